@@ -1,0 +1,41 @@
+#pragma once
+
+// The $-macros of configuration texts and launcher items.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "storage/paths.h"
+
+namespace kirvo {
+
+// Everything the expansion needs from the machine, so that the rules can be
+// tested with any path style. Built only when a text holds a "$".
+struct MacroEnvironment {
+    PathStyle style = kNativePathStyle;
+    std::string windowsFolder;   // no trailing separator unless a root
+    std::string desktopFolder;   // as the special-folder service reports it
+    std::string documentsFolder;
+    std::string programFolder;   // with its trailing separator
+    std::function<std::string(const std::string&)> shortPath;  // ShortPath rule
+};
+
+// The environment of this machine and program.
+MacroEnvironment nativeMacroEnvironment();
+
+// $systemroot$, $windir$, $desktop$, $mydocument$, $homedrive$ ... $hp2$.
+std::string ExpandSystemMacros(std::string_view text);
+std::string ExpandSystemMacros(std::string_view text, const MacroEnvironment& environment);
+
+// All macros. configurationFile "" means the current configuration, and the
+// variable then receives its path. targetFile is the program's target file.
+std::string ExpandMacros(std::string_view text, bool shortFolders, bool shortNames,
+                         std::string& configurationFile, const std::string& targetFile);
+// The same with the console path (Configure/Console, unexpanded) given instead
+// of read from a configuration file.
+std::string ExpandMacros(std::string_view text, bool shortFolders, bool shortNames,
+                         const std::string& consolePath, const std::string& targetFile,
+                         const MacroEnvironment& environment);
+
+}  // namespace kirvo

@@ -1,0 +1,40 @@
+#pragma once
+
+// Operating-system services that std::filesystem does not cover. One
+// implementation per platform: posix/os_posix.cpp and windows/os_win32.cpp.
+// All strings are UTF-8.
+
+#include <string>
+
+namespace kirvo::platform {
+
+// Full path of the running executable; "" when it cannot be found.
+std::string executablePath();
+
+// Short (8.3) form of an existing path, or "" when the platform has none or
+// the path does not exist. POSIX has no short names and always returns "".
+std::string shortPathName(const std::string& path);
+
+// The name of the directory entry at path exactly as the file system stores
+// it (true letter case, long form), without its folder; "" when nothing is
+// there. Used to rebuild a path component by component.
+std::string storedEntryName(const std::string& path);
+
+// The Windows folder (no trailing separator); /usr/bin on POSIX.
+std::string windowsFolder();
+
+// Path of a shell special folder by its Windows number (0 desktop, 5
+// documents); "" when the number is unknown or the folder has no path.
+std::string specialFolderPath(int number);
+
+// Value of an environment variable; "" when it is not set.
+std::string environmentVariable(const std::string& name);
+
+// True for a regular file the user may execute (POSIX: execute permission,
+// following symlinks; Windows: the extensions of PATHEXT).
+bool isExecutableFile(const std::string& path);
+
+// True when the folder exists and a file can be created in it.
+bool isWritableFolder(const std::string& path);
+
+}  // namespace kirvo::platform

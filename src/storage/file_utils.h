@@ -1,0 +1,59 @@
+#pragma once
+
+// Path and file functions that consult the disk. They report failure through
+// their result and never throw.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "storage/paths.h"
+
+namespace kirvo {
+
+bool blnFileExists(const std::string& path);   // exists and is not a folder
+bool blnPathExists(const std::string& path);   // file or folder
+bool blnIsDirectory(const std::string& path);  // existing folder
+
+// Short (8.3) form of an existing path (a trailing separator stays); the path
+// unchanged when there is no short form (always so on POSIX).
+std::string ShortPath(const std::string& path);
+
+// Full long form of an absolute path with the letter case the file system
+// stores; "" when any component does not exist.
+std::string LongPathName(const std::string& path);
+// The same rule with the path style and the directory lookup given, so the
+// Windows rule (drives, UNC roots) can be tested anywhere. storedName receives
+// a path prefix and returns its stored entry name or "".
+std::string LongPathName(const std::string& path, PathStyle style,
+                         const std::function<std::string(const std::string&)>& storedName);
+
+std::string WindowsFolder();
+// 0 and the path of the special folder number; 1 when it has no file-system
+// path; 2 when the number is unknown.
+int GetSpecialFolder(int number, std::string& path);
+std::string SpecialFolder(int number);  // "" on failure
+
+bool blnDeleteFile(const std::string& path, bool changeExtension = false, const std::string& ext = "",
+                   bool useShortForm = false);
+// Moves a file, replacing nothing: false when the move fails.
+bool blnMoveFile(const std::string& from, const std::string& to);
+
+// Creates or empties the file and writes text followed by one line break.
+// Every "\n" of text is written as the platform's line break. The error, if
+// any, is returned for the caller to report.
+std::error_code WriteTextFile(const std::string& path, const std::string& text);
+
+// The first of folder-without-separator + sep + "MML000" ... "MML999" that is
+// not an existing file; the last candidate when all exist.
+std::string NewTempName(const std::string& folder);
+
+// Modification time in nanoseconds since the file-time epoch, at the full
+// resolution of the file system; nullopt when the file does not exist.
+std::optional<std::int64_t> FileModificationTime(const std::string& path);
+// Size in bytes; nullopt when it is not an existing file.
+std::optional<std::uint64_t> FileLength(const std::string& path);
+
+}  // namespace kirvo

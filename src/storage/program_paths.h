@@ -1,0 +1,40 @@
+#pragma once
+
+// Where the program's own files are, and the list functions that build the
+// program's name lists from files.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kirvo {
+
+inline constexpr std::string_view kProgramTitle = "Kirvo";
+
+// The program folder with one trailing separator: KIRVO_HOME when set, else
+// the executable's folder when it is writable, else the per-user folder
+// ($XDG_CONFIG_HOME/kirvo/, by default ~/.config/kirvo/, created on demand).
+std::string ProgramFolder();
+std::string SettingsFilePath();                      // ProgramFolder() + "Kirvo.ini"
+std::string ConfigurationFolder();                   // ProgramFolder() + "cfg" + separator
+std::string ConfigurationFile(std::string_view name);  // ConfigurationFolder() + name + ".ini"
+// full: the file of the current configuration (Setting/Default); else the name.
+std::string ConfigurationPath(bool full);
+
+// Ordinary files (no folders, no hidden files) matching pattern, a path whose
+// last part may hold "*" and "?", in the order the file system reports them.
+// list receives the names (without extension when titlesOnly), with no empty
+// entry after them. Returns true when at least one file matched.
+bool ListFiles(const std::string& pattern, std::vector<std::string>& list, bool titlesOnly);
+
+// Cleans a list of paths: blanks duplicates (keeping the first, or after a
+// ShellSort when sort), then returns the non-empty entries in order; with keep
+// given, only the entries for which keep(entry) is true. list is changed.
+std::vector<std::string> GetPathFile2Array(std::vector<std::string>& list, bool sort,
+                                           const std::function<bool(const std::string&)>& keep = {});
+
+// Ascending byte-wise shell sort with the gap sequence 1, 4, 13, 40, ...
+void ShellSort(std::vector<std::string>& list);
+
+}  // namespace kirvo

@@ -1,0 +1,94 @@
+#include "storage/text.h"
+
+#include <algorithm>
+
+namespace kirvo {
+
+char toLowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+static char toUpperAsciiChar(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string toLowerAscii(std::string_view text) {
+    std::string result(text);
+    std::transform(result.begin(), result.end(), result.begin(), [](char c) { return toLowerAscii(c); });
+    return result;
+}
+
+std::string toUpperAscii(std::string_view text) {
+    std::string result(text);
+    std::transform(result.begin(), result.end(), result.begin(), toUpperAsciiChar);
+    return result;
+}
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (toLowerAscii(a[i]) != toLowerAscii(b[i])) return false;
+    }
+    return true;
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && equalsNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+bool endsWithNoCase(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() && equalsNoCase(text.substr(text.size() - suffix.size()), suffix);
+}
+
+std::string_view::size_type findNoCase(std::string_view text, std::string_view needle,
+                                       std::string_view::size_type from) {
+    if (needle.empty()) return from <= text.size() ? from : std::string_view::npos;
+    if (text.size() < needle.size()) return std::string_view::npos;
+    const char first = toLowerAscii(needle.front());
+    for (std::size_t i = from; i + needle.size() <= text.size(); ++i) {
+        if (toLowerAscii(text[i]) == first && equalsNoCase(text.substr(i, needle.size()), needle)) return i;
+    }
+    return std::string_view::npos;
+}
+
+bool containsNoCase(std::string_view text, std::string_view needle) {
+    return findNoCase(text, needle) != std::string_view::npos;
+}
+
+std::string replaceAllNoCase(std::string_view text, std::string_view needle, std::string_view replacement) {
+    if (needle.empty()) return std::string(text);
+    std::string result;
+    std::size_t start = 0;
+    for (auto hit = findNoCase(text, needle); hit != std::string_view::npos; hit = findNoCase(text, needle, start)) {
+        result.append(text.substr(start, hit - start));
+        result.append(replacement);
+        start = hit + needle.size();
+    }
+    result.append(text.substr(start));
+    return result;
+}
+
+std::string replaceAll(std::string_view text, std::string_view needle, std::string_view replacement) {
+    if (needle.empty()) return std::string(text);
+    std::string result;
+    std::size_t start = 0;
+    for (auto hit = text.find(needle); hit != std::string_view::npos; hit = text.find(needle, start)) {
+        result.append(text.substr(start, hit - start));
+        result.append(replacement);
+        start = hit + needle.size();
+    }
+    result.append(text.substr(start));
+    return result;
+}
+
+static std::string trimChars(std::string_view text, std::string_view chars) {
+    const auto begin = text.find_first_not_of(chars);
+    if (begin == std::string_view::npos) return {};
+    const auto end = text.find_last_not_of(chars);
+    return std::string(text.substr(begin, end - begin + 1));
+}
+
+std::string trimBlanks(std::string_view text) { return trimChars(text, " "); }
+std::string trimSpace(std::string_view text) { return trimChars(text, " \t\r\n"); }
+
+}  // namespace kirvo
