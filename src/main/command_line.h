@@ -14,6 +14,10 @@ namespace kirvo {
 // Extra blanks and the blank after a quoted argument yield empty arguments.
 std::vector<std::string> SplitCommandLine(std::string_view raw);
 
+// The part of a full process command line (as Windows hands it over) that
+// follows the program's own path, quoted or not.
+std::string_view CommandLineAfterProgram(std::string_view fullCommandLine);
+
 // Which characters lead a switch. On Windows "-" and "/"; on POSIX only "-",
 // because "/" begins every absolute path.
 enum class SwitchLeads { DashOrSlash, DashOnly };
@@ -36,8 +40,15 @@ struct StartArguments {
 
 // Reads the arguments in order. programFolder ends with a separator; fileExists
 // tells whether an argument names an existing file that is not a folder.
+// Switch names are read in any case; with DashOnly "--name" equals "-name".
+// A preset= name keeps its letter case; one holding a separator has its
+// separators replaced by "_" so that it cannot point outside the cfg folder.
+// A file argument of any length is unquoted and taken when it names a file.
 StartArguments ReadArguments(const std::vector<std::string>& args, const std::string& programFolder,
                              SwitchLeads leads, const std::function<bool(const std::string&)>& fileExists);
+
+// One "name: value" line per field, for checking what was read.
+std::string DescribeStartArguments(const StartArguments& start);
 
 // The text printed for --help.
 std::string UsageText();

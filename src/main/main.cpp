@@ -1,6 +1,48 @@
 #include <cstdio>
+#include <string>
+#include <vector>
 
-int main() {
-    std::puts("Kirvo");
+#include "main/command_line.h"
+#include "main/version.h"
+#include "storage/file_utils.h"
+#include "storage/program_paths.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+
+// The program's arguments without its own path.
+std::vector<std::string> processArguments([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
+#ifdef _WIN32
+    // Windows hands over one raw text; it is split by our own rules so that
+    // quotes and blanks behave the same in every start mode.
+    const wchar_t* wide = GetCommandLineW();
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    std::string raw(size > 0 ? static_cast<std::size_t>(size - 1) : 0, '\0');
+    if (size > 1) WideCharToMultiByte(CP_UTF8, 0, wide, -1, raw.data(), size, nullptr, nullptr);
+    return kirvo::SplitCommandLine(kirvo::CommandLineAfterProgram(raw));
+#else
+    // The shell has already split and unquoted the arguments.
+    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const kirvo::StartArguments start =
+        kirvo::ReadArguments(processArguments(argc, argv), kirvo::ProgramFolder(), kirvo::kNativeSwitchLeads,
+                             [](const std::string& path) { return kirvo::blnFileExists(path); });
+    if (start.help) {
+        std::fputs(kirvo::UsageText().c_str(), stdout);
+        return 0;
+    }
+    if (start.version) {
+        std::printf("kirvo %s\n", kirvo::VersionString().c_str());
+        return 0;
+    }
+    std::fputs(kirvo::DescribeStartArguments(start).c_str(), stdout);
     return 0;
 }

@@ -2,8 +2,9 @@
 
 // The string table: every text the user reads, in English (ids 1 to 506) and
 // Japanese (the same id + 1000). It is compiled into the program from
-// resources/strings.txt.
+// resources/strings.txt; that file's header describes its format.
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,5 +26,18 @@ std::string LoadResString(int id, int languageOffset);
 int LanguageOffsetFor(std::string_view languageSetting);
 // LanguageOffsetFor of Setting/Language of the settings file (default "English").
 int ReadLanguageOffset(const std::string& settingsFile);
+
+struct StringTable {
+    std::map<int, std::string> texts;
+    // Empty when every line parsed; else the first fault with its line number.
+    // texts then holds what was read before it.
+    std::string error;
+};
+
+// Parses the string table format. A fault stops the parse.
+StringTable parseStringTable(std::string_view data);
+
+// The table compiled into the program, parsed once on first use.
+const StringTable& embeddedStringTable();
 
 }  // namespace kirvo

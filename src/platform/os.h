@@ -37,4 +37,13 @@ bool isExecutableFile(const std::string& path);
 // True when the folder exists and a file can be created in it.
 bool isWritableFolder(const std::string& path);
 
+// True for an entry a directory listing leaves out (POSIX: the name begins
+// with "."; Windows: the hidden or system attribute).
+bool isHiddenEntry(const std::string& path);
+
+// The per-user folder under which programs keep their own files, without a
+// trailing separator ($XDG_CONFIG_HOME, by default ~/.config, on POSIX); ""
+// when there is none.
+std::string userConfigurationFolder();
+
 }  // namespace kirvo::platform

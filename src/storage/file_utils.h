@@ -22,7 +22,10 @@ bool blnIsDirectory(const std::string& path);  // existing folder
 std::string ShortPath(const std::string& path);
 
 // Full long form of an absolute path with the letter case the file system
-// stores; "" when any component does not exist.
+// stores; "" when any component does not exist. Windows style: blanks
+// trimmed, the drive or UNC root upper-cased. POSIX style: the path as given
+// (no trimming, no case change), empty components dropped, and "" for a
+// relative path.
 std::string LongPathName(const std::string& path);
 // The same rule with the path style and the directory lookup given, so the
 // Windows rule (drives, UNC roots) can be tested anywhere. storedName receives
@@ -31,8 +34,9 @@ std::string LongPathName(const std::string& path, PathStyle style,
                          const std::function<std::string(const std::string&)>& storedName);
 
 std::string WindowsFolder();
-// 0 and the path of the special folder number; 1 when it has no file-system
-// path; 2 when the number is unknown.
+// 0 and the path of the special folder number; 2 when the platform gives no
+// path for it (an unknown number, no home folder). Code 1 (a location without
+// a file-system path) is the Windows shell's and does not occur here.
 int GetSpecialFolder(int number, std::string& path);
 std::string SpecialFolder(int number);  // "" on failure
 
@@ -50,7 +54,7 @@ std::error_code WriteTextFile(const std::string& path, const std::string& text);
 // not an existing file; the last candidate when all exist.
 std::string NewTempName(const std::string& folder);
 
-// Modification time in nanoseconds since the file-time epoch, at the full
+// Modification time in nanoseconds since 1970-01-01 UTC, at the full
 // resolution of the file system; nullopt when the file does not exist.
 std::optional<std::int64_t> FileModificationTime(const std::string& path);
 // Size in bytes; nullopt when it is not an existing file.

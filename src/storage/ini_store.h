@@ -2,22 +2,33 @@
 
 // INI files with the rules of the Windows private-profile functions, in our own
 // code so that they hold on every platform:
-// - sections and keys are matched without regard to ASCII case; the first
-//   match wins;
-// - a value is trimmed of blanks and tabs, and one pair of enclosing double or
-//   single quotes is removed;
-// - ReadIniString returns at most 299 bytes, never cutting a UTF-8 character;
-// - a missing file, section or key reads as the default.
-// Writes replace a value in place, append a new key at the end of its section
-// and a new section at the end of the file, and keep every other byte as it was
-// (comments, blank lines, unknown keys, order, CR LF or LF, a UTF-8 BOM, bytes
-// that are not UTF-8). A rewrite is atomic: a temporary file beside the target,
-// then a rename; on failure the old file stays intact. Nothing is cached: every
-// read goes to the file.
+// - sections and keys are matched without regard to ASCII case; only the first
+//   section of a name is searched, and the first key in it wins;
+// - a section header is "[name]" (blanks and tabs trimmed around and inside the
+//   brackets); a key line is "key=value", key and value trimmed of blanks and
+//   tabs; lines starting with ";" or "#" are comments; any other line (no "=")
+//   is not a key but is kept as it is;
+// - one pair of enclosing double or single quotes is removed from a value;
+// - ReadIniString returns at most 299 bytes, cut at a NUL and never inside a
+//   UTF-8 character;
+// - a missing file, section or key reads as the default; so does an empty
+//   value for ReadIniInt;
+// - lines end with CR LF, LF or CR; a UTF-8 BOM before the first line is
+//   skipped for matching.
+// Writes replace a value in place (the text up to and including "=" and the
+// line break stay), append a new key after the last key line of its section
+// and a new section ("[name]" then "key=value", no blank line) at the end of
+// the file, and keep every other byte as it was. Added lines use the file's
+// first line break, or the platform's for a file without one. CR and LF in a
+// written section, key or value become blanks: they would start new lines.
+// A rewrite is atomic: a temporary file beside the target, then a rename; on
+// failure the old file stays intact. Nothing is cached: every read goes to the
+// file.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kirvo {
@@ -28,8 +39,9 @@ std::string ReadIniString(std::string_view section, std::string_view key, std::s
                           const std::string& file);
 std::int32_t ReadIniInt(std::string_view section, std::string_view key, std::int32_t defaultValue,
                         const std::string& file);
-// Returns false when the file could not be written; callers that follow the
-// profile-function contract ignore it.
+// Returns false when the file could not be written (missing folder, read-only
+// file, a folder in its place); the old file is then unchanged. Callers that
+// follow the profile-function contract ignore it.
 bool WriteIniString(std::string_view section, std::string_view key, std::string_view value,
                     const std::string& file);
 
@@ -47,11 +59,22 @@ bool WriteIniStrings(const std::vector<IniWrite>& writes, const std::string& fil
 namespace ini {
 // The raw value (trimmed and unquoted, not yet cut to the limit) or false.
 bool lookup(std::string_view content, std::string_view section, std::string_view key, std::string& value);
+// Every key of the first section of that name, lower-cased, with its raw value
+// (first occurrence wins): one pass for readers of many keys.
+std::unordered_map<std::string, std::string> sectionValues(std::string_view content, std::string_view section);
 std::string applyWrites(std::string_view content, const std::vector<IniWrite>& writes);
-// The leading integer of a value as GetPrivateProfileInt converts it.
+// The leading integer of a value as GetPrivateProfileInt converts it: blanks
+// and tabs skipped, an optional sign, decimal digits; 0 when there are none.
+// Out-of-range values wrap modulo 2^32 as the Windows converter does.
 std::int32_t parseLeadingInt(std::string_view value);
 // value cut to at most limit bytes without splitting a UTF-8 sequence.
 std::string cutUtf8(std::string_view value, std::size_t limit);
+// A raw value as ReadIniString returns it: cut at the first NUL, then to the limit.
+std::string readableValue(std::string_view raw);
+// A raw value as ReadIniInt returns it: defaultValue when it reads as empty.
+std::int32_t intValue(std::string_view raw, std::int32_t defaultValue);
+// The file's bytes; "" when it is missing, not a regular file or unreadable.
+std::string contentOf(const std::string& file);
 }  // namespace ini
 
 }  // namespace kirvo

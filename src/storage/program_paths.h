@@ -16,6 +16,13 @@ inline constexpr std::string_view kProgramTitle = "Kirvo";
 // the executable's folder when it is writable, else the per-user folder
 // ($XDG_CONFIG_HOME/kirvo/, by default ~/.config/kirvo/, created on demand).
 std::string ProgramFolder();
+// The choice ProgramFolder makes from its inputs (kept apart so that every
+// branch can be tested): kirvoHome when not empty; else executableFolder when
+// it is writable; else userConfigFolder + "kirvo" (created on demand); else
+// executableFolder. Every result ends in one separator, except "" when all
+// inputs are empty.
+std::string programFolderFrom(std::string_view kirvoHome, std::string_view executableFolder,
+                              bool executableFolderWritable, std::string_view userConfigFolder);
 std::string SettingsFilePath();                      // ProgramFolder() + "Kirvo.ini"
 std::string ConfigurationFolder();                   // ProgramFolder() + "cfg" + separator
 std::string ConfigurationFile(std::string_view name);  // ConfigurationFolder() + name + ".ini"
@@ -24,7 +31,8 @@ std::string ConfigurationPath(bool full);
 
 // Ordinary files (no folders, no hidden files) matching pattern, a path whose
 // last part may hold "*" and "?", in the order the file system reports them.
-// list receives the names (without extension when titlesOnly), with no empty
+// The match ignores ASCII case on Windows and keeps it on POSIX. list is
+// rebuilt with the names (without extension when titlesOnly) and no empty
 // entry after them. Returns true when at least one file matched.
 bool ListFiles(const std::string& pattern, std::vector<std::string>& list, bool titlesOnly);
 

@@ -1,0 +1,54 @@
+#pragma once
+
+// The window helpers on real widgets: twips placement and keyboard
+// move/resize, always-on-top, property setters that never fail, and the key
+// codes the keyboard rules use.
+
+#include <optional>
+
+#include <Qt>
+#include <QString>
+
+#include "main/window_geometry.h"
+
+class QObject;
+class QWidget;
+
+namespace kirvo {
+
+// Twips per pixel of the widget's screen (the primary one when it has none).
+double widgetTwipsPerPixel(const QWidget* widget);
+// The primary screen's size in twips.
+ScreenSize primaryScreenTwips();
+
+// A window's position (its frame's top left corner) and its client size in
+// twips. The frame's size is unknown until a window manager has shown the
+// window, so sizes leave it out: a stored placement then restores exactly.
+WindowRect windowRectTwips(const QWidget* window);
+void setWindowRectTwips(QWidget* window, const WindowRect& rect);
+
+void PlaceWindow(QWidget* window, std::optional<int> left = {}, std::optional<int> top = {},
+                 std::optional<int> width = {}, std::optional<int> height = {});
+bool blnKeyboardMoveResize(QWidget* window, int& keyCode, int shift, bool resizeAllowed);
+
+// -1 on top, 0 not on top, any other value changes nothing.
+void SetTopMost(QWidget* window, int flag);
+
+// Null objects (a window already gone, through QPointer) and objects without
+// the property are ignored. The caption of a window is its title; of a control
+// its "text" or else its "title" property.
+void SetCaption(QObject* object, const QString& caption);
+void SetVisible(QObject* object, bool visible);
+void SetEnabled(QObject* object, bool enabled);
+
+// Windows virtual-key code of a Qt key (37 to 40 for the cursor keys, 27 Esc,
+// 112 to 123 for F1 to F12, letters and digits as themselves); 0 for others.
+int keyCodeFromQt(int qtKey);
+// 1 Shift + 2 Ctrl + 4 Alt.
+int shiftStateFromQt(Qt::KeyboardModifiers modifiers);
+
+inline constexpr int kKeyEscape = 27;
+inline constexpr int kKeyF1 = 112;
+inline constexpr int kKeyF12 = 123;
+
+}  // namespace kirvo

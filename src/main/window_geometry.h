@@ -1,0 +1,53 @@
+#pragma once
+
+// Window placement arithmetic in twips, free of any toolkit so the rules can be
+// tested headless. The widget half applies the results to real windows.
+
+#include <optional>
+
+namespace kirvo {
+
+// Outer window position and size in twips.
+struct WindowRect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+
+    friend bool operator==(const WindowRect&, const WindowRect&) = default;
+};
+
+struct ScreenSize {
+    int width = 0;   // twips
+    int height = 0;  // twips
+};
+
+inline constexpr int kKeyLeft = 37;
+inline constexpr int kKeyUp = 38;
+inline constexpr int kKeyRight = 39;
+inline constexpr int kKeyDown = 40;
+
+inline constexpr int kShiftMask = 1;
+inline constexpr int kCtrlMask = 2;
+inline constexpr int kAltMask = 4;
+
+// Stored window-state code to Windows show command: 2 -> 6 (minimize),
+// 3 -> 3 (maximize), anything else -> 1 (normal).
+int ShowCommandFromState(int windowState);
+
+// Missing values keep the current ones; then at most one correction, the first
+// that applies: top < 0, left < 0, top beyond the screen, left beyond the
+// screen. The last two pull back by the window's current size.
+WindowRect PlaceWindow(const WindowRect& current, std::optional<int> left, std::optional<int> top,
+                       std::optional<int> width, std::optional<int> height, ScreenSize screen);
+
+// Ctrl (+Alt) with a cursor key moves, Ctrl+Shift (+Alt) resizes when allowed.
+// When the key is used: placed receives the new rect (through PlaceWindow),
+// keyCode becomes 0 and the result is true. Otherwise nothing changes.
+bool blnKeyboardMoveResize(const WindowRect& current, int& keyCode, int shift, bool resizeAllowed,
+                           ScreenSize screen, WindowRect& placed);
+
+// 1440 / dpi: 15 at 96 DPI. A non-positive dpi counts as 96.
+double twipsPerPixel(double dpi);
+
+}  // namespace kirvo

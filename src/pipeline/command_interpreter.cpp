@@ -1,0 +1,50 @@
+#include "pipeline/command_interpreter.h"
+
+#include <cstdlib>
+#include <string_view>
+
+#include "main/window_geometry.h"
+#include "storage/file_utils.h"
+#include "storage/paths.h"
+#include "storage/program_paths.h"
+#include "storage/settings_keys.h"
+
+namespace kirvo {
+
+std::string scriptFileName(CommandInterpreter interpreter) {
+    return std::string(kProgramTitle) + (interpreter == CommandInterpreter::WindowsCmd ? ".bat" : ".sh");
+}
+
+std::string pauseLine(CommandInterpreter interpreter) {
+    if (interpreter == CommandInterpreter::WindowsCmd) return "pause";
+    return "printf 'Press Enter to continue . . . '; read _";
+}
+
+std::optional<char> unsafeScriptCharacter(const std::string& path, CommandInterpreter interpreter) {
+    const std::string_view unsafe =
+        interpreter == CommandInterpreter::WindowsCmd ? std::string_view("\"%\r\n") : std::string_view("$`\"\\\r\n");
+    const auto found = path.find_first_of(unsafe);
+    if (found == std::string::npos) return std::nullopt;
+    return path[found];
+}
+
+void DosCommandCreate(const std::string& configurationFile, const std::string& scriptFile, WindowHandle owner,
+                      bool step, const EventPump& pump) {
+    const int show = step ? platform::kShowNormal
+                          : ShowCommandFromState(readInt(configuration::CUIWindowState, configurationFile));
+#ifdef _WIN32
+    // The folder of COMSPEC is dropped: the shell's search finds the interpreter.
+    const char* comspec = std::getenv("COMSPEC");
+    const std::string program = FileName(comspec ? comspec : "");
+    const std::string parameters = "/C " + ShortPath(scriptFile);
+#else
+    const std::string program = "/bin/sh";
+    const std::string parameters = scriptFile;
+#endif
+    clsExecute runner;
+    ProcessId handle = 0;
+    int exitCode = 0;
+    runner.ShellX(program, parameters, "", handle, exitCode, show, owner, true, pump, true);
+}
+
+}  // namespace kirvo

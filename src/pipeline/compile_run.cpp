@@ -1,0 +1,253 @@
+#include "pipeline/compile_run.h"
+
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "main/string_table.h"
+#include "pipeline/command_interpreter.h"
+#include "pipeline/file_filter.h"
+#include "pipeline/macros.h"
+#include "pipeline/play.h"
+#include "pipeline/required_tools.h"
+#include "pipeline/unexpected_error.h"
+#include "storage/file_utils.h"
+#include "storage/paths.h"
+#include "storage/program_paths.h"
+#include "storage/settings_keys.h"
+#include "storage/text.h"
+
+namespace kirvo {
+
+namespace {
+
+constexpr int kConsoleFolderMissing = 306;
+constexpr int kConfigurationMissing = 309;
+constexpr int kPresetMissingQuestion = 506;
+constexpr int kUnsafeTargetPath = 507;
+constexpr std::string_view kConvertingPrefix = "Now Converting to ";
+constexpr std::string_view kTempMacro = "$temp$";
+
+enum class Form { Window, Command };
+
+// A line break would be invisible between the quotes of the message.
+std::string characterName(char c) {
+    if (c == '\r') return "CR";
+    if (c == '\n') return "LF";
+    return std::string(1, c);
+}
+
+class CompileRun {
+public:
+    CompileRun(CompileContext& context, Form form, std::string configurationFile, bool play)
+        : context_(context), form_(form), configurationFile_(std::move(configurationFile)), play_(play) {}
+
+    // The compile proper; unexpected errors are reported here and give 0.
+    std::int32_t run() {
+        std::int32_t code = kCompileOk;
+        if (const auto error = catchUnexpected([&] { code = compile(); })) {
+            reportUnexpected(context_, form_, *error);
+            return kCompileOk;
+        }
+        return code;
+    }
+
+    static void reportUnexpected(CompileContext& context, Form form, const UnexpectedError& error) {
+        if (form == Form::Window) {
+            context.prompter.ShowErrorMessage(context.owner, error.number, error.description, "Compile");
+        } else {
+            context.prompter.MsgBoxCheck(
+                0, error.description + " (errorcode:" + std::to_string(error.number) + ")", kButtonsInfoOk);
+        }
+    }
+
+private:
+    bool windowForm() const { return form_ == Form::Window; }
+    const std::string& target() const { return context_.state.TargetFile; }
+    std::string text(int id) const { return LoadResString(id, context_.state.LanguageOffset); }
+
+    void tell(const std::string& message) {
+        context_.prompter.MsgBoxCheck(windowForm() ? context_.owner : 0, message, kButtonsInfoOk);
+    }
+
+    std::int32_t compile() {
+        const std::string& c = configurationFile_;
+        if (!blnFileExists(c)) {
+            tell(text(kConfigurationMissing));
+            return kCompileOk;
+        }
+        ext_ = readString(configuration::Extension, c);
+        generated_ = ChangeExtension(target(), ext_);
+        if (windowForm() && context_.hooks) {
+            context_.hooks->showStatus(std::string(kConvertingPrefix) + FileName(generated_));
+        }
+        consoleFolder_ = FolderOf(ExpandSystemMacros(readString(configuration::Console, c)));
+        bool compiled = false;
+        if (readFlag(configuration::UseCUI, c)) {
+            if (const auto stop = checkBeforeCompile()) {
+                tell(*stop);
+                return kCompileOk;
+            }
+            if (const std::int32_t code = compileSteps(); code != kCompileOk) {
+                if (windowForm() && context_.hooks) context_.hooks->ShowResult(code);
+                return code;
+            }
+            compiled = true;
+        }
+        playStep(compiled);
+        return kCompileOk;
+    }
+
+    // The message that stops the run before anything is written, if any.
+    std::optional<std::string> checkBeforeCompile() {
+        if (!blnIsDirectory(consoleFolder_)) return text(kConsoleFolderMissing);
+        std::string toolsText;
+        if (RequiredToolsCheck(configurationFile_, consoleFolder_, toolsText, context_.state.LanguageOffset) > 0) {
+            return toolsText;
+        }
+        // The target path goes into the script as it is: refuse one that
+        // could break out of the script's quoting and run as commands.
+        if (const auto unsafe = unsafeScriptCharacter(target())) {
+            return text(kUnsafeTargetPath) + "\"" + characterName(*unsafe) + "\"";
+        }
+        return std::nullopt;
+    }
+
+    std::int32_t compileSteps() {
+        const std::string& c = configurationFile_;
+        std::int64_t oldTime = FileModificationTime(generated_).value_or(0);
+
+        std::string script;
+        for (const std::string& line : readNumberedList(configuration::ScriptLine, c)) script += line + "\n";
+
+        const bool shortNames =
+            FileName(target()).find(' ') != std::string::npos || readFlag(configuration::ForceShortName, c);
+        if (shortNames) {
+            const std::string shortTarget = ShortPath(target());
+            blnDeleteFile(ChangeExtension(shortTarget, "LOG"));
+            if (blnDeleteFile(ChangeExtension(shortTarget, ext_))) oldTime = 0;
+        }
+
+        // The window form names the current configuration by "".
+        std::string macroConfiguration = windowForm() ? std::string() : c;
+        script = ExpandMacros(script, true, shortNames, macroConfiguration, target());
+
+        const bool step = windowForm() && readFlag(configuration::StepModeInCompile, c);
+        if (step) script = replaceAll(script, "\n", "\n" + pauseLine() + "\n");
+
+        std::optional<std::string> temp;
+        if (containsNoCase(script, kTempMacro)) {
+            const std::string candidate = NewTempName(consoleFolder_);
+            // All of MML000 to MML999 taken: none of them may be deleted, so
+            // the script runs with $temp$ left as written.
+            if (!blnFileExists(candidate)) {
+                blnDeleteFile(candidate);
+                script = replaceAllNoCase(script, kTempMacro, FileName(candidate));
+                temp = candidate;
+            }
+        }
+
+        const std::string scriptFile = ProgramFolder() + scriptFileName();
+        if (const std::error_code error = WriteTextFile(scriptFile, script)) throw std::system_error(error);
+        DosCommandCreate(c, scriptFile, windowForm() ? context_.owner : 0, step, context_.pump);
+        if (temp) blnDeleteFile(*temp);
+
+        if (shortNames) {
+            blnRenameShortToLong("log", target());
+            if (!blnRenameShortToLong(ext_, target())) return kCompileError;
+        }
+        if (readFlag(configuration::DetectError, c)) {
+            const auto length = FileLength(generated_);
+            if (!length) return kCompileError;
+            if (*length == 0) return kCompileEmptyOutput;
+            if (FileModificationTime(generated_).value_or(0) == oldTime) return kCompileError;
+        }
+        return kCompileOk;
+    }
+
+    void playStep(bool compiled) {
+        const PlayContext playContext{context_.state, context_.prompter};
+        if (!windowForm()) {
+            if (play_) {
+                std::string c = configurationFile_;
+                CMD_DoPlay(c, playContext);
+            }
+            return;
+        }
+        CompileHooks* hooks = context_.hooks;
+        if (compiled && hooks) {
+            hooks->ViewChange_LogView(blnFileExists(ChangeExtension(target(), "log")));
+            if (readFlag(settings::AutoCloseAfterCompile, context_.state.SettingsFile)) hooks->hideLogWindow();
+        }
+        if (readFlag(configuration::UseGUIAfterCompile, configurationFile_)) {
+            std::string current;
+            CMD_DoPlay(current, playContext);
+        }
+        if (hooks) hooks->ViewUpdate();
+    }
+
+    CompileContext& context_;
+    Form form_;
+    std::string configurationFile_;
+    bool play_;
+    std::string ext_;
+    std::string generated_;
+    std::string consoleFolder_;
+};
+
+// The configuration of a command-mode run; nullopt when the user declined.
+std::optional<std::string> commandModeConfiguration(const std::string& file, const std::string& preset,
+                                                    CompileContext& context) {
+    if (blnFileExists(preset)) return preset;
+    if (!preset.empty()) {
+        const std::string question =
+            FileName(preset) + LoadResString(kPresetMissingQuestion, context.state.LanguageOffset);
+        if (context.prompter.MsgBoxCheck(0, question, kButtonsInfoYesNo) != kAnswerYes) return std::nullopt;
+    }
+    std::string name;
+    if (lngGetConfigByExtension(file, name, context.state.SettingsFile) == kFilterConfigurationFound) {
+        return ConfigurationFile(name);
+    }
+    return ConfigurationPath(true);
+}
+
+}  // namespace
+
+std::int32_t DoCompile2(const std::string& file, const std::string& preset, bool play, CompileContext& context) {
+    std::optional<std::string> configurationFile;
+    if (const auto error = catchUnexpected([&] { configurationFile = commandModeConfiguration(file, preset, context); })) {
+        CompileRun::reportUnexpected(context, Form::Command, *error);
+        return kCompileOk;
+    }
+    if (!configurationFile) return kCompileOk;
+    return CompileRun(context, Form::Command, *configurationFile, play).run();
+}
+
+void CMD_DoCompile(CompileContext& context, bool& Compiling) {
+    const auto showConfigurationName = [&] {
+        if (context.hooks) context.hooks->showStatus(ConfigurationPath(false));
+    };
+    if (!blnFileExists(context.state.TargetFile)) {
+        showConfigurationName();
+        return;
+    }
+    if (Compiling) return;
+    Compiling = true;
+    CompileRun(context, Form::Window, ConfigurationPath(true), false).run();
+    Compiling = false;
+    showConfigurationName();
+}
+
+bool blnRenameShortToLong(const std::string& ext, const std::string& targetFile) {
+    const std::string shortTarget = ShortPath(targetFile);
+    const std::string shortFile = ChangeExtension(shortTarget, ext);
+    if (!blnFileExists(shortFile)) return false;
+    // Without "~" the short and the long name are the same file.
+    if (FileName(shortTarget).find('~') == std::string::npos) return true;
+    const std::string longFile = ChangeExtension(targetFile, ext);
+    blnDeleteFile(longFile);
+    return blnMoveFile(shortFile, longFile);
+}
+
+}  // namespace kirvo

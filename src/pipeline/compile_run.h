@@ -1,0 +1,58 @@
+#pragma once
+
+// The compile run: the configuration's script lines, macros expanded, run
+// through the command interpreter; the outcome is judged by the generated
+// file. Two forms share the compile proper: CMD_DoCompile in window mode and
+// DoCompile2 in command mode.
+
+#include <cstdint>
+#include <string>
+
+#include "main/prompter.h"
+#include "pipeline/process_runner.h"
+#include "storage/app_state.h"
+
+namespace kirvo {
+
+inline constexpr std::int32_t kCompileOk = 0;
+inline constexpr std::int32_t kCompileError = 1;
+inline constexpr std::int32_t kCompileEmptyOutput = 2;
+
+// What a window-mode run shows in the launcher and the log window.
+class CompileHooks {
+public:
+    virtual ~CompileHooks() = default;
+    // Panel 1 of the launcher's status bar.
+    virtual void showStatus(const std::string& text) = 0;
+    virtual void ViewChange_LogView(bool logExists) = 0;
+    virtual void ViewUpdate() = 0;
+    // The log window with the result header (code 1 or 2).
+    virtual void ShowResult(int code) = 0;
+    virtual void hideLogWindow() = 0;
+};
+
+struct CompileContext {
+    AppState& state;
+    Prompter& prompter;
+    EventPump pump;           // runs during the wait for the script
+    WindowHandle owner = 0;   // the launcher window; 0 in command mode
+    CompileHooks* hooks = nullptr;  // window mode only
+};
+
+// Command mode: compiles TargetFile with preset (a configuration file path)
+// when it exists, else with the file filter's choice for file, after asking
+// when a named preset is missing. Returns 0, 1 or 2; 0 also when the run was
+// stopped by a message.
+std::int32_t DoCompile2(const std::string& file, const std::string& preset, bool play, CompileContext& context);
+
+// Window mode: compiles TargetFile with the current configuration, unless it
+// does not exist or Compiling says a run is already in progress. The status
+// panel and Compiling are restored at the end whatever happened.
+void CMD_DoCompile(CompileContext& context, bool& Compiling);
+
+// Moves the short-named result with extension ext (the short form of
+// targetFile with ext) to its long name. False when the short-named file is
+// missing or the move fails.
+bool blnRenameShortToLong(const std::string& ext, const std::string& targetFile);
+
+}  // namespace kirvo

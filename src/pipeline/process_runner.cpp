@@ -1,0 +1,100 @@
+#include "pipeline/process_runner.h"
+
+#include <cctype>
+#include <optional>
+
+#include "storage/file_utils.h"
+#include "storage/paths.h"
+
+namespace kirvo {
+namespace {
+
+constexpr int kWaitStepMs = 100;
+
+// "http://...", "mailto:..."; a scheme of one letter is a Windows drive.
+bool looksLikeUrl(const std::string& text) {
+    const auto colon = text.find(':');
+    if (colon == std::string::npos || colon < 2) return false;
+    if (!std::isalpha(static_cast<unsigned char>(text[0]))) return false;
+    for (std::size_t i = 1; i < colon; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
+    }
+    return true;
+}
+
+// What the shell's "open" does: run a program, open anything else that exists.
+std::optional<ProcessId> shellOpen(const platform::SpawnRequest& request) {
+    if (platform::findProgram(request.program)) return platform::spawnProgram(request);
+    if (blnPathExists(request.program) || looksLikeUrl(request.program)) {
+        return platform::openWithAssociatedProgram(request.program);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<std::string> ParameterArguments(const std::string& parameters) {
+    if (parameters.empty()) return {};
+    return {parameters};
+}
+
+bool clsExecute::ShellX(const std::string& program, const std::string& parameters, const std::string& workingFolder,
+                        ProcessId& processHandle, int& exitCode, int showCommand, WindowHandle owner, bool wait,
+                        const EventPump& pump, bool console) {
+    (void)owner;  // only parents the Windows shell's own error boxes
+    std::optional<ProcessId> started =
+        shellOpen({program, ParameterArguments(parameters), workingFolder, showCommand, console});
+    if (!started) {
+        // The plain start: the path alone in a normal window, in the current folder.
+        started = platform::spawnProgram({program, {}, "", platform::kShowNormal, console});
+    }
+    if (!started) {
+        processHandle = 0;
+        return false;
+    }
+    processHandle = *started;
+    if (wait) {
+        waitForProcess(*started, exitCode, pump);
+        platform::releaseProcess(*started);
+    }
+    return true;
+}
+
+void clsExecute::waitForProcess(ProcessId process, int& exitCode, const EventPump& pump) const {
+    exitCode = platform::kStillActive;
+    while (!Terminated) {
+        int code = 0;
+        const platform::WaitResult result = platform::waitForExit(process, kWaitStepMs, code);
+        if (result == platform::WaitResult::Exited) exitCode = code;
+        if (result != platform::WaitResult::Running) return;
+        if (pump) pump();
+    }
+}
+
+bool RunProgram(AppState& state, const std::string& program, const std::string& parameters,
+                const std::string& workingFolder, int showCommand, WindowHandle owner, bool wait, int& exitCode,
+                const EventPump& pump) {
+    clsExecute runner;
+    ProcessId handle = 0;
+    const bool started =
+        runner.ShellX(program, parameters, workingFolder, handle, exitCode, showCommand, owner, wait, pump);
+    if (started && state.WindowMode) {
+        ProgramRecord record;
+        record.Name = FileName(program);
+        record.Command = program;
+        record.ProcessHandle = handle;
+        record.WindowState = 0;  // only Name, Command and the handle are known
+        state.StartedPrograms.push_back(record);
+    }
+    return started;
+}
+
+bool TerminateProgram(ProcessId processHandle) {
+    if (processHandle == 0) return false;
+    const bool ended = platform::terminateProcess(processHandle);
+    platform::releaseProcess(processHandle);
+    return ended;
+}
+
+}  // namespace kirvo

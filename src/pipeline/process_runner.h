@@ -1,0 +1,58 @@
+#pragma once
+
+// The process runner: every external program (the compile's interpreter,
+// players, the editor, launcher items, documents and links) is started here.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/process.h"
+#include "storage/app_state.h"
+
+namespace kirvo {
+
+// Handles pending user-interface events; called between the steps of a wait.
+using EventPump = std::function<void()>;
+
+// The parameters text as program arguments. A text with a blank is one
+// argument: Windows passes it enclosed in double quotes on the command line,
+// POSIX passes the text itself as one argv element (an argv element needs no
+// quotes), so the program sees the same single argument on both. Quotes the
+// caller wrote stay. An empty text is no argument.
+std::vector<std::string> ParameterArguments(const std::string& parameters);
+
+class clsExecute {
+public:
+    // Ends a running wait of ShellX at its next step (the pump may set it).
+    bool Terminated = false;
+    void terminate() { Terminated = true; }
+
+    // Starts a program (an executable file or a program on PATH, with the
+    // parameters) or opens a document or URL with its associated program.
+    // When that fails, the program path alone is started in a normal window.
+    // Returns whether anything started; processHandle receives its id (0 when
+    // nothing started). With wait, the pump runs between waits of at most
+    // 100 ms until the program ends or Terminated is set; exitCode then holds
+    // its exit code, or kStillActive when the wait ended first. console marks
+    // a console program that gets a terminal window when the show command
+    // asks for one and a display is present.
+    bool ShellX(const std::string& program, const std::string& parameters, const std::string& workingFolder,
+                ProcessId& processHandle, int& exitCode, int showCommand, WindowHandle owner, bool wait,
+                const EventPump& pump = {}, bool console = false);
+
+private:
+    void waitForProcess(ProcessId process, int& exitCode, const EventPump& pump) const;
+};
+
+// ShellX through a fresh clsExecute; in window mode a started program is
+// appended to state.StartedPrograms so the launcher can end it at exit.
+bool RunProgram(AppState& state, const std::string& program, const std::string& parameters,
+                const std::string& workingFolder, int showCommand, WindowHandle owner, bool wait, int& exitCode,
+                const EventPump& pump = {});
+
+// Ends a program recorded in StartedPrograms and releases its handle. False
+// when it had already ended (it is left alone) or could not be ended.
+bool TerminateProgram(ProcessId processHandle);
+
+}  // namespace kirvo

@@ -1,0 +1,98 @@
+#pragma once
+
+// Starting, waiting for and ending other processes. One implementation per
+// platform: posix/process_posix.cpp and windows/process_win32.cpp.
+//
+// The POSIX side keeps every child it starts in a table until the child has
+// been reaped and released, so that a process started without waiting never
+// stays a zombie for long: each spawn, wait and terminate reaps the children
+// that have ended (their exit codes are kept for a later wait), and
+// reapFinishedChildren() does the same on demand. A process id stays valid
+// for waitForExit and terminateProcess until releaseProcess, even after the
+// child was reaped, and is never signalled once it has ended (so a reused id
+// is safe).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kirvo {
+
+// The same type as in storage/app_state.h: the process id on POSIX, a HANDLE
+// on Windows.
+using ProcessId = std::intptr_t;
+
+namespace platform {
+
+// The Windows show commands the program passes around.
+inline constexpr int kShowHide = 0;
+inline constexpr int kShowNormal = 1;
+inline constexpr int kShowMaximized = 3;
+inline constexpr int kShowMinimized = 6;
+
+// The exit code a wait reports while the process is still running.
+inline constexpr int kStillActive = 259;
+
+struct SpawnRequest {
+    std::string program;                 // a path, or a bare name looked up on PATH
+    std::vector<std::string> arguments;  // passed as they are, one element each
+    std::string workingFolder;           // "" keeps the current folder
+    int showCommand = kShowNormal;
+    bool console = false;  // a console program: give it a terminal window when one is wanted
+};
+
+// The full path of the executable file a program names: the path itself when
+// it holds a separator, else the first match on PATH; nullopt when none.
+std::optional<std::string> findProgram(const std::string& program);
+
+// Starts an executable file or a program on PATH. nullopt when it cannot be
+// started (not found, not executable, working folder missing, exec refused).
+std::optional<ProcessId> spawnProgram(const SpawnRequest& request);
+
+// Opens a document or URL with the desktop's associated program; the id is
+// that of the opener process.
+std::optional<ProcessId> openWithAssociatedProgram(const std::string& documentOrUrl);
+
+enum class WaitResult { Exited, Running, Error };
+
+// Waits at most timeoutMs for the process to end and returns as soon as it
+// does. On Exited, exitCode holds its code (128 + signal number when a signal
+// ended it). Error: the id is not a process this program started.
+WaitResult waitForExit(ProcessId process, int timeoutMs, int& exitCode);
+
+// Asks the process to end. False when it has already ended or is unknown.
+bool terminateProcess(ProcessId process);
+
+// Forgets the id. A child that is still running is reaped once it ends.
+void releaseProcess(ProcessId process);
+
+// Reaps every child that has ended; see the note at the top.
+void reapFinishedChildren();
+
+// What decides whether a console program gets a terminal window.
+struct TerminalEnvironment {
+    bool displayPresent = false;
+    std::string configuredTerminal;  // full path of $KIRVO_TERMINAL, "" when unset or not found
+    std::string xterm;               // full path of xterm on PATH, "" when absent
+};
+
+TerminalEnvironment currentTerminalEnvironment();
+
+// The argv to execute for programPath and its arguments: wrapped in a
+// terminal ("terminal -e program args...") when the request is a console
+// program shown normal or maximized on a display and a terminal is known;
+// else the program itself. Only terminals that stay in the foreground until
+// their command ends are used, so a wait on the terminal is a wait on the
+// program.
+std::vector<std::string> spawnArgv(const std::string& programPath, const SpawnRequest& request,
+                                   const TerminalEnvironment& environment);
+
+#ifndef _WIN32
+// For tests: later spawns use the polling wait instead of a process
+// descriptor, as on kernels without pidfd_open.
+void forcePollingWaitForTests(bool on);
+#endif
+
+}  // namespace platform
+}  // namespace kirvo

@@ -1,0 +1,197 @@
+#include "platform/process.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <string_view>
+#include <system_error>
+
+#include "platform/fs_path.h"
+#include "platform/os.h"
+#include "platform/windows/wide.h"
+
+namespace kirvo::platform {
+namespace {
+
+// Handles of the processes this program started and has not released yet.
+// A handle outside this set is never waited on or closed: it may have been
+// closed already and its value reused for something else.
+std::mutex tableMutex;
+std::set<ProcessId> processes;  // guarded by tableMutex
+
+HANDLE handleOf(ProcessId process) {
+    return reinterpret_cast<HANDLE>(process);
+}
+
+ProcessId remember(HANDLE process) {
+    const auto id = reinterpret_cast<ProcessId>(process);
+    std::lock_guard lock(tableMutex);
+    processes.insert(id);
+    return id;
+}
+
+bool isKnownLocked(ProcessId process) {
+    return processes.count(process) != 0;
+}
+
+bool hasFolderPart(std::string_view program) {
+    return program.find_first_of("\\/:") != std::string_view::npos;
+}
+
+bool hasExtension(std::string_view path) {
+    const auto nameStart = path.find_last_of("\\/:");
+    const std::string_view name = nameStart == std::string_view::npos ? path : path.substr(nameStart + 1);
+    return name.find('.') != std::string_view::npos;
+}
+
+std::vector<std::string> splitList(const std::string& list) {
+    std::vector<std::string> entries;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = list.find(';', start);
+        std::string entry = list.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        // PATH entries may be quoted.
+        if (entry.size() >= 2 && entry.front() == '"' && entry.back() == '"') entry = entry.substr(1, entry.size() - 2);
+        if (!entry.empty()) entries.push_back(entry);
+        if (end == std::string::npos) return entries;
+        start = end + 1;
+    }
+}
+
+// The path itself when it is an executable file; for a name without an
+// extension, the first of its PATHEXT forms that is (as the shell does).
+std::optional<std::string> executableForm(const std::string& path) {
+    if (isExecutableFile(path)) return path;
+    if (hasExtension(path)) return std::nullopt;
+    std::string extensions = environmentVariable("PATHEXT");
+    if (extensions.empty()) extensions = ".COM;.EXE;.BAT;.CMD";
+    for (const std::string& extension : splitList(extensions)) {
+        if (isExecutableFile(path + extension)) return path + extension;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> absoluteExecutable(const std::string& path) {
+    std::error_code error;
+    const auto absolute = std::filesystem::absolute(toFsPath(path), error);
+    if (error) return std::nullopt;
+    return executableForm(fromFsPath(absolute));
+}
+
+// One command line: the program quoted, then each argument as it is. The
+// callers quote arguments the way the program expects them.
+std::wstring commandLineOf(const std::vector<std::string>& argv) {
+    std::wstring line = L"\"" + toWide(argv.front()) + L"\"";
+    for (std::size_t i = 1; i < argv.size(); ++i) line += L" " + toWide(argv[i]);
+    return line;
+}
+
+}  // namespace
+
+std::optional<std::string> findProgram(const std::string& program) {
+    if (program.empty()) return std::nullopt;
+    if (hasFolderPart(program)) return absoluteExecutable(program);
+    std::string searchPath = environmentVariable("PATH");
+    if (searchPath.empty()) {
+        const std::string windows = windowsFolder();
+        searchPath = windows + "\\system32;" + windows;
+    }
+    for (const std::string& folder : splitList(searchPath)) {
+        const char last = folder.back();
+        const std::string separator = last == '\\' || last == '/' ? "" : "\\";
+        if (auto found = absoluteExecutable(folder + separator + program)) return found;
+    }
+    return std::nullopt;
+}
+
+TerminalEnvironment currentTerminalEnvironment() {
+    // Windows gives a console program its own console window: no terminal
+    // emulator is involved.
+    TerminalEnvironment environment;
+    environment.displayPresent = true;
+    return environment;
+}
+
+std::vector<std::string> spawnArgv(const std::string& programPath, const SpawnRequest& request,
+                                   const TerminalEnvironment&) {
+    std::vector<std::string> argv{programPath};
+    argv.insert(argv.end(), request.arguments.begin(), request.arguments.end());
+    return argv;
+}
+
+std::optional<ProcessId> spawnProgram(const SpawnRequest& request) {
+    const auto path = findProgram(request.program);
+    if (!path) return std::nullopt;
+    std::wstring commandLine = commandLineOf(spawnArgv(*path, request, currentTerminalEnvironment()));
+    const std::wstring application = toWide(*path);
+    const std::wstring folder = toWide(request.workingFolder);
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = static_cast<WORD>(request.showCommand);
+    PROCESS_INFORMATION started{};
+    // A console program gets its own console, shown as the request says.
+    const DWORD flags = CREATE_UNICODE_ENVIRONMENT | (request.console ? CREATE_NEW_CONSOLE : 0);
+    // .bat and .cmd files are run by the command interpreter when named as
+    // the application, so no special case is needed for them.
+    const BOOL ok = ::CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE, flags,
+                                     nullptr, folder.empty() ? nullptr : folder.c_str(), &startup, &started);
+    if (!ok) return std::nullopt;
+    ::CloseHandle(started.hThread);
+    return remember(started.hProcess);
+}
+
+std::optional<ProcessId> openWithAssociatedProgram(const std::string& documentOrUrl) {
+    if (documentOrUrl.empty()) return std::nullopt;
+    const std::wstring file = toWide(documentOrUrl);
+    SHELLEXECUTEINFOW request{};
+    request.cbSize = sizeof(request);
+    request.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+    request.lpVerb = L"open";
+    request.lpFile = file.c_str();
+    request.nShow = SW_SHOWNORMAL;
+    if (!::ShellExecuteExW(&request)) return std::nullopt;
+    // The shell may hand the document to a program that is already running
+    // and start no process: started, but there is nothing to wait for.
+    if (!request.hProcess) return ProcessId{0};
+    return remember(request.hProcess);
+}
+
+WaitResult waitForExit(ProcessId process, int timeoutMs, int& exitCode) {
+    std::lock_guard lock(tableMutex);
+    if (!isKnownLocked(process)) return WaitResult::Error;
+    const DWORD waited = ::WaitForSingleObject(handleOf(process), static_cast<DWORD>(std::max(timeoutMs, 0)));
+    if (waited == WAIT_TIMEOUT) return WaitResult::Running;
+    if (waited != WAIT_OBJECT_0) return WaitResult::Error;
+    // The handle is signalled, so even a code of 259 is the real exit code.
+    DWORD code = 0;
+    if (!::GetExitCodeProcess(handleOf(process), &code)) return WaitResult::Error;
+    exitCode = static_cast<int>(code);
+    return WaitResult::Exited;
+}
+
+bool terminateProcess(ProcessId process) {
+    std::lock_guard lock(tableMutex);
+    if (!isKnownLocked(process)) return false;
+    const HANDLE handle = handleOf(process);
+    if (::WaitForSingleObject(handle, 0) != WAIT_TIMEOUT) return false;
+    // Programs shut down at exit end with code 0.
+    return ::TerminateProcess(handle, 0) != FALSE;
+}
+
+void releaseProcess(ProcessId process) {
+    std::lock_guard lock(tableMutex);
+    if (processes.erase(process) != 0) ::CloseHandle(handleOf(process));
+}
+
+void reapFinishedChildren() {
+    // Nothing to reap: an ended process leaves no zombie, and its handle is
+    // kept until releaseProcess.
+}
+
+}  // namespace kirvo::platform

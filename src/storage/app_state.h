@@ -1,0 +1,40 @@
+#pragma once
+
+// Program-wide state, owned by the process entry and passed by reference.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kirvo {
+
+// A platform process handle: the process id on POSIX, a HANDLE on Windows.
+using ProcessId = std::intptr_t;
+// An owner window as the user interface knows it; 0 for none.
+using WindowHandle = std::uintptr_t;
+
+struct ProgramRecord {
+    std::string Name;
+    std::string Command;
+    std::string Option;
+    std::string StartUpFolder;
+    int WindowState = 1;
+    bool AutoRun = false;
+    bool AutoShutDown = false;
+    ProcessId ProcessHandle = 0;
+};
+
+struct AppState {
+    std::string TargetFile;
+    bool WindowMode = false;
+    bool InTray = false;
+    bool Terminating = false;
+    bool UseAltPopUp = false;
+    int LanguageOffset = 0;
+    std::string SettingsFile;
+    std::vector<ProgramRecord> StartedPrograms;  // 0-based here; the first record is item 1
+    std::vector<ProgramRecord> PlayerList;
+    std::vector<ProgramRecord> EditorList;
+};
+
+}  // namespace kirvo

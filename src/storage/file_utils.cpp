@@ -1,0 +1,192 @@
+#include "storage/file_utils.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/fs_path.h"
+#include "platform/os.h"
+#include "storage/text.h"
+
+namespace kirvo {
+namespace fs = std::filesystem;
+namespace {
+
+using StoredName = std::function<std::string(const std::string&)>;
+
+fs::file_status statusOf(const std::string& path) {
+    std::error_code ignored;
+    return path.empty() ? fs::file_status() : fs::status(platform::toFsPath(path), ignored);
+}
+
+// Drives and UNC roots, upper case, blanks trimmed; every component after the
+// root looked up in turn.
+std::string longWindowsPathName(const std::string& path, const StoredName& storedName) {
+    std::string s = toUpperAscii(trimBlanks(path));
+    if (s.empty()) return "";
+    const auto isSlash = [](char c) { return c == '\\' || c == '/'; };
+    std::string root;
+    if (s.size() > 1 && isSlash(s[0]) && isSlash(s[1])) {
+        const auto afterServer = s.find('\\', 2);
+        if (afterServer == std::string::npos) return "";
+        const auto afterShare = s.find('\\', afterServer + 1);
+        if (afterShare == std::string::npos) return "";
+        root = s.substr(0, afterShare);
+    } else {
+        const auto colon = s.find(':');
+        root = colon == std::string::npos ? "" : s.substr(0, colon + 1);
+    }
+    if (root.size() + 1 >= s.size()) return root + '\\';
+    if (s.back() != '\\') s += '\\';
+    std::string result = root;
+    // The root's own separator is not a component boundary.
+    for (auto sep = s.find('\\', root.size() + 1); sep != std::string::npos; sep = s.find('\\', sep + 1)) {
+        const std::string name = storedName(s.substr(0, sep));
+        if (name.empty()) return "";
+        result += '\\' + name;
+    }
+    return result;
+}
+
+// Case-sensitive and without drives: an absolute path is rebuilt from its
+// stored components; a relative one has no long form.
+std::string longPosixPathName(const std::string& path, const StoredName& storedName) {
+    if (path.empty() || path.front() != '/') return "";
+    std::string result;
+    std::size_t start = 0;
+    while ((start = path.find_first_not_of('/', start)) != std::string::npos) {
+        const auto end = std::min(path.find('/', start), path.size());
+        const std::string name = storedName(path.substr(0, end));
+        if (name.empty()) return "";
+        result += '/' + name;
+        start = end;
+    }
+    return result.empty() ? "/" : result;
+}
+
+#ifdef _WIN32
+constexpr std::string_view kLineBreak = "\r\n";
+#else
+constexpr std::string_view kLineBreak = "\n";
+#endif
+
+// "\n" as the platform's line break; a "\r\n" already there is kept.
+std::string withPlatformLineBreaks(const std::string& text) {
+    if (kLineBreak == "\n") return text;
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) result += kLineBreak;
+        else result += text[i];
+    }
+    return result;
+}
+
+}  // namespace
+
+bool blnFileExists(const std::string& path) {
+    const auto status = statusOf(path);
+    return fs::exists(status) && !fs::is_directory(status);
+}
+
+bool blnPathExists(const std::string& path) {
+    return fs::exists(statusOf(path));
+}
+
+bool blnIsDirectory(const std::string& path) {
+    return fs::is_directory(statusOf(path));
+}
+
+std::string ShortPath(const std::string& path) {
+    std::string shortForm = platform::shortPathName(path);
+    if (shortForm.empty() || shortForm.size() > 299) return path;
+    const char sep = separatorOf();
+    if (!path.empty() && path.back() == sep && shortForm.back() != sep) shortForm += sep;
+    return shortForm;
+}
+
+std::string LongPathName(const std::string& path) {
+    return LongPathName(path, kNativePathStyle, platform::storedEntryName);
+}
+
+std::string LongPathName(const std::string& path, PathStyle style, const StoredName& storedName) {
+    return style == PathStyle::Windows ? longWindowsPathName(path, storedName) : longPosixPathName(path, storedName);
+}
+
+std::string WindowsFolder() {
+    return platform::windowsFolder();
+}
+
+int GetSpecialFolder(int number, std::string& path) {
+    path = platform::specialFolderPath(number);
+    return path.empty() ? 2 : 0;
+}
+
+std::string SpecialFolder(int number) {
+    std::string path;
+    return GetSpecialFolder(number, path) == 0 ? path : "";
+}
+
+bool blnDeleteFile(const std::string& path, bool changeExtension, const std::string& ext, bool useShortForm) {
+    std::string target = useShortForm ? ShortPath(path) : path;
+    if (changeExtension) target = ChangeExtension(target, ext);
+    if (target.empty()) return false;
+    std::error_code error;
+    const fs::path fsTarget = platform::toFsPath(target);
+    // Only files: fs::remove would also take an empty folder.
+    const auto status = fs::symlink_status(fsTarget, error);
+    if (error || !fs::exists(status) || fs::is_directory(status)) return false;
+    return fs::remove(fsTarget, error) && !error;
+}
+
+bool blnMoveFile(const std::string& from, const std::string& to) {
+    if (from.empty() || to.empty()) return false;
+    std::error_code error;
+    const fs::path target = platform::toFsPath(to);
+    if (fs::exists(fs::symlink_status(target, error))) return false;
+    fs::rename(platform::toFsPath(from), target, error);
+    return !error;
+}
+
+std::error_code WriteTextFile(const std::string& path, const std::string& text) {
+    errno = 0;
+    std::ofstream out(platform::toFsPath(path), std::ios::binary | std::ios::trunc);
+    if (!out) return std::error_code(errno ? errno : EIO, std::generic_category());
+    out << withPlatformLineBreaks(text) << kLineBreak;
+    out.close();
+    if (!out) return std::make_error_code(std::errc::io_error);
+    return {};
+}
+
+std::string NewTempName(const std::string& folder) {
+    const std::string base = RemoveFileSpec(folder) + separatorOf();
+    std::string candidate;
+    for (int n = 0; n <= 999; ++n) {
+        char digits[4];
+        std::snprintf(digits, sizeof digits, "%03d", n);
+        candidate = base + "MML" + digits;
+        if (!blnFileExists(candidate)) break;
+    }
+    return candidate;
+}
+
+std::optional<std::int64_t> FileModificationTime(const std::string& path) {
+    std::error_code error;
+    const auto stamp = fs::last_write_time(platform::toFsPath(path), error);
+    if (error) return std::nullopt;
+    const auto system = std::chrono::file_clock::to_sys(stamp);
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(system.time_since_epoch()).count();
+}
+
+std::optional<std::uint64_t> FileLength(const std::string& path) {
+    std::error_code error;
+    const fs::path fsPath = platform::toFsPath(path);
+    if (!fs::is_regular_file(fs::status(fsPath, error))) return std::nullopt;
+    const auto size = fs::file_size(fsPath, error);
+    if (error) return std::nullopt;
+    return size;
+}
+
+}  // namespace kirvo

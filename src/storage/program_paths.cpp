@@ -1,0 +1,113 @@
+#include "storage/program_paths.h"
+
+#include <filesystem>
+
+#include "platform/fs_path.h"
+#include "platform/os.h"
+#include "storage/paths.h"
+#include "storage/wildcard.h"
+
+namespace kirvo {
+namespace {
+
+std::string withSeparator(std::string_view folder) {
+    std::string result(folder);
+    if (!result.empty() && result.back() != separatorOf()) result += separatorOf();
+    return result;
+}
+
+}  // namespace
+
+std::string programFolderFrom(std::string_view kirvoHome, std::string_view executableFolder,
+                              bool executableFolderWritable, std::string_view userConfigFolder) {
+    if (!kirvoHome.empty()) return withSeparator(kirvoHome);
+    if (!executableFolder.empty() && executableFolderWritable) return withSeparator(executableFolder);
+    if (userConfigFolder.empty()) return withSeparator(executableFolder);
+    const std::string folder = withSeparator(userConfigFolder) + "kirvo" + separatorOf();
+    std::error_code ignored;  // a folder that cannot be made shows up as failed writes
+    std::filesystem::create_directories(platform::toFsPath(folder), ignored);
+    return folder;
+}
+
+std::string ProgramFolder() {
+    const std::string executable = platform::executablePath();
+    const std::string executableFolder = executable.empty() ? "" : RemoveBackslash(FolderOf(executable));
+    return programFolderFrom(platform::environmentVariable("KIRVO_HOME"), executableFolder,
+                             !executableFolder.empty() && platform::isWritableFolder(executableFolder),
+                             platform::userConfigurationFolder());
+}
+
+std::string SettingsFilePath() {
+    return ProgramFolder() + std::string(kProgramTitle) + ".ini";
+}
+
+std::string ConfigurationFolder() {
+    return ProgramFolder() + "cfg" + separatorOf();
+}
+
+std::string ConfigurationFile(std::string_view name) {
+    return ConfigurationFolder() + std::string(name) + ".ini";
+}
+
+bool ListFiles(const std::string& pattern, std::vector<std::string>& list, bool titlesOnly) {
+    list.clear();
+    const auto sep = pattern.rfind(separatorOf());
+    const std::string folder = sep == std::string::npos ? "." : pattern.substr(0, sep + 1);
+    const std::string wildcard = pattern.substr(sep == std::string::npos ? 0 : sep + 1);
+    constexpr bool ignoreCase = kNativePathStyle == PathStyle::Windows;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(platform::toFsPath(folder), error), end;
+         !error && entry != end; entry.increment(error)) {
+        const std::string name = platform::fromFsPath(entry->path().filename());
+        if (!wildcardMatch(wildcard, name, ignoreCase)) continue;
+        std::error_code statusError;
+        if (!entry->is_regular_file(statusError)) continue;
+        if (platform::isHiddenEntry(platform::fromFsPath(entry->path()))) continue;
+        list.push_back(titlesOnly ? FileTitle(name) : name);
+    }
+    return !list.empty();
+}
+
+std::vector<std::string> GetPathFile2Array(std::vector<std::string>& list, bool sort,
+                                           const std::function<bool(const std::string&)>& keep) {
+    if (sort) {
+        ShellSort(list);
+        for (std::size_t i = list.size(); i-- > 1;) {
+            if (list[i] == list[i - 1]) list[i].clear();
+        }
+    } else {
+        for (std::size_t i = 0; i + 1 < list.size(); ++i) {
+            for (std::size_t j = i + 1; j < list.size(); ++j) {
+                if (list[j] == list[i]) list[j].clear();
+            }
+        }
+    }
+    std::vector<std::string> result;
+    for (const std::string& entry : list) {
+        if (!entry.empty() && (!keep || keep(entry))) result.push_back(entry);
+    }
+    return result;
+}
+
+void ShellSort(std::vector<std::string>& list) {
+    if (list.size() < 2) return;
+    const std::size_t highest = list.size() - 1;
+    std::size_t gap = 1;
+    while (gap <= highest) gap = gap * 3 + 1;
+    // Each pass first divides the gap by 3, rounded to nearest, which walks
+    // the sequence back down (121 -> 40 -> 13 -> 4 -> 1). Lists numbered from
+    // 1 end after the pass whose gap equals their lowest position, 1; this
+    // vector holds the same positions from 0, so it ends after the same gap-1
+    // pass, the plain insertion sort that leaves the whole list in order.
+    do {
+        gap = (gap + 1) / 3;
+        for (std::size_t i = gap; i < list.size(); ++i) {
+            std::string moving = std::move(list[i]);
+            std::size_t j = i;
+            for (; j >= gap && list[j - gap] > moving; j -= gap) list[j] = std::move(list[j - gap]);
+            list[j] = std::move(moving);
+        }
+    } while (gap > 1);
+}
+
+}  // namespace kirvo

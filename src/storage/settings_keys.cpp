@@ -1,0 +1,157 @@
+#include "storage/settings_keys.h"
+
+#include <algorithm>
+
+#include "storage/text.h"
+
+namespace kirvo {
+namespace {
+
+std::string flagText(bool on) { return on ? "1" : "0"; }
+
+IniWrite makeWrite(std::string_view section, std::string_view key, std::string value) {
+    return IniWrite{std::string(section), std::string(key), std::move(value)};
+}
+
+using SectionValues = std::unordered_map<std::string, std::string>;
+
+SectionValues sectionOf(const std::string& file, std::string_view section) {
+    return ini::sectionValues(ini::contentOf(file), section);
+}
+
+// ReadIniString's result for one key of a section read by sectionOf.
+std::string valueOf(const SectionValues& values, std::string_view key) {
+    const auto found = values.find(toLowerAscii(key));
+    return found == values.end() ? std::string() : ini::readableValue(found->second);
+}
+
+template <class KeyOf>
+std::vector<std::string> valuesOf(const SectionValues& values, std::int32_t first, std::int32_t last, KeyOf keyOf) {
+    std::vector<std::string> items;
+    for (std::int32_t n = first; n <= last; ++n) items.push_back(valueOf(values, keyOf(n)));
+    return items;
+}
+
+}  // namespace
+
+std::string numberedKey(std::string_view word, std::int32_t n) { return std::string(word) + std::to_string(n); }
+
+bool passes(FlagTest test, std::int32_t value) { return test == FlagTest::ExactlyOne ? value == 1 : value != 0; }
+
+std::string readString(const StringKey& key, const std::string& file) {
+    return ReadIniString(key.section, key.key, key.defaultValue, file);
+}
+
+std::int32_t readInt(const IntKey& key, const std::string& file) {
+    return ReadIniInt(key.section, key.key, key.defaultValue, file);
+}
+
+std::int32_t readInt(const FlagKey& key, const std::string& file) {
+    return ReadIniInt(key.section, key.key, key.defaultValue, file);
+}
+
+bool readFlag(const FlagKey& key, const std::string& file) { return passes(key.test, readInt(key, file)); }
+
+std::int32_t readCount(const NumberedList& list, const std::string& file) {
+    return ReadIniInt(list.section, list.countKey, 0, file);
+}
+
+std::string readString(const NumberedStringField& field, std::int32_t n, const std::string& file) {
+    return ReadIniString(field.list.section, numberedKey(field.word, n), field.defaultValue, file);
+}
+
+std::int32_t readInt(const NumberedIntField& field, std::int32_t n, const std::string& file) {
+    return ReadIniInt(field.list.section, numberedKey(field.word, n), field.defaultValue, file);
+}
+
+std::int32_t readInt(const NumberedFlagField& field, std::int32_t n, const std::string& file) {
+    return ReadIniInt(field.list.section, numberedKey(field.word, n), field.defaultValue, file);
+}
+
+bool readFlag(const NumberedFlagField& field, std::int32_t n, const std::string& file) {
+    return passes(field.test, readInt(field, n, file));
+}
+
+std::vector<std::string> readNumberedList(const std::string& file, std::string_view section,
+                                          std::string_view countKey, std::string_view word) {
+    const SectionValues values = sectionOf(file, section);
+    const std::int32_t count = std::min(ini::intValue(valueOf(values, countKey), 0), kMaxListItems);
+    return valuesOf(values, 1, count, [word](std::int32_t n) { return numberedKey(word, n); });
+}
+
+std::vector<std::string> readNumberedList(const NumberedStringField& field, const std::string& file) {
+    return readNumberedList(file, field.list.section, field.list.countKey, field.word);
+}
+
+IniWrite iniWrite(const StringKey& key, std::string_view value) {
+    return makeWrite(key.section, key.key, std::string(value));
+}
+
+IniWrite iniWrite(const IntKey& key, std::int32_t value) {
+    return makeWrite(key.section, key.key, std::to_string(value));
+}
+
+IniWrite iniWrite(const FlagKey& key, bool on) { return makeWrite(key.section, key.key, flagText(on)); }
+
+IniWrite iniWrite(const NumberedList& list, std::int32_t count) {
+    return makeWrite(list.section, list.countKey, std::to_string(count));
+}
+
+IniWrite iniWrite(const NumberedStringField& field, std::int32_t n, std::string_view value) {
+    return makeWrite(field.list.section, numberedKey(field.word, n), std::string(value));
+}
+
+IniWrite iniWrite(const NumberedIntField& field, std::int32_t n, std::int32_t value) {
+    return makeWrite(field.list.section, numberedKey(field.word, n), std::to_string(value));
+}
+
+IniWrite iniWrite(const NumberedFlagField& field, std::int32_t n, bool on) {
+    return makeWrite(field.list.section, numberedKey(field.word, n), flagText(on));
+}
+
+bool writeString(const StringKey& key, std::string_view value, const std::string& file) {
+    return WriteIniStrings({iniWrite(key, value)}, file);
+}
+
+bool writeInt(const IntKey& key, std::int32_t value, const std::string& file) {
+    return WriteIniStrings({iniWrite(key, value)}, file);
+}
+
+bool writeFlag(const FlagKey& key, bool on, const std::string& file) {
+    return WriteIniStrings({iniWrite(key, on)}, file);
+}
+
+std::vector<std::string> collapsedLines(std::string_view text) {
+    std::vector<std::string> segments(1);
+    bool inBreak = false;
+    for (const char c : text) {
+        const bool isBreak = c == '\r' || c == '\n';
+        if (isBreak && !inBreak) segments.emplace_back();
+        if (!isBreak) segments.back().push_back(c);
+        inBreak = isBreak;
+    }
+    return segments;
+}
+
+std::vector<IniWrite> multiLineListWrites(const NumberedStringField& field, std::string_view text) {
+    const std::vector<std::string> segments = collapsedLines(text);
+    const auto segmentCount = static_cast<std::int32_t>(segments.size());
+    const std::int32_t count = segments.back().empty() ? segmentCount - 1 : segmentCount;
+    std::vector<IniWrite> writes{iniWrite(field.list, count)};
+    for (std::int32_t n = 1; n <= segmentCount; ++n) {
+        writes.push_back(iniWrite(field, n, segments[static_cast<std::size_t>(n - 1)]));
+    }
+    return writes;
+}
+
+namespace settings {
+
+std::string historyKey(std::int32_t slot) { return "His0" + std::to_string(slot); }
+
+std::vector<std::string> readHistorySlots(const std::string& file) {
+    return valuesOf(sectionOf(file, HistorySection), 0, kHistorySlots - 1, historyKey);
+}
+
+}  // namespace settings
+
+}  // namespace kirvo

@@ -1,0 +1,208 @@
+#pragma once
+
+// Every section, key, default and flag test of the settings file (namespace
+// settings) and of the configuration files (namespace configuration), with
+// typed readers and writers over the INI store. Where readers of one key use
+// different defaults or tests, there is one constant per reader, named after
+// it (AutoCloseAfterCompile, AutoCloseInLogWindow, ...).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "storage/ini_store.h"
+
+namespace kirvo {
+
+struct StringKey {
+    std::string_view section, key, defaultValue;
+};
+struct IntKey {
+    std::string_view section, key;
+    std::int32_t defaultValue;
+};
+enum class FlagTest { NonZero, ExactlyOne };
+struct FlagKey {
+    std::string_view section, key;
+    std::int32_t defaultValue;
+    FlagTest test;
+};
+
+// A numbered list: a count key and, for item n from 1, one key per field named
+// the field word followed by n (Item1, Command12).
+struct NumberedList {
+    std::string_view section, countKey;
+};
+struct NumberedStringField {
+    NumberedList list;
+    std::string_view word, defaultValue;
+};
+struct NumberedIntField {
+    NumberedList list;
+    std::string_view word;
+    std::int32_t defaultValue;
+};
+struct NumberedFlagField {
+    NumberedList list;
+    std::string_view word;
+    std::int32_t defaultValue;
+    FlagTest test;
+};
+
+// word + n in decimal without leading zeros.
+std::string numberedKey(std::string_view word, std::int32_t n);
+bool passes(FlagTest test, std::int32_t value);
+
+std::string readString(const StringKey& key, const std::string& file);
+std::int32_t readInt(const IntKey& key, const std::string& file);
+std::int32_t readInt(const FlagKey& key, const std::string& file);  // the stored value, for check boxes
+bool readFlag(const FlagKey& key, const std::string& file);
+std::int32_t readCount(const NumberedList& list, const std::string& file);
+std::string readString(const NumberedStringField& field, std::int32_t n, const std::string& file);
+std::int32_t readInt(const NumberedIntField& field, std::int32_t n, const std::string& file);
+std::int32_t readInt(const NumberedFlagField& field, std::int32_t n, const std::string& file);
+bool readFlag(const NumberedFlagField& field, std::int32_t n, const std::string& file);
+
+// Items 1 to the count (missing items read as ""), from one read of the file.
+// A count above kMaxListItems reads as that many: a damaged count must not
+// stall the program.
+inline constexpr std::int32_t kMaxListItems = 100000;
+std::vector<std::string> readNumberedList(const std::string& file, std::string_view section,
+                                          std::string_view countKey, std::string_view word);
+std::vector<std::string> readNumberedList(const NumberedStringField& field, const std::string& file);
+
+// Writes for WriteIniStrings, so that a save goes into one rewrite.
+IniWrite iniWrite(const StringKey& key, std::string_view value);
+IniWrite iniWrite(const IntKey& key, std::int32_t value);
+IniWrite iniWrite(const FlagKey& key, bool on);  // "1" or "0"
+IniWrite iniWrite(const NumberedList& list, std::int32_t count);
+IniWrite iniWrite(const NumberedStringField& field, std::int32_t n, std::string_view value);
+IniWrite iniWrite(const NumberedIntField& field, std::int32_t n, std::int32_t value);
+IniWrite iniWrite(const NumberedFlagField& field, std::int32_t n, bool on);
+
+bool writeString(const StringKey& key, std::string_view value, const std::string& file);
+bool writeInt(const IntKey& key, std::int32_t value, const std::string& file);
+bool writeFlag(const FlagKey& key, bool on, const std::string& file);
+
+// A multi-line text as a list: every run of line breaks (CR LF, LF or CR) is
+// one break, so empty lines go; the text is split at the breaks into
+// segments. A final empty segment (the text ends with a break) is written as
+// an extra item beyond the count; a last line without a break is counted, so
+// what the user typed is never written out of the readers' sight.
+std::vector<std::string> collapsedLines(std::string_view text);
+std::vector<IniWrite> multiLineListWrites(const NumberedStringField& field, std::string_view text);
+
+namespace settings {
+
+// Section Setting.
+inline constexpr StringKey CurrentConfiguration{"Setting", "Default", ""};
+inline constexpr StringKey Language{"Setting", "Language", "English"};
+inline constexpr std::string_view LanguageJapanese = "Japanese";
+inline constexpr std::string_view LanguageEnglish = "English";
+inline constexpr StringKey Editor{"Setting", "Editor", ""};
+
+// Section Option.
+inline constexpr FlagKey AlwaysTop{"Option", "AlwaysTop", 0, FlagTest::NonZero};
+inline constexpr FlagKey AutoSetFile{"Option", "AutoSetFile", 0, FlagTest::ExactlyOne};
+inline constexpr FlagKey AutoOpen{"Option", "AutoOpen", 0, FlagTest::ExactlyOne};
+inline constexpr FlagKey AutoWatch{"Option", "AutoWatch", 0, FlagTest::ExactlyOne};
+inline constexpr FlagKey AutoMinimize{"Option", "AutoMinimize", 0, FlagTest::ExactlyOne};
+inline constexpr FlagKey TaskTray{"Option", "TaskTray", 0, FlagTest::ExactlyOne};
+inline constexpr FlagKey UseAltPopUp{"Option", "UseAltPopUp", 0, FlagTest::NonZero};
+inline constexpr FlagKey AutoShutDown{"Option", "AutoShutDown", 0, FlagTest::ExactlyOne};
+inline constexpr IntKey TimerInterval{"Option", "TimerInterval", 250};
+inline constexpr IntKey IconSize{"Option", "IconSize", 16};
+// The configuration window's save compares the new size with this one.
+inline constexpr IntKey IconSizeComparedOnSave{"Option", "IconSize", 0};
+inline constexpr IntKey EditorWindowState{"Option", "EditorWindowState", 1};
+inline constexpr FlagKey UseAssociatedEditor{"Option", "UseAssociatedEditor", 0, FlagTest::ExactlyOne};
+
+// Section ResultWindow (the log window).
+inline constexpr FlagKey AutoCloseAfterCompile{"ResultWindow", "AutoClose", 1, FlagTest::NonZero};
+inline constexpr FlagKey AutoCloseInLogWindow{"ResultWindow", "AutoClose", 0, FlagTest::NonZero};
+inline constexpr FlagKey AutoCloseInConfigureWindow{"ResultWindow", "AutoClose", 0, FlagTest::NonZero};
+inline constexpr IntKey LogWindowTop{"ResultWindow", "Top", 0};
+inline constexpr IntKey LogWindowLeft{"ResultWindow", "Left", 0};
+inline constexpr IntKey LogWindowWidth{"ResultWindow", "Width", 7200};
+inline constexpr IntKey LogWindowHeight{"ResultWindow", "Height", 3700};
+
+// Section Main (the launcher window).
+inline constexpr IntKey LauncherTop{"Main", "Top", 0};
+inline constexpr IntKey LauncherLeft{"Main", "Left", 0};
+inline constexpr IntKey LauncherWidth{"Main", "Width", 4410};
+inline constexpr IntKey LauncherHeight{"Main", "Height", 1064};
+inline constexpr IntKey LauncherMode{"Main", "Mode", 0};
+
+// Section ConfigureWindow.
+inline constexpr IntKey ConfigureWindowLeft{"ConfigureWindow", "Left", 0};
+inline constexpr IntKey ConfigureWindowTop{"ConfigureWindow", "Top", 0};
+
+// Section History: slots 0 to 31 are read, 1 to 31 written.
+inline constexpr std::string_view HistorySection = "History";
+inline constexpr std::int32_t kHistorySlots = 32;
+inline constexpr std::int32_t kFirstWrittenHistorySlot = 1;
+// "His0" + slot: the 0 is part of the prefix, so slot 10 is His010.
+std::string historyKey(std::int32_t slot);
+// Slots 0 to 31 from one read of the file; missing slots are "".
+std::vector<std::string> readHistorySlots(const std::string& file);
+
+// Section ExternalProgram (the launcher items).
+inline constexpr NumberedList ExternalPrograms{"ExternalProgram", "ItemCount"};
+inline constexpr NumberedStringField ExternalProgramName{ExternalPrograms, "Item", ""};
+inline constexpr NumberedStringField ExternalProgramCommand{ExternalPrograms, "Command", ""};
+inline constexpr NumberedStringField ExternalProgramOption{ExternalPrograms, "Option", ""};
+inline constexpr NumberedStringField ExternalProgramStartUpFolder{ExternalPrograms, "StartUpFolder", ""};
+inline constexpr NumberedIntField ExternalProgramWindowState{ExternalPrograms, "WindowState", 1};
+// The launcher's record takes non-zero as on; its start-up pass starts only exactly 1.
+inline constexpr NumberedFlagField ExternalProgramAutoRun{ExternalPrograms, "AutoRun", 0, FlagTest::NonZero};
+inline constexpr NumberedFlagField ExternalProgramAutoRunAtStartUp{ExternalPrograms, "AutoRun", 0,
+                                                                   FlagTest::ExactlyOne};
+inline constexpr NumberedFlagField ExternalProgramAutoShutDown{ExternalPrograms, "AutoShutDown", 0,
+                                                               FlagTest::NonZero};
+
+// Section Filter (the file filter).
+inline constexpr NumberedList FileFilters{"Filter", "ItemCount"};
+inline constexpr NumberedStringField FilterName{FileFilters, "Item", ""};
+inline constexpr NumberedStringField FilterExtensions{FileFilters, "Extension", ""};
+inline constexpr NumberedStringField FilterConfiguration{FileFilters, "Default", ""};
+
+// Sections PlayerList and EditorList.
+inline constexpr NumberedList Players{"PlayerList", "ItemCount"};
+inline constexpr NumberedStringField PlayerCommand{Players, "Item", ""};
+inline constexpr NumberedList Editors{"EditorList", "ItemCount"};
+inline constexpr NumberedStringField EditorCommand{Editors, "Item", ""};
+
+}  // namespace settings
+
+namespace configuration {
+
+// Section Configure.
+inline constexpr StringKey Console{"Configure", "Console", ""};
+inline constexpr StringKey Extension{"Configure", "Extension", ""};
+inline constexpr StringKey Player{"Configure", "Player", ""};
+
+// Section Option.
+inline constexpr FlagKey UseCUI{"Option", "UseCUI", 0, FlagTest::NonZero};
+inline constexpr IntKey CUIWindowState{"Option", "CUIWindowState", 1};
+inline constexpr FlagKey ForceShortName{"Option", "ForceShortName", 0, FlagTest::NonZero};
+inline constexpr FlagKey StepModeInCompile{"Option", "StepMode", 0, FlagTest::NonZero};
+inline constexpr FlagKey StepModeInScriptDisplay{"Option", "StepMode", 0, FlagTest::ExactlyOne};
+inline constexpr FlagKey DetectError{"Option", "DetectError", 0, FlagTest::ExactlyOne};
+inline constexpr FlagKey UseGUIAfterCompile{"Option", "UseGUI", 0, FlagTest::ExactlyOne};
+// Play and the launcher's player display: 0 means playing is off.
+inline constexpr FlagKey UseGUIInPlay{"Option", "UseGUI", 0, FlagTest::NonZero};
+inline constexpr IntKey GUIWindowState{"Option", "GUIWindowState", 1};
+inline constexpr FlagKey UseAssociated{"Option", "UseAssociated", 0, FlagTest::NonZero};
+
+// Section Script: the count key and the line keys share the word Line.
+inline constexpr NumberedList ScriptLines{"Script", "Line"};
+inline constexpr NumberedStringField ScriptLine{ScriptLines, "Line", ""};
+
+// Section Required: files the compiler needs.
+inline constexpr NumberedList RequiredFiles{"Required", "ItemCount"};
+inline constexpr NumberedStringField RequiredFile{RequiredFiles, "Item", ""};
+
+}  // namespace configuration
+
+}  // namespace kirvo

@@ -1,0 +1,50 @@
+#pragma once
+
+// frmResult: the log window. It shows the compile log of the target file with
+// the verdict of the run, and is only hidden when closed until the program
+// ends (in command mode closing it ends the program).
+
+#include <functional>
+
+#include <QWidget>
+
+#include "storage/app_state.h"
+
+class QPlainTextEdit;
+
+namespace kirvo {
+
+class frmResult : public QWidget {
+    Q_OBJECT
+
+public:
+    // unloadAll runs when the window is closed in command mode.
+    frmResult(AppState& state, std::function<void()> unloadAll, QWidget* parent = nullptr);
+
+    // Fills the text for status 0, 1 or 2 and brings the window forward.
+    void ShowResult(int status);
+
+    QPlainTextEdit* txtText = nullptr;
+
+protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void Form_Load();
+    void Form_Activate();
+    void Form_Deactivate();
+    // True when the key was used and must go no further.
+    bool Form_KeyDown(QKeyEvent* e);
+    bool txtText_KeyDown(int keyCode, int shift);
+    void savePlacement();
+
+    AppState& state_;
+    std::function<void()> unloadAll_;
+    bool loaded_ = false;
+    bool unloading_ = false;
+};
+
+}  // namespace kirvo

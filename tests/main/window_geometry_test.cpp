@@ -1,0 +1,125 @@
+#include "main/window_geometry.h"
+
+#include <gtest/gtest.h>
+
+namespace kirvo {
+
+// Found by argument-dependent lookup, so it lives in the type's namespace.
+static void PrintTo(const WindowRect& r, std::ostream* os) {
+    *os << "{" << r.left << "," << r.top << "," << r.width << "," << r.height << "}";
+}
+
+namespace {
+
+constexpr ScreenSize kScreen{12000, 9000};
+
+TEST(ShowCommandFromState, MapsMinimizedAndMaximizedAndEverythingElseToNormal) {
+    const struct {
+        int state;
+        int command;
+    } cases[] = {{0, 1}, {1, 1}, {4, 1}, {-1, 1}, {2, 6}, {3, 3}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ShowCommandFromState(c.state), c.command) << "state " << c.state;
+    }
+}
+
+TEST(PlaceWindow, MissingValuesKeepTheCurrentOnes) {
+    const WindowRect current{100, 200, 3000, 2000};
+    EXPECT_EQ(PlaceWindow(current, {}, {}, {}, {}, kScreen), current);
+    EXPECT_EQ(PlaceWindow(current, {}, {}, 4000, {}, kScreen), (WindowRect{100, 200, 4000, 2000}));
+}
+
+TEST(PlaceWindow, MakesAtMostOneCorrectionInOrder) {
+    const WindowRect current{100, 200, 3000, 2000};
+    const struct {
+        const char* what;
+        int left, top;
+        WindowRect expected;
+    } cases[] = {
+        {"both negative: only top fixed", -100, -100, {-100, 0, 3000, 2000}},
+        {"left negative", -100, 50, {0, 50, 3000, 2000}},
+        {"top at screen height: bottom edge on the screen bottom", 50, 9000, {50, 7000, 3000, 2000}},
+        {"top below and left right of screen: only top fixed", 20000, 9500, {20000, 7000, 3000, 2000}},
+        {"left at screen width", 12000, 50, {9000, 50, 3000, 2000}},
+        {"top negative wins over left beyond the screen", 20000, -1, {20000, 0, 3000, 2000}},
+        {"inside the screen: unchanged", 11999, 8999, {11999, 8999, 3000, 2000}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PlaceWindow(current, c.left, c.top, {}, {}, kScreen), c.expected) << c.what;
+    }
+}
+
+TEST(PlaceWindow, PullsBackByTheCurrentNotTheNewHeight) {
+    const WindowRect current{0, 0, 3000, 2000};
+    EXPECT_EQ(PlaceWindow(current, 0, 9000, 3000, 5000, kScreen), (WindowRect{0, 7000, 3000, 5000}));
+}
+
+TEST(KeyboardMoveResize, AppliesTheStepTable) {
+    const WindowRect start{3000, 3000, 4000, 3000};
+    const struct {
+        int shift;
+        int key;
+        WindowRect expected;
+    } cases[] = {
+        {2, kKeyLeft, {2488, 3000, 4000, 3000}},   {2, kKeyUp, {3000, 2488, 4000, 3000}},
+        {2, kKeyRight, {3512, 3000, 4000, 3000}},  {2, kKeyDown, {3000, 3512, 4000, 3000}},
+        {6, kKeyUp, {3000, 2968, 4000, 3000}},     {6, kKeyRight, {3032, 3000, 4000, 3000}},
+        {3, kKeyLeft, {3000, 3000, 3744, 3000}},   {3, kKeyUp, {3000, 3000, 4000, 2744}},
+        {3, kKeyRight, {3000, 3000, 4256, 3000}},  {3, kKeyDown, {3000, 3000, 4000, 3256}},
+        {7, kKeyRight, {3000, 3000, 4016, 3000}},  {7, kKeyUp, {3000, 3000, 4000, 2984}},
+    };
+    for (const auto& c : cases) {
+        int key = c.key;
+        WindowRect placed{};
+        EXPECT_TRUE(blnKeyboardMoveResize(start, key, c.shift, true, kScreen, placed))
+            << "shift " << c.shift << " key " << c.key;
+        EXPECT_EQ(key, 0);
+        EXPECT_EQ(placed, c.expected) << "shift " << c.shift << " key " << c.key;
+    }
+}
+
+TEST(KeyboardMoveResize, LeavesUnusedKeysAlone) {
+    const WindowRect start{3000, 3000, 4000, 3000};
+    const struct {
+        const char* what;
+        int shift;
+        int key;
+        bool resizeAllowed;
+    } cases[] = {
+        {"Ctrl+Shift without resizing", 3, kKeyRight, false},
+        {"Ctrl+Shift+Alt without resizing", 7, kKeyDown, false},
+        {"no modifier", 0, kKeyUp, true},
+        {"Shift alone", 1, kKeyUp, true},
+        {"Alt alone", 4, kKeyUp, true},
+        {"Shift+Alt", 5, kKeyUp, true},
+        {"Ctrl with a key that is no cursor key", 2, 36, true},
+        {"Ctrl with F5", 2, 116, true},
+    };
+    for (const auto& c : cases) {
+        int key = c.key;
+        WindowRect placed{1, 2, 3, 4};
+        EXPECT_FALSE(blnKeyboardMoveResize(start, key, c.shift, c.resizeAllowed, kScreen, placed)) << c.what;
+        EXPECT_EQ(key, c.key) << c.what;
+        EXPECT_EQ(placed, (WindowRect{1, 2, 3, 4})) << c.what;
+    }
+}
+
+TEST(KeyboardMoveResize, GoesThroughThePlacementRule) {
+    int key = kKeyUp;
+    WindowRect placed{};
+    ASSERT_TRUE(blnKeyboardMoveResize({100, 200, 4000, 3000}, key, 2, true, kScreen, placed));
+    EXPECT_EQ(placed, (WindowRect{100, 0, 4000, 3000}));
+
+    key = kKeyRight;
+    ASSERT_TRUE(blnKeyboardMoveResize({11800, 0, 4000, 3000}, key, 2, true, kScreen, placed));
+    EXPECT_EQ(placed, (WindowRect{8000, 0, 4000, 3000}));
+}
+
+TEST(TwipsPerPixel, IsFifteenAtNinetySixDpi) {
+    EXPECT_DOUBLE_EQ(twipsPerPixel(96), 15.0);
+    EXPECT_DOUBLE_EQ(twipsPerPixel(144), 10.0);
+    EXPECT_DOUBLE_EQ(twipsPerPixel(0), 15.0);
+}
+
+}  // namespace
+}  // namespace kirvo

@@ -1,0 +1,48 @@
+#include "pipeline/macros.h"
+
+#include <gtest/gtest.h>
+
+#include "storage/file_utils.h"
+#include "storage/paths.h"
+#include "support/temp_program_folder.h"
+
+namespace kirvo {
+namespace {
+
+TEST(ExpandMacrosNative, TextWithoutDollarReadsNoConfiguration) {
+    test::TempProgramFolder home;
+    home.writeFile("Kirvo.ini", "[Setting]\nDefault=mine\n");
+    std::string configuration;
+    EXPECT_EQ(ExpandMacros("mc.exe %1", true, true, configuration, "/x/a.mml"), "mc.exe %1");
+    // Even the current configuration's name was not looked up.
+    EXPECT_EQ(configuration, "");
+}
+
+TEST(ExpandMacrosNative, ReadsTheConsoleOfTheCurrentConfiguration) {
+    test::TempProgramFolder home;
+    const char sep = separatorOf();
+    home.writeFile("Kirvo.ini", "[Setting]\nDefault=mine\n");
+    const std::string cfg = home.writeFile(std::string("cfg") + sep + "mine.ini",
+                                           std::string("[Configure]\nConsole=$hp$tools") + sep + "mc\n");
+    std::string configuration;
+    const std::string target = home.path("song.mml");
+    EXPECT_EQ(ExpandMacros("$pp$|$pn$|$fn$", false, false, configuration, target),
+              ShortPath(home.folder()) + "tools" + sep + "|mc|song.mml");
+    EXPECT_EQ(configuration, cfg);
+
+    // A given configuration file is used as it is, and read again at each call.
+    std::string other = home.writeFile(std::string("cfg") + sep + "other.ini", "[Configure]\nConsole=/opt/x/cc\n");
+    EXPECT_EQ(ExpandMacros("$pn$", false, false, other, target), "cc");
+    home.writeFile(std::string("cfg") + sep + "other.ini", "[Configure]\nConsole=/opt/x/dd\n");
+    EXPECT_EQ(ExpandMacros("$pn$", false, false, other, target), "dd");
+}
+
+TEST(ExpandSystemMacrosNative, HomeIsTheProgramFolder) {
+    test::TempProgramFolder home;
+    const std::string folder = ShortPath(home.folder());
+    EXPECT_EQ(ExpandSystemMacros("$hp$|$hp2$"), folder + "|" + RemoveBackslash(folder));
+    EXPECT_EQ(ExpandSystemMacros("no macro"), "no macro");
+}
+
+}  // namespace
+}  // namespace kirvo

@@ -1,0 +1,195 @@
+#include "pipeline/macros.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace kirvo {
+namespace {
+
+// A machine whose short forms come from a fixed table; every lookup is counted.
+struct FakeMachine {
+    std::map<std::string, std::string> shortForms;
+    int lookups = 0;
+    MacroEnvironment environment;
+
+    MacroEnvironment make() {
+        MacroEnvironment e = environment;
+        e.shortPath = [this](const std::string& path) {
+            ++lookups;
+            const auto found = shortForms.find(path);
+            return found == shortForms.end() ? path : found->second;
+        };
+        return e;
+    }
+};
+
+FakeMachine windowsMachine(std::string programFolder = R"(C:\Program Files\Kirvo\)") {
+    FakeMachine m;
+    m.environment.style = PathStyle::Windows;
+    m.environment.windowsFolder = R"(C:\WINDOWS)";
+    m.environment.desktopFolder = R"(C:\Documents and Settings\u\Desktop)";
+    m.environment.documentsFolder = R"(C:\Documents and Settings\u\My Documents)";
+    m.environment.programFolder = programFolder;
+    m.shortForms = {
+        {R"(C:\Music\My Song.mml)", R"(C:\Music\MYSONG~1.MML)"},
+        {R"(C:\My Music\My Song.mml)", R"(C:\MYMUSI~1\MYSONG~1.MML)"},
+        {R"(C:\Documents and Settings\u\Desktop)", R"(C:\DOCUME~1\u\Desktop)"},
+        {R"(C:\Documents and Settings\u\My Documents)", R"(C:\DOCUME~1\u\MYDOCU~1)"},
+        {R"(C:\Program Files\Kirvo\)", R"(C:\PROGRA~1\Kirvo\)"},
+    };
+    return m;
+}
+
+FakeMachine posixMachine(std::string programFolder = "/home/u/.config/kirvo/") {
+    FakeMachine m;
+    m.environment.style = PathStyle::Posix;
+    m.environment.windowsFolder = "/usr/bin";
+    m.environment.desktopFolder = "/home/u/Desktop";
+    m.environment.documentsFolder = "/home/u/Documents";
+    m.environment.programFolder = programFolder;
+    return m;
+}
+
+struct Case {
+    const char* text;
+    bool shortFolders;
+    bool shortNames;
+    const char* expected;
+};
+
+void expectAll(FakeMachine& machine, const std::string& console, const std::string& target,
+               std::initializer_list<Case> cases) {
+    const MacroEnvironment environment = machine.make();
+    for (const Case& c : cases) {
+        EXPECT_EQ(ExpandMacros(c.text, c.shortFolders, c.shortNames, console, target, environment), c.expected)
+            << c.text << " folders=" << c.shortFolders << " names=" << c.shortNames << " target=" << target;
+    }
+}
+
+TEST(ExpandMacros, WindowsTargetAndConsoleParts) {
+    FakeMachine m = windowsMachine();
+    expectAll(m, R"(C:\Tools\mml\mc.exe)", R"(C:\Music\My Song.mml)", {
+        {"$filepath$", false, false, R"(C:\Music\)"},
+        {"$fp$", true, true, R"(C:\Music\)"},
+        {"$filepath2$", false, false, R"(C:\Music)"},
+        {"$fileroot$|$fr$", false, false, R"(C:\|C:\)"},
+        {"$filedrive$|$fd$", false, false, "C:|C:"},
+        {"$filename$", false, false, "My Song.mml"},
+        {"$filename$", false, true, "MYSONG~1.MML"},
+        {"$filename2$|$fn2$", false, false, "My Song|My Song"},
+        {"$filename2$", false, true, "MYSONG~1"},
+        {"$extension$|$ext2$", false, false, ".mml|mml"},
+        {"$extension$|$extension2$", false, true, ".MML|MML"},
+        {"$progpath$|$pp$", false, false, R"(C:\Tools\mml\|C:\Tools\mml\)"},
+        {"$progpath2$|$pp2$", false, false, R"(C:\Tools\mml|C:\Tools\mml)"},
+        {"$progname$|$pn$", false, false, "mc.exe|mc.exe"},
+        {"$progroot$|$pr$|$progdrive$|$pd$", false, false, R"(C:\|C:\|C:|C:)"},
+        {"$FN$ $Fn$ $fN$", false, false, "My Song.mml My Song.mml My Song.mml"},
+        {R"(cd $fp2$ & $pp$$pn$ "$fn$" > $fn2$.log)", true, true,
+         R"(cd C:\Music & C:\Tools\mml\mc.exe "MYSONG~1.MML" > MYSONG~1.log)"},
+    });
+}
+
+TEST(ExpandMacros, ShortFoldersAndShortNamesAreIndependent) {
+    FakeMachine m = windowsMachine();
+    expectAll(m, "", R"(C:\My Music\My Song.mml)", {
+        {"$fp$$fn$", false, false, R"(C:\My Music\My Song.mml)"},
+        {"$fp$$fn$", true, false, R"(C:\MYMUSI~1\My Song.mml)"},
+        {"$fp$$fn$", false, true, R"(C:\My Music\MYSONG~1.MML)"},
+        {"$fp$$fn$", true, true, R"(C:\MYMUSI~1\MYSONG~1.MML)"},
+    });
+}
+
+TEST(ExpandMacros, PosixTargetAndConsoleParts) {
+    FakeMachine m = posixMachine();
+    expectAll(m, "/opt/mml/mc", "/home/u/Music/My Song.mml", {
+        {"$fp$|$fp2$|$fn$|$fn2$|$ext$", true, true, "/home/u/Music/|/home/u/Music|My Song.mml|My Song|.mml"},
+        {"[$fd$][$pd$]", false, false, "[][]"},
+        {"$fr$|$progroot$|$pr$", false, false, "/|/|/"},
+        {"$pp$$pn$|$pp2$", false, false, "/opt/mml/mc|/opt/mml"},
+    });
+    expectAll(m, "", "/a.mml", {
+        {"$fp$|$fp2$|$fn$", false, false, "/|/|a.mml"},
+    });
+}
+
+TEST(ExpandMacros, EmptyPathsAndOddNames) {
+    FakeMachine m = windowsMachine();
+    expectAll(m, "", "", {
+        {"[$fn$][$fn2$][$ext2$][$ext$][$pn$]", false, false, "[][][][.][]"},
+    });
+    expectAll(m, "", R"(C:\a\a.mml.mml)", {
+        {"$fn2$|$ext$", false, false, "a|.mml"},
+    });
+    expectAll(m, "", R"(C:\a\Song.MML.mml)", {
+        {"$fn2$", false, false, "Song"},
+    });
+    expectAll(m, "", R"(C:\a\README)", {
+        {"$fn2$|$ext2$|$ext$", false, false, "README||."},
+    });
+}
+
+TEST(ExpandMacros, UnknownWordsAndTempAreLeftAlone) {
+    FakeMachine m = windowsMachine();
+    expectAll(m, R"(C:\Tools\mml\mc.exe)", R"(C:\Music\My Song.mml)", {
+        {"$temp$ $foo$ $ $$ $fn", false, false, "$temp$ $foo$ $ $$ $fn"},
+        {"$$fn$$", false, false, "$My Song.mml$"},
+    });
+}
+
+TEST(ExpandMacros, LaterReplacementsChangeInsertedValues) {
+    FakeMachine m = windowsMachine();
+    // $fp$ comes before $fn$: a folder holding "$fn$" is changed again...
+    expectAll(m, "", R"(C:\$fn$\x.mml)", {
+        {"$fp$", false, false, R"(C:\x.mml\)"},
+    });
+    // ...while a name holding the earlier "$fp$" keeps it.
+    expectAll(m, "", R"(C:\d\$fp$.mml)", {
+        {"$fn$", false, false, "$fp$.mml"},
+    });
+    // The system macros of the paths are expanded before they are split.
+    expectAll(m, R"($hp$tools\mc.exe)", "", {
+        {"$pp$|$pn$", false, false, R"(C:\PROGRA~1\Kirvo\tools\|mc.exe)"},
+    });
+}
+
+TEST(ExpandSystemMacros, WindowsValues) {
+    FakeMachine m = windowsMachine();
+    const MacroEnvironment e = m.make();
+    EXPECT_EQ(ExpandSystemMacros("$systemroot$|$WINDIR$", e), R"(C:\WINDOWS\|C:\WINDOWS\)");
+    EXPECT_EQ(ExpandSystemMacros("$desktop$|$mydocument$", e), R"(C:\DOCUME~1\u\Desktop\|C:\DOCUME~1\u\MYDOCU~1\)");
+    EXPECT_EQ(ExpandSystemMacros("$homedrive$|$hd$|$homeroot$|$hr$", e), R"(C:|C:|C:\|C:\)");
+    EXPECT_EQ(ExpandSystemMacros("$homepath$|$hp$|$homepath2$|$hp2$", e),
+              R"(C:\PROGRA~1\Kirvo\|C:\PROGRA~1\Kirvo\|C:\PROGRA~1\Kirvo|C:\PROGRA~1\Kirvo)");
+    // The file macros belong to the full expansion only.
+    EXPECT_EQ(ExpandSystemMacros("$fn$", e), "$fn$");
+}
+
+TEST(ExpandSystemMacros, PosixValues) {
+    FakeMachine m = posixMachine();
+    const MacroEnvironment e = m.make();
+    EXPECT_EQ(ExpandSystemMacros("$windir$|$desktop$|$mydocument$", e), "/usr/bin/|/home/u/Desktop/|/home/u/Documents/");
+    EXPECT_EQ(ExpandSystemMacros("[$hd$]$hr$|$hp$|$hp2$", e), "[]/|/home/u/.config/kirvo/|/home/u/.config/kirvo");
+}
+
+TEST(ExpandSystemMacros, ProgramInARoot) {
+    FakeMachine windows = windowsMachine(R"(D:\)");
+    EXPECT_EQ(ExpandSystemMacros("$hd$|$hr$|$hp$|[$hp2$]", windows.make()), R"(D:|D:\|D:\|[])");
+    FakeMachine posix = posixMachine("/");
+    EXPECT_EQ(ExpandSystemMacros("$hr$|$hp$|[$hp2$]", posix.make()), "/|/|[]");
+}
+
+TEST(ExpandMacros, TextWithoutDollarIsReturnedWithoutAnyLookup) {
+    FakeMachine m = windowsMachine();
+    const MacroEnvironment e = m.make();
+    const std::string text = R"(C:\Tools\mc.exe %1 "a b")";
+    EXPECT_EQ(ExpandMacros(text, true, true, R"(C:\Tools\mml\mc.exe)", R"(C:\Music\My Song.mml)", e), text);
+    EXPECT_EQ(ExpandSystemMacros(text, e), text);
+    EXPECT_EQ(m.lookups, 0);
+    ExpandMacros("$fn$", true, true, "", R"(C:\Music\My Song.mml)", e);
+    EXPECT_GT(m.lookups, 0);
+}
+
+}  // namespace
+}  // namespace kirvo

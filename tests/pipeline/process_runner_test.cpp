@@ -1,0 +1,181 @@
+#include "pipeline/process_runner.h"
+
+#include <gtest/gtest.h>
+
+#include "support/child_process.h"
+#include "support/scoped_env.h"
+#include "support/temp_program_folder.h"
+
+namespace kirvo {
+namespace {
+
+const std::string kFixtures = KIRVO_TEST_FIXTURES;
+const std::string kBin = kFixtures + "/bin/";
+
+using test::recordedLines;
+
+// Starts and waits through ShellX; the pump counts its calls.
+struct WaitedRun {
+    bool started = false;
+    ProcessId handle = -1;
+    int exitCode = -1;
+    int pumpCalls = 0;
+};
+
+WaitedRun runAndWait(const std::string& program, const std::string& parameters = "",
+                     const std::string& folder = "") {
+    WaitedRun run;
+    clsExecute runner;
+    run.started = runner.ShellX(program, parameters, folder, run.handle, run.exitCode, platform::kShowNormal, 0, true,
+                                [&] { ++run.pumpCalls; });
+    return run;
+}
+
+// A program recorded in a temporary folder: record-args and friends write there.
+class RunnerTest : public ::testing::Test {
+protected:
+    std::vector<std::string> recorded() const { return recordedLines(test::TempProgramFolder::readFile(record_)); }
+
+    test::TempProgramFolder temp_;
+    std::string record_ = temp_.path("record");
+    test::ScopedEnv recordTo_{"KIRVO_RECORD", record_};
+};
+
+TEST_F(RunnerTest, ParametersArriveAsOneArgumentOrNone) {
+    struct Case { std::string parameters; std::vector<std::string> expected; };
+    const Case cases[] = {
+        {"two words", {"1", "two words"}},
+        {"/C " + temp_.path("a b/Kirvo.sh"), {"1", "/C " + temp_.path("a b/Kirvo.sh")}},
+        {"single", {"1", "single"}},
+        {"\"already quoted\"", {"1", "\"already quoted\""}},
+        {"", {"0"}},
+    };
+    for (const auto& c : cases) {
+        const WaitedRun run = runAndWait(kBin + "record-args", c.parameters);
+        ASSERT_TRUE(run.started) << c.parameters;
+        EXPECT_EQ(run.exitCode, 0) << c.parameters;
+        EXPECT_EQ(recorded(), c.expected) << c.parameters;
+    }
+}
+
+TEST_F(RunnerTest, WorkingFolderIsHonoured) {
+    const std::string folder = temp_.path("with blank/");
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(runAndWait(kBin + "record-pwd", "", folder).started);
+    EXPECT_EQ(std::filesystem::canonical(recorded().at(0)), std::filesystem::canonical(folder));
+}
+
+TEST_F(RunnerTest, RefusedStartFallsBackToThePathAlone) {
+    // A missing working folder makes the full start fail; the plain start
+    // runs the program without its parameters in the current folder.
+    const WaitedRun run = runAndWait(kBin + "record-args", "dropped", temp_.path("missing"));
+    ASSERT_TRUE(run.started);
+    EXPECT_GT(run.handle, 0);
+    EXPECT_EQ(recorded(), (std::vector<std::string>{"0"}));
+}
+
+TEST_F(RunnerTest, ExitCodeOfProgramsByPathAndOnPath) {
+    struct Case { std::string program; std::string parameters; int exitCode; };
+    const Case cases[] = {
+        {"true", "", 0},
+        {"false", "", 1},
+        {kBin + "exit-code", "5", 5},
+    };
+    for (const auto& c : cases) {
+        const WaitedRun run = runAndWait(c.program, c.parameters);
+        ASSERT_TRUE(run.started) << c.program;
+        EXPECT_GT(run.handle, 0) << c.program;
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.program;
+    }
+}
+
+TEST_F(RunnerTest, DocumentsAndUrlsOpenWithTheAssociatedProgram) {
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    test::ScopedEnv opener("PATH", kFixtures + "/bin-xdg:" + path);
+    const std::string document = temp_.writeFile("song list.txt", "c d e");
+    for (const std::string& target : {document, std::string("https://example.org/a?b=c")}) {
+        const WaitedRun run = runAndWait(target, "ignored");
+        ASSERT_TRUE(run.started) << target;
+        EXPECT_EQ(recorded(), (std::vector<std::string>{"1", target}));
+    }
+}
+
+TEST_F(RunnerTest, NothingThatCanStartGivesNoHandleAndNoRecord) {
+    const std::string document = temp_.writeFile("plain.txt", "x");
+    test::ScopedEnv noOpener("PATH", temp_.folder());  // neither xdg-open nor the program
+    for (const std::string& program : {temp_.path("missing.exe"), std::string("no-such-program-kirvo"), document}) {
+        AppState state;
+        state.WindowMode = true;
+        int exitCode = 42;
+        EXPECT_FALSE(RunProgram(state, program, "a b", "", platform::kShowNormal, 0, false, exitCode)) << program;
+        EXPECT_TRUE(state.StartedPrograms.empty()) << program;
+        EXPECT_EQ(exitCode, 42) << program;  // written only by a wait
+
+        ProcessId handle = 99;
+        clsExecute runner;
+        EXPECT_FALSE(runner.ShellX(program, "", "", handle, exitCode, platform::kShowNormal, 0, true));
+        EXPECT_EQ(handle, 0);
+    }
+}
+
+TEST(ShellXWait, EndsAsSoonAsTheProgramEnds) {
+    const WaitedRun instant = runAndWait("true");
+    ASSERT_TRUE(instant.started);
+    EXPECT_LE(instant.pumpCalls, 1);
+
+    const WaitedRun slow = runAndWait(kBin + "slow", "0.3");
+    ASSERT_TRUE(slow.started);
+    EXPECT_EQ(slow.exitCode, 0);
+    EXPECT_GE(slow.pumpCalls, 2);
+    EXPECT_LT(slow.pumpCalls, 10);
+}
+
+TEST(ShellXWait, TerminatedFromThePumpEndsTheWait) {
+    clsExecute runner;
+    ProcessId handle = 0;
+    int exitCode = -1;
+    int pumpCalls = 0;
+    const bool started = runner.ShellX(kBin + "slow", "30", "", handle, exitCode, platform::kShowNormal, 0, true, [&] {
+        ++pumpCalls;
+        runner.terminate();
+    });
+    ASSERT_TRUE(started);
+    EXPECT_EQ(pumpCalls, 1);
+    EXPECT_EQ(exitCode, platform::kStillActive);
+    ::kill(static_cast<pid_t>(handle), SIGTERM);  // not reaped yet, so the id is still the sleeper's
+}
+
+TEST(RunProgram, RecordsOnlyInWindowMode) {
+    for (const bool windowMode : {false, true}) {
+        AppState state;
+        state.WindowMode = windowMode;
+        int exitCode = 0;
+        const std::string program = kBin + "exit-code";
+        ASSERT_TRUE(RunProgram(state, program, "", "", platform::kShowNormal, 0, false, exitCode));
+        if (!windowMode) {
+            EXPECT_TRUE(state.StartedPrograms.empty());
+            continue;
+        }
+        ASSERT_EQ(state.StartedPrograms.size(), 1u);
+        const ProgramRecord& record = state.StartedPrograms[0];
+        EXPECT_EQ(record.Name, "exit-code");
+        EXPECT_EQ(record.Command, program);
+        EXPECT_GT(record.ProcessHandle, 0);
+        EXPECT_TRUE(record.Option.empty());
+        EXPECT_TRUE(record.StartUpFolder.empty());
+    }
+}
+
+TEST(TerminateProgram, EndsARecordedProgramAndLeavesNoZombie) {
+    AppState state;
+    state.WindowMode = true;
+    int exitCode = 0;
+    ASSERT_TRUE(RunProgram(state, kBin + "slow", "30", "", platform::kShowNormal, 0, false, exitCode));
+    const ProcessId handle = state.StartedPrograms.at(0).ProcessHandle;
+    EXPECT_TRUE(TerminateProgram(handle));
+    EXPECT_FALSE(TerminateProgram(handle));  // released: never signalled again
+    EXPECT_TRUE(test::processGoneWithin(handle, std::chrono::seconds(10)));
+}
+
+}  // namespace
+}  // namespace kirvo

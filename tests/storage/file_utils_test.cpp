@@ -1,0 +1,219 @@
+#include "storage/file_utils.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <thread>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
+
+#include "support/temp_program_folder.h"
+
+namespace kirvo {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempProgramFolder;
+
+TEST(LongPathName, WindowsRuleRebuildsEachComponentFromTheDirectory) {
+    // The lookup sees the upper-cased prefixes and answers with stored names.
+    const std::map<std::string, std::string> directory = {
+        {R"(C:\PROGRA~1)", "Program Files"},
+        {R"(C:\PROGRA~1\X.TXT)", "x.txt"},
+        {R"(\\SRV\SHARE\DIR)", "Dir"},
+        {R"(//SRV\SHARE\DIR)", "Dir"},
+    };
+    const auto storedName = [&](const std::string& prefix) {
+        const auto found = directory.find(prefix);
+        return found == directory.end() ? std::string() : found->second;
+    };
+    const std::pair<const char*, const char*> cases[] = {
+        {R"(c:\progra~1\x.txt)", R"(C:\Program Files\x.txt)"},
+        {R"(  c:\progra~1\x.txt  )", R"(C:\Program Files\x.txt)"},
+        {R"(c:\progra~1\)", R"(C:\Program Files)"},
+        {R"(c:\progra~1\missing.txt)", ""},
+        {R"(c:\nothere\x.txt)", ""},
+        {"c:", R"(C:\)"},
+        {R"(c:\)", R"(C:\)"},
+        {R"(\\srv\share\dir)", R"(\\SRV\SHARE\Dir)"},
+        {R"(//srv\share\dir)", R"(//SRV\SHARE\Dir)"},
+        {R"(\\srv\share\)", R"(\\SRV\SHARE\)"},
+        {R"(\\srv\share)", ""},
+        {R"(\\srv)", ""},
+        {"   ", ""},
+        {"", ""},
+    };
+    for (const auto& [path, expected] : cases) {
+        EXPECT_EQ(LongPathName(path, PathStyle::Windows, storedName), expected) << path;
+    }
+}
+
+#ifndef _WIN32
+TEST(LongPathName, PosixRuleKeepsAnAbsolutePathWhoseComponentsAllExist) {
+    TempProgramFolder temp;
+    const std::string file = temp.writeFile("Dir/File Name.txt", "x");
+    const std::string root = RemoveBackslash(temp.folder());
+    const std::pair<std::string, std::string> cases[] = {
+        {file, file},
+        {root + "/Dir/", root + "/Dir"},
+        {root + "//Dir///File Name.txt", file},
+        {root + "/dir/File Name.txt", ""},  // names are case-sensitive
+        {root + "/Dir/missing.txt", ""},
+        {" " + file, ""},  // blanks belong to the name on POSIX
+        {"Dir/File Name.txt", ""},
+        {"/", "/"},
+        {"", ""},
+    };
+    for (const auto& [path, expected] : cases) EXPECT_EQ(LongPathName(path), expected) << path;
+}
+#endif
+
+TEST(FileUtils, ExistenceTestsTellFilesFromFolders) {
+    TempProgramFolder temp;
+    const std::string file = temp.writeFile("song.mml", "x");
+    const std::string folder = temp.folder() + "cfg";
+    fs::create_directory(folder);
+    struct Case {
+        std::string path;
+        bool fileExists, pathExists, isDirectory;
+    };
+    const Case cases[] = {
+        {file, true, true, false},
+        {folder, false, true, true},
+        {temp.folder(), false, true, true},
+        {temp.folder() + "missing.mml", false, false, false},
+        {"", false, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(blnFileExists(c.path), c.fileExists) << c.path;
+        EXPECT_EQ(blnPathExists(c.path), c.pathExists) << c.path;
+        EXPECT_EQ(blnIsDirectory(c.path), c.isDirectory) << c.path;
+    }
+}
+
+TEST(FileUtils, ShortPathWithoutShortFormReturnsThePathUnchanged) {
+    TempProgramFolder temp;
+    const std::string missing = temp.folder() + "no such folder" + separatorOf() + "x.mml";
+    EXPECT_EQ(ShortPath(missing), missing);
+#ifndef _WIN32
+    const std::string file = temp.writeFile("Long File Name.mml", "x");
+    EXPECT_EQ(ShortPath(file), file);
+    EXPECT_EQ(ShortPath(temp.folder()), temp.folder());
+#endif
+}
+
+TEST(FileUtils, DeleteFileRemovesFilesOnly) {
+    TempProgramFolder temp;
+    const std::string song = temp.writeFile("song.mml", "mml");
+    const std::string log = temp.writeFile("song.log", "log");
+    const std::string folder = temp.folder() + "empty";
+    fs::create_directory(folder);
+
+    EXPECT_TRUE(blnDeleteFile(song, true, "log"));  // the sibling goes, the file stays
+    EXPECT_FALSE(fs::exists(log));
+    EXPECT_TRUE(fs::exists(song));
+    EXPECT_TRUE(blnDeleteFile(song, false, "", true));
+    EXPECT_FALSE(fs::exists(song));
+    EXPECT_FALSE(blnDeleteFile(song));
+    EXPECT_FALSE(blnDeleteFile(folder));
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_FALSE(blnDeleteFile(""));
+}
+
+TEST(FileUtils, MoveFileNeverReplacesATarget) {
+    TempProgramFolder temp;
+    const std::string from = temp.writeFile("SONG~1.MID", "new");
+    const std::string taken = temp.writeFile("taken.mid", "old");
+    const std::string to = temp.folder() + "song name.mid";
+
+    EXPECT_FALSE(blnMoveFile(from, taken));
+    EXPECT_EQ(TempProgramFolder::readFile(taken), "old");
+    EXPECT_TRUE(blnMoveFile(from, to));
+    EXPECT_EQ(TempProgramFolder::readFile(to), "new");
+    EXPECT_FALSE(fs::exists(from));
+    EXPECT_FALSE(blnMoveFile(from, temp.folder() + "other.mid"));
+}
+
+TEST(FileUtils, WriteTextFileReplacesTheContentAndEndsWithOneLineBreak) {
+    TempProgramFolder temp;
+    const std::string path = temp.writeFile("Kirvo.bat", std::string(100, 'z'));
+#ifdef _WIN32
+    const std::string lineBreak = "\r\n";
+#else
+    const std::string lineBreak = "\n";
+#endif
+    const std::pair<std::string, std::string> cases[] = {
+        {"cd /d x\nmml song", "cd /d x" + lineBreak + "mml song" + lineBreak},
+        {"", lineBreak},
+        {"\xe6\x9b\xb2", "\xe6\x9b\xb2" + lineBreak},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_FALSE(WriteTextFile(path, text)) << text;
+        EXPECT_EQ(TempProgramFolder::readFile(path), expected) << text;
+    }
+    EXPECT_TRUE(WriteTextFile(temp.folder() + "missing" + separatorOf() + "Kirvo.bat", "x"));
+}
+
+TEST(FileUtils, NewTempNameTakesTheFirstFreeNumber) {
+    TempProgramFolder temp;
+    const std::string folder = temp.folder();
+    EXPECT_EQ(NewTempName(folder), folder + "MML000");
+    temp.writeFile("MML000", "");
+    temp.writeFile("MML002", "");
+    EXPECT_EQ(NewTempName(folder), folder + "MML001");
+}
+
+TEST(FileUtils, NewTempNameGivesTheLastCandidateWhenAllAreTaken) {
+    TempProgramFolder temp;
+    for (int n = 0; n <= 999; ++n) {
+        const std::string digits = std::to_string(1000 + n).substr(1);
+        temp.writeFile("MML" + digits, "");
+    }
+    EXPECT_EQ(NewTempName(temp.folder()), temp.folder() + "MML999");
+}
+
+TEST(FileUtils, FileLengthOfFilesOnly) {
+    TempProgramFolder temp;
+    EXPECT_EQ(FileLength(temp.writeFile("song.mid", "12345")), 5u);
+    EXPECT_EQ(FileLength(temp.writeFile("empty.mid", "")), 0u);
+    EXPECT_EQ(FileLength(temp.folder()), std::nullopt);
+    EXPECT_EQ(FileLength(temp.folder() + "missing.mid"), std::nullopt);
+}
+
+TEST(FileUtils, ModificationTimeHasTheFileSystemsFullResolution) {
+    TempProgramFolder temp;
+    const std::string path = temp.writeFile("song.mml", "a");
+    EXPECT_EQ(FileModificationTime(temp.folder() + "missing.mml"), std::nullopt);
+#ifndef _WIN32
+    // A stamp set to the nanosecond comes back to the nanosecond, counted from 1970.
+    const timespec times[2] = {{1700000000, 123456789}, {1700000000, 123456789}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    EXPECT_EQ(FileModificationTime(path), 1700000000123456789LL);
+#endif
+    // Two saves a few milliseconds apart must be told apart by watch mode.
+    WriteTextFile(path, "first");
+    const auto first = FileModificationTime(path);
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    WriteTextFile(path, "second");
+    const auto second = FileModificationTime(path);
+    ASSERT_TRUE(first && second);
+    EXPECT_LT(*first, *second);
+}
+
+TEST(FileUtils, SpecialFoldersByNumber) {
+    std::string path = "stale";
+    EXPECT_EQ(GetSpecialFolder(99, path), 2);
+    EXPECT_EQ(path, "");
+    EXPECT_EQ(SpecialFolder(99), "");
+    const std::string desktop = SpecialFolder(0);
+    EXPECT_EQ(GetSpecialFolder(0, path), desktop.empty() ? 2 : 0);
+    EXPECT_EQ(path, desktop);
+}
+
+}  // namespace
+}  // namespace kirvo

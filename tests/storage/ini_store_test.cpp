@@ -1,0 +1,270 @@
+#include "storage/ini_store.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/temp_program_folder.h"
+
+namespace kirvo {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempProgramFolder;
+
+const std::string kFixture = std::string(KIRVO_TEST_FIXTURES) + "/ini/windows_style.ini";
+
+#ifdef _WIN32
+const std::string kNativeBreak = "\r\n";
+#else
+const std::string kNativeBreak = "\n";
+#endif
+
+std::string fixtureBytes() { return TempProgramFolder::readFile(kFixture); }
+
+// text with its one occurrence of from replaced by to; fails the test when
+// from is not there exactly once, so an expectation cannot silently drift.
+std::string replacedOnce(const std::string& text, const std::string& from, const std::string& to) {
+    const auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    EXPECT_EQ(text.find(from, at + 1), std::string::npos) << from;
+    if (at == std::string::npos) return text;
+    return text.substr(0, at) + to + text.substr(at + from.size());
+}
+
+std::vector<std::string> entriesOf(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    return names;
+}
+
+TEST(IniStore, ReadsTheFixtureAsTheProfileFunctionsDo) {
+    ASSERT_FALSE(fixtureBytes().empty());
+    struct Case { const char* section; const char* key; const char* expected; };
+    const Case cases[] = {
+        {"General", "Name", "Kirvo"},                   // section after a BOM; first of two Name keys
+        {"GENERAL", "nAmE", "Kirvo"},                   // case ignored for both
+        {"General", "Spaced Key", "spaced value"},      // blanks around key and value
+        {"General", "Tabbed", "value with tab"},        // tabs too
+        {"General", "Quoted", "  keep inner blanks  "}, // one pair of quotes removed, inside kept
+        {"General", "Single", "single"},
+        {"General", "Mismatch", "\"open"},              // an unmatched quote stays
+        {"General", "Empty", ""},                       // present but empty: not the default
+        {"General", "NoValue", "<default>"},            // a line without "=" is no key
+        {"General", "Equals", "a=b"},                   // split at the first "="
+        {"General", "Legacy", "\x83\x65\x83\x58\x83\x67"},  // legacy bytes come back unchanged
+        {"General", "; a comment line", "<default>"},
+        {"General", "Extra", "<default>"},              // only the first [General] is searched
+        {"Padded Section", "key", "padded"},            // blanks inside the brackets trimmed
+        {"Last", "Final", "no line break"},             // last line without a line break
+        {"Last", "Name", "<default>"},
+        {"Missing", "Name", "<default>"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReadIniString(c.section, c.key, "<default>", kFixture), c.expected) << c.section << "/" << c.key;
+    }
+    EXPECT_EQ(ReadIniString("General", "Name", "<default>", kFixture + ".absent"), "<default>");
+}
+
+TEST(IniStore, RewriteOfTheFixtureChangesOnlyWhatWasWritten) {
+    const std::string original = fixtureBytes();
+    struct Case { const char* section; const char* key; const char* value; std::string expected; };
+    const Case cases[] = {
+        // in place: key spelling, the text up to "=" and the line break stay
+        {"general", "NAME", "Changed", replacedOnce(original, "Name=Kirvo\r\n", "Name=Changed\r\n")},
+        {"General", "spaced key", "x", replacedOnce(original, "  Spaced Key  =   spaced value  \r\n", "  Spaced Key  =x\r\n")},
+        {"Padded Section", "Key", "new", replacedOnce(original, "Key=padded\r\n", "Key=new\r\n")},
+        // a new key goes after the last key line of the first [General], before its blank line
+        {"General", "Added", "1", replacedOnce(original, "name=second occurrence\r\n", "name=second occurrence\r\nAdded=1\r\n")},
+        // after the last line, which first gets its missing CR LF
+        {"Last", "Added", "1", original + "\r\nAdded=1\r\n"},
+        {"Fresh", "k", "v", original + "\r\n[Fresh]\r\nk=v\r\n"},
+    };
+    for (const auto& c : cases) {
+        TempProgramFolder folder;
+        const std::string file = folder.writeFile("Kirvo.ini", original);
+        ASSERT_TRUE(WriteIniString(c.section, c.key, c.value, file)) << c.key;
+        EXPECT_EQ(TempProgramFolder::readFile(file), c.expected) << c.section << "/" << c.key;
+        EXPECT_EQ(ReadIniString(c.section, c.key, "<default>", file), c.value);
+    }
+}
+
+TEST(IniStore, WritesCreateWhatIsMissingWithTheFilesLineBreak) {
+    struct Case { const char* name; std::string before; const char* section; const char* key; std::string after; };
+    const Case cases[] = {
+        {"new file", "", "Setting", "Default", "[Setting]" + kNativeBreak + "Default=cfg" + kNativeBreak},
+        {"LF file, new key", "[Setting]\nA=1\n\n[Next]\nB=2\n", "Setting", "Default",
+         "[Setting]\nA=1\nDefault=cfg\n\n[Next]\nB=2\n"},
+        {"CR LF file, new section", "[A]\r\nx=1\r\n", "Setting", "Default", "[A]\r\nx=1\r\n[Setting]\r\nDefault=cfg\r\n"},
+        {"CR file", "[A]\rx=1\r", "A", "Default", "[A]\rx=1\rDefault=cfg\r"},
+        {"no line break anywhere", "[A]", "A", "Default", "[A]" + kNativeBreak + "Default=cfg" + kNativeBreak},
+        {"header only, comment in section", "[Setting]\r\n; keys\r\n", "Setting", "Default",
+         "[Setting]\r\nDefault=cfg\r\n; keys\r\n"},
+        {"only a BOM", "\xEF\xBB\xBF", "Setting", "Default", "\xEF\xBB\xBF[Setting]" + kNativeBreak + "Default=cfg" + kNativeBreak},
+        {"keys before any section are not in it", "Default=x\n[Setting]\n", "Setting", "Default",
+         "Default=x\n[Setting]\nDefault=cfg\n"},
+    };
+    for (const auto& c : cases) {
+        TempProgramFolder folder;
+        const std::string file = c.before.empty() ? folder.path("Kirvo.ini") : folder.writeFile("Kirvo.ini", c.before);
+        ASSERT_TRUE(WriteIniString(c.section, c.key, "cfg", file)) << c.name;
+        EXPECT_EQ(TempProgramFolder::readFile(file), c.after) << c.name;
+    }
+}
+
+TEST(IniStore, LineBreaksInWrittenTextBecomeBlanksInsteadOfNewKeys) {
+    TempProgramFolder folder;
+    const std::string file = folder.writeFile("Kirvo.ini", "[Option]\nA=1\n");
+    ASSERT_TRUE(WriteIniString("Option", "A", "x\r\nTaskTray=1\ry", file));
+    EXPECT_EQ(TempProgramFolder::readFile(file), "[Option]\nA=x  TaskTray=1 y\n");
+    EXPECT_EQ(ReadIniString("Option", "TaskTray", "<default>", file), "<default>");
+}
+
+TEST(IniStore, ValuesAreCutTo299BytesAtACharacterBoundary) {
+    TempProgramFolder folder;
+    const std::string file = folder.writeFile("Kirvo.ini", "[S]\r\nLong=" + std::string(400, 'a') + "\r\n");
+    EXPECT_EQ(ReadIniString("S", "Long", "", file), std::string(299, 'a'));
+
+    struct Case { std::string value; std::size_t expectedSize; };
+    const std::string e2 = "\xC3\xA9", ja3 = "\xE3\x81\x82", emoji4 = "\xF0\x9F\x8E\xB5";
+    const Case cases[] = {
+        {std::string(298, 'a') + e2 + "x", 298},     // é would be split
+        {std::string(297, 'a') + ja3, 297},          // あ would be split after 2 bytes
+        {std::string(296, 'a') + ja3 + "x", 299},    // あ ends at the limit
+        {std::string(296, 'a') + emoji4, 296},
+        {std::string(295, 'a') + emoji4 + "x", 299},
+        {std::string(400, '\x83'), 299},             // not UTF-8: cut where it is
+        {std::string(299, 'a'), 299},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ini::cutUtf8(c.value, kIniValueLimit), c.value.substr(0, c.expectedSize)) << c.value.size();
+    }
+    const std::string multibyte = folder.writeFile("multi.ini", "[S]\nV=" + std::string(297, 'a') + ja3 + "\n");
+    EXPECT_EQ(ReadIniString("S", "V", "", multibyte), std::string(297, 'a'));
+}
+
+TEST(IniStore, ReadIniStringStopsAtNul) {
+    TempProgramFolder folder;
+    const std::string file = folder.writeFile("Kirvo.ini", std::string("[S]\nV=ab\0cd\nW=\0x\n", 17));
+    EXPECT_EQ(ReadIniString("S", "V", "dflt", file), "ab");
+    EXPECT_EQ(ReadIniString("S", "W", "dflt", file), "");
+    EXPECT_EQ(ReadIniInt("S", "W", 7, file), 7);
+}
+
+TEST(IniStore, ReadIniIntConvertsLeadingDigits) {
+    struct Case { const char* line; std::int32_t expected; };
+    const Case cases[] = {
+        {"K=abc", 0},          // not a number: 0, not the default
+        {"K= -12x", -12},
+        {"K=+7", 7},
+        {"K=1440", 1440},
+        {"K=\"42\"", 42},      // quotes removed first
+        {"K=0x10", 0},         // decimal only
+        {"K=-", 0},
+        {"K=2147483647", 2147483647},
+        {"K=2147483648", -2147483647 - 1},  // wraps as the Windows converter does
+        {"K=4294967297", 1},
+        {"K=", -5},            // empty reads as the default
+        {"K=   ", -5},
+        {"Other=1", -5},       // missing key
+    };
+    TempProgramFolder folder;
+    for (const auto& c : cases) {
+        const std::string file = folder.writeFile("Kirvo.ini", std::string("[S]\n") + c.line + "\n");
+        EXPECT_EQ(ReadIniInt("S", "K", -5, file), c.expected) << c.line;
+    }
+    EXPECT_EQ(ReadIniInt("S", "K", -5, folder.path("absent.ini")), -5);
+}
+
+TEST(IniStore, EveryReadSeesTheFileAsItIsNow) {
+    TempProgramFolder folder;
+    const std::string file = folder.writeFile("Kirvo.ini", "[S]\nK=1\n");
+    EXPECT_EQ(ReadIniInt("S", "K", 0, file), 1);
+    folder.writeFile("Kirvo.ini", "[S]\nK=2\n");
+    EXPECT_EQ(ReadIniInt("S", "K", 0, file), 2);
+}
+
+TEST(IniStore, FailedWritesReturnFalseAndKeepTheOldFile) {
+    TempProgramFolder folder;
+    // folder missing
+    const std::string inMissingFolder = folder.folder() + "missing/Kirvo.ini";
+    EXPECT_FALSE(WriteIniString("S", "K", "1", inMissingFolder));
+    EXPECT_FALSE(fs::exists(folder.folder() + "missing"));
+
+    // a folder where the file should be
+    fs::create_directory(folder.folder() + "Kirvo.ini");
+    EXPECT_FALSE(WriteIniString("S", "K", "1", folder.folder() + "Kirvo.ini"));
+    EXPECT_TRUE(fs::is_directory(folder.folder() + "Kirvo.ini"));
+
+    // a read-only file (refused even for a user who could replace it)
+    const std::string original = "; keep\r\n[S]\r\nK=old\r\n";
+    const std::string readOnly = folder.writeFile("cfg/ro.ini", original);
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_FALSE(WriteIniStrings({{"S", "K", "new"}, {"T", "K", "new"}}, readOnly));
+    EXPECT_EQ(TempProgramFolder::readFile(readOnly), original);
+    EXPECT_EQ(entriesOf(folder.folder() + "cfg"), std::vector<std::string>{"ro.ini"});  // no temporary left
+    fs::permissions(readOnly, fs::perms::owner_write, fs::perm_options::add);
+}
+
+TEST(IniStore, RewriteLeavesNoTemporaryAndKeepsPermissions) {
+    TempProgramFolder folder;
+    const std::string file = folder.writeFile("cfg/a.ini", "[S]\nK=1\n");
+    const auto perms = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(file, perms);
+    ASSERT_TRUE(WriteIniString("S", "K", "2", file));
+    EXPECT_EQ(entriesOf(folder.folder() + "cfg"), std::vector<std::string>{"a.ini"});
+#ifndef _WIN32
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, perms);
+#endif
+}
+
+TEST(IniStore, BatchWriteEqualsSequentialWrites) {
+    struct Case { const char* name; std::string content; std::vector<IniWrite> writes; };
+    const std::vector<Case> cases = {
+        {"new file, keys into a section created by the batch", "",
+         {{"ExternalProgram", "ItemCount", "2"}, {"ExternalProgram", "Item1", "a"}, {"externalprogram", "ITEM1", "b"},
+          {"Other", "x", "1"}, {"ExternalProgram", "Item2", "c"}}},
+        {"missing final break, CR LF", "[A]\r\nx=1\r\n[B]\r\ny=2",
+         {{"B", "z", "3"}, {"A", "w", "4"}, {"C", "v", "5"}, {"B", "y", "6"}}},
+        {"duplicate sections and keys", "[A]\nk=1\nk=2\n[a]\nk=3\nj=4\n",
+         {{"A", "k", "9"}, {"A", "j", "8"}, {"a", "K", "7"}}},
+        {"unsafe text and awkward names", "\xEF\xBB\xBF[S]\nNoValue\n; c\n",
+         {{"S", "a=b", "1"}, {"S", "a=b", "2"}, {"S\n", "k", "x\ry"}, {"", "", ""}, {"[S]", "k", "v"}}},
+        {"only a BOM", "\xEF\xBB\xBF", {{"S", "k", "1"}, {"S", "j", "2"}}},
+    };
+    for (const auto& c : cases) {
+        TempProgramFolder folder;
+        const std::string batch = c.content.empty() ? folder.path("batch.ini") : folder.writeFile("batch.ini", c.content);
+        const std::string oneByOne = c.content.empty() ? folder.path("single.ini") : folder.writeFile("single.ini", c.content);
+        ASSERT_TRUE(WriteIniStrings(c.writes, batch)) << c.name;
+        for (const auto& w : c.writes) ASSERT_TRUE(WriteIniString(w.section, w.key, w.value, oneByOne)) << c.name;
+        EXPECT_EQ(TempProgramFolder::readFile(batch), TempProgramFolder::readFile(oneByOne)) << c.name;
+    }
+}
+
+TEST(IniStore, LargeAndBinaryContentIsHandledInOnePass) {
+    std::string garbage;
+    garbage.reserve(4 << 20);
+    std::uint32_t state = 12345;
+    for (int i = 0; i < (4 << 20); ++i) {
+        state = state * 1103515245u + 12345u;
+        garbage.push_back(static_cast<char>(state >> 24));  // NULs, CRs, "[" and "=" included
+    }
+    const std::string longLine = "[S]\nK=" + std::string(2 << 20, 'v') + "\n";
+    std::string value;
+    EXPECT_FALSE(ini::lookup(garbage, "never-there-section", "k", value));
+    ASSERT_TRUE(ini::lookup(longLine, "S", "K", value));
+    EXPECT_EQ(value.size(), std::size_t{2 << 20});
+
+    const std::string written = ini::applyWrites(garbage, {{"never-there-section", "k", "v"}});
+    ASSERT_GT(written.size(), garbage.size());
+    // untouched bytes stay; at most a line break precedes the new section
+    EXPECT_EQ(written.compare(0, garbage.size(), garbage), 0);
+    ASSERT_TRUE(ini::lookup(written, "never-there-section", "k", value));
+    EXPECT_EQ(value, "v");
+}
+
+}  // namespace
+}  // namespace kirvo

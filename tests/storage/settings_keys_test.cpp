@@ -1,0 +1,144 @@
+#include "storage/settings_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/temp_program_folder.h"
+
+namespace kirvo {
+namespace {
+
+using test::TempProgramFolder;
+
+TEST(SettingsKeys, KeyNames) {
+    EXPECT_EQ(settings::historyKey(0), "His00");
+    EXPECT_EQ(settings::historyKey(9), "His09");
+    EXPECT_EQ(settings::historyKey(10), "His010");
+    EXPECT_EQ(settings::historyKey(31), "His031");
+    EXPECT_EQ(numberedKey("Item", 1), "Item1");
+    EXPECT_EQ(numberedKey("Extension", 12), "Extension12");
+    EXPECT_EQ(numberedKey("Line", 100), "Line100");
+}
+
+TEST(SettingsKeys, HistorySlotsUseThePrefixedNames) {
+    TempProgramFolder folder;
+    const std::string file = folder.writeFile("Kirvo.ini", "[History]\nHis01=a.mml\nHis10=wrong\nHIS010=ten.mml\nHis031=last\n");
+    const std::vector<std::string> slots = settings::readHistorySlots(file);
+    ASSERT_EQ(slots.size(), 32u);
+    EXPECT_EQ(slots[0], "");
+    EXPECT_EQ(slots[1], "a.mml");
+    EXPECT_EQ(slots[10], "ten.mml");
+    EXPECT_EQ(slots[31], "last");
+}
+
+TEST(SettingsKeys, EachReaderOfAKeyHasItsOwnDefaultAndTest) {
+    struct Case { const char* stored; bool afterCompile, inLogWindow, inConfigureWindow; };
+    const Case autoClose[] = {
+        {nullptr, true, false, false},  // missing: on for the compile run only
+        {"0", false, false, false},
+        {"1", true, true, true},
+        {"2", true, true, true},        // every reader tests non-zero
+    };
+    for (const auto& c : autoClose) {
+        TempProgramFolder folder;
+        const std::string file = folder.writeFile(
+            "Kirvo.ini", c.stored ? std::string("[ResultWindow]\nAutoClose=") + c.stored + "\n" : "[ResultWindow]\n");
+        EXPECT_EQ(readFlag(settings::AutoCloseAfterCompile, file), c.afterCompile) << (c.stored ? c.stored : "missing");
+        EXPECT_EQ(readFlag(settings::AutoCloseInLogWindow, file), c.inLogWindow);
+        EXPECT_EQ(readFlag(settings::AutoCloseInConfigureWindow, file), c.inConfigureWindow);
+    }
+
+    // A stored 2 tells the exactly-1 readers from the non-zero ones.
+    TempProgramFolder folder;
+    const std::string file = folder.writeFile("x.ini",
+        "[Option]\nAlwaysTop=2\nAutoSetFile=2\nStepMode=2\nUseGUI=2\nDetectError=2\n"
+        "[ExternalProgram]\nAutoRun1=2\n");
+    struct FlagCase { const char* name; bool on; bool expected; };
+    const FlagCase flags[] = {
+        {"AlwaysTop", readFlag(settings::AlwaysTop, file), true},
+        {"AutoSetFile", readFlag(settings::AutoSetFile, file), false},
+        {"StepModeInCompile", readFlag(configuration::StepModeInCompile, file), true},
+        {"StepModeInScriptDisplay", readFlag(configuration::StepModeInScriptDisplay, file), false},
+        {"UseGUIInPlay", readFlag(configuration::UseGUIInPlay, file), true},
+        {"UseGUIAfterCompile", readFlag(configuration::UseGUIAfterCompile, file), false},
+        {"DetectError", readFlag(configuration::DetectError, file), false},
+        {"ExternalProgramAutoRun", readFlag(settings::ExternalProgramAutoRun, 1, file), true},
+        {"ExternalProgramAutoRunAtStartUp", readFlag(settings::ExternalProgramAutoRunAtStartUp, 1, file), false},
+    };
+    for (const auto& f : flags) EXPECT_EQ(f.on, f.expected) << f.name;
+    EXPECT_EQ(readInt(settings::AlwaysTop, file), 2);  // the check box gets the stored value
+    EXPECT_EQ(readInt(settings::IconSize, file), 16);
+    EXPECT_EQ(readInt(settings::IconSizeComparedOnSave, file), 0);
+}
+
+TEST(SettingsKeys, WritersStoreFlagsAsOneOrZero) {
+    TempProgramFolder folder;
+    const std::string file = folder.path("Kirvo.ini");
+    ASSERT_TRUE(writeFlag(settings::TaskTray, true, file));
+    ASSERT_TRUE(writeFlag(settings::AlwaysTop, false, file));
+    ASSERT_TRUE(writeInt(settings::LauncherLeft, -120, file));
+    ASSERT_TRUE(WriteIniStrings({iniWrite(settings::ExternalPrograms, 1), iniWrite(settings::ExternalProgramAutoRun, 1, true),
+                                 iniWrite(settings::ExternalProgramWindowState, 1, 3)},
+                                file));
+    const std::string nl = TempProgramFolder::readFile(file).find("\r\n") != std::string::npos ? "\r\n" : "\n";
+    EXPECT_EQ(TempProgramFolder::readFile(file),
+              "[Option]" + nl + "TaskTray=1" + nl + "AlwaysTop=0" + nl + "[Main]" + nl + "Left=-120" + nl +
+                  "[ExternalProgram]" + nl + "ItemCount=1" + nl + "AutoRun1=1" + nl + "WindowState1=3" + nl);
+}
+
+TEST(SettingsKeys, NumberedListReadsItemsUpToTheCount) {
+    struct Case { const char* content; std::vector<std::string> expected; };
+    const Case cases[] = {
+        {"[Required]\nItemCount=3\nItem1=a\nItem3=c\n", {"a", "", "c"}},  // a missing item is ""
+        {"[Required]\nItemCount=1\nItem1=a\nItem2=stale\n", {"a"}},       // higher keys are ignored
+        {"[Required]\nItemCount=-4\nItem1=a\n", {}},
+        {"[Required]\nItem1=a\n", {}},
+        {"[Required]\nitemcount=2\nITEM2=b\n", {"", "b"}},
+    };
+    for (const auto& c : cases) {
+        TempProgramFolder folder;
+        const std::string file = folder.writeFile("a.ini", c.content);
+        EXPECT_EQ(readNumberedList(file, "Required", "ItemCount", "Item"), c.expected) << c.content;
+        EXPECT_EQ(readNumberedList(configuration::RequiredFile, file), c.expected) << c.content;
+    }
+    TempProgramFolder folder;
+    const std::string damaged = folder.writeFile("b.ini", "[Script]\nLine=2000000000\nLine1=echo\n");
+    const auto lines = readNumberedList(configuration::ScriptLine, damaged);
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(kMaxListItems));
+    EXPECT_EQ(lines[0], "echo");
+}
+
+TEST(SettingsKeys, MultiLineListWritesCollapseBreaks) {
+    struct Case { const char* text; std::int32_t count; std::vector<std::string> items; };
+    const Case cases[] = {
+        {"a\r\nb\r\n", 2, {"a", "b", ""}},
+        {"a\r\n\r\n\r\nb\r\n", 2, {"a", "b", ""}},  // blank lines dropped
+        {"a\n\r\rb\n", 2, {"a", "b", ""}},          // any mix of CR and LF is one break
+        {"", 0, {""}},
+        {"\r\n", 1, {"", ""}},
+        {"a\r\nb", 2, {"a", "b"}},                  // a last line without a break still counts
+    };
+    for (const auto& c : cases) {
+        const std::vector<IniWrite> writes = multiLineListWrites(configuration::ScriptLine, c.text);
+        ASSERT_EQ(writes.size(), c.items.size() + 1) << c.text;
+        EXPECT_EQ(writes[0].section, "Script");
+        EXPECT_EQ(writes[0].key, "Line");
+        EXPECT_EQ(writes[0].value, std::to_string(c.count)) << c.text;
+        for (std::size_t i = 0; i < c.items.size(); ++i) {
+            EXPECT_EQ(writes[i + 1].key, "Line" + std::to_string(i + 1));
+            EXPECT_EQ(writes[i + 1].value, c.items[i]) << c.text;
+        }
+    }
+
+    // Written over a longer list, the old keys stay but readers stop at the count.
+    TempProgramFolder folder;
+    const std::string file = folder.writeFile("cfg/a.ini", "[Required]\nItemCount=3\nItem1=x\nItem2=y\nItem3=z\n");
+    ASSERT_TRUE(WriteIniStrings(multiLineListWrites(configuration::RequiredFile, "one\r\n\r\ntwo\r\n"), file));
+    EXPECT_EQ(readNumberedList(configuration::RequiredFile, file), (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(TempProgramFolder::readFile(file), "[Required]\nItemCount=2\nItem1=one\nItem2=two\nItem3=\n");
+}
+
+}  // namespace
+}  // namespace kirvo
