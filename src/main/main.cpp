@@ -4,6 +4,7 @@
 
 #include "main/command_line.h"
 #include "main/version.h"
+#include "main/widgets/application.h"
 #include "storage/file_utils.h"
 #include "storage/program_paths.h"
 
@@ -32,9 +33,12 @@ std::vector<std::string> processArguments([[maybe_unused]] int argc, [[maybe_unu
 }  // namespace
 
 int main(int argc, char** argv) {
-    const kirvo::StartArguments start =
+    kirvo::StartArguments start =
         kirvo::ReadArguments(processArguments(argc, argv), kirvo::ProgramFolder(), kirvo::kNativeSwitchLeads,
                              [](const std::string& path) { return kirvo::blnFileExists(path); });
+    // The target is kept as a full path: its folder is what the $file macros
+    // and the log window need, whatever the current folder is later.
+    if (!start.file.empty()) start.file = kirvo::AbsolutePath(start.file);
     if (start.help) {
         std::fputs(kirvo::UsageText().c_str(), stdout);
         return 0;
@@ -43,6 +47,5 @@ int main(int argc, char** argv) {
         std::printf("kirvo %s\n", kirvo::VersionString().c_str());
         return 0;
     }
-    std::fputs(kirvo::DescribeStartArguments(start).c_str(), stdout);
-    return 0;
+    return kirvo::runKirvo(start, argc, argv);
 }

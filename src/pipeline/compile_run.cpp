@@ -1,11 +1,13 @@
 #include "pipeline/compile_run.h"
 
+#include <filesystem>
 #include <optional>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "main/string_table.h"
+#include "platform/fs_path.h"
 #include "pipeline/command_interpreter.h"
 #include "pipeline/file_filter.h"
 #include "pipeline/macros.h"
@@ -246,6 +248,10 @@ bool blnRenameShortToLong(const std::string& ext, const std::string& targetFile)
     // Without "~" the short and the long name are the same file.
     if (FileName(shortTarget).find('~') == std::string::npos) return true;
     const std::string longFile = ChangeExtension(targetFile, ext);
+    // A "~" of the long name's own (or an 8.3 name given as the target) makes
+    // both names one file: deleting the long one would lose the result.
+    std::error_code error;
+    if (std::filesystem::equivalent(platform::toFsPath(shortFile), platform::toFsPath(longFile), error)) return true;
     blnDeleteFile(longFile);
     return blnMoveFile(shortFile, longFile);
 }

@@ -141,6 +141,12 @@ bool blnDeleteFile(const std::string& path, bool changeExtension, const std::str
     return fs::remove(fsTarget, error) && !error;
 }
 
+std::string AbsolutePath(const std::string& path) {
+    std::error_code error;
+    const fs::path absolute = fs::absolute(platform::toFsPath(path), error);
+    return error ? path : platform::fromFsPath(absolute.lexically_normal());
+}
+
 bool blnMoveFile(const std::string& from, const std::string& to) {
     if (from.empty() || to.empty()) return false;
     std::error_code error;

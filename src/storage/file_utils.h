@@ -45,6 +45,10 @@ bool blnDeleteFile(const std::string& path, bool changeExtension = false, const 
 // Moves a file, replacing nothing: false when the move fails.
 bool blnMoveFile(const std::string& from, const std::string& to);
 
+// The path made absolute against the current folder and lexically
+// normalised; the path unchanged when that fails.
+std::string AbsolutePath(const std::string& path);
+
 // Creates or empties the file and writes text followed by one line break.
 // Every "\n" of text is written as the platform's line break. The error, if
 // any, is returned for the caller to report.

@@ -1,6 +1,7 @@
 #include "storage/settings_keys.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "storage/text.h"
 

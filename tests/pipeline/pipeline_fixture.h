@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -15,7 +17,6 @@
 #include "main/prompter.h"
 #include "storage/app_state.h"
 #include "storage/settings_keys.h"
-#include "support/child_process.h"
 #include "support/scoped_env.h"
 #include "support/temp_program_folder.h"
 
@@ -105,7 +106,9 @@ protected:
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < deadline) {
             if (exists(record_)) {
-                const auto lines = recordedLines(TempProgramFolder::readFile(record_));
+                std::vector<std::string> lines;
+                std::istringstream stream(TempProgramFolder::readFile(record_));
+                for (std::string line; std::getline(stream, line);) lines.push_back(line);
                 if (!lines.empty() && lines.size() == 1 + std::stoul(lines[0])) return lines;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -1,0 +1,60 @@
+#include "main/program_lists.h"
+
+#include <string>
+#include <vector>
+
+#include "pipeline/macros.h"
+#include "storage/file_utils.h"
+#include "storage/ini_store.h"
+#include "storage/program_paths.h"
+#include "storage/settings_keys.h"
+
+namespace kirvo {
+namespace {
+
+// True when the entry names an existing program file once its macros are
+// expanded (with the current configuration and the target file).
+bool namesExistingFile(const std::string& entry, const AppState& state) {
+    std::string currentConfiguration;
+    const std::string expanded =
+        ExpandMacros(ExpandSystemMacros(entry), false, false, currentConfiguration, state.TargetFile);
+    return blnFileExists(expanded);
+}
+
+// Cleans entries and stores them as the list's ItemCount and Item<i>; entries
+// beyond the new count stay in the file, as every list writer leaves them.
+std::vector<ProgramRecord> cleanAndStore(std::vector<std::string>& entries, const NumberedStringField& field,
+                                         const AppState& state) {
+    const std::vector<std::string> kept =
+        GetPathFile2Array(entries, true, [&state](const std::string& entry) { return namesExistingFile(entry, state); });
+    std::vector<ProgramRecord> records;
+    std::vector<IniWrite> writes{iniWrite(field.list, static_cast<std::int32_t>(kept.size()))};
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        ProgramRecord record;
+        record.Command = kept[i];
+        records.push_back(record);
+        writes.push_back(iniWrite(field, static_cast<std::int32_t>(i + 1), kept[i]));
+    }
+    WriteIniStrings(writes, state.SettingsFile);
+    return records;
+}
+
+}  // namespace
+
+void RebuildPlayerList(AppState& state) {
+    std::vector<std::string> entries = readNumberedList(settings::PlayerCommand, state.SettingsFile);
+    std::vector<std::string> configurations;
+    ListFiles(ConfigurationFolder() + "*.ini", configurations, false);
+    for (const std::string& name : configurations) {
+        entries.push_back(readString(configuration::Player, ConfigurationFolder() + name));
+    }
+    state.PlayerList = cleanAndStore(entries, settings::PlayerCommand, state);
+}
+
+void RebuildEditorList(AppState& state) {
+    std::vector<std::string> entries = readNumberedList(settings::EditorCommand, state.SettingsFile);
+    entries.push_back(readString(settings::Editor, state.SettingsFile));
+    state.EditorList = cleanAndStore(entries, settings::EditorCommand, state);
+}
+
+}  // namespace kirvo

@@ -1,0 +1,91 @@
+#include "main/start_up.h"
+
+#include "main/program_lists.h"
+#include "main/string_table.h"
+#include "pipeline/compile_run.h"
+#include "pipeline/play.h"
+#include "storage/file_utils.h"
+#include "storage/program_paths.h"
+#include "storage/settings_keys.h"
+
+namespace kirvo {
+namespace {
+
+constexpr int kFileNotFound = 400;
+constexpr int kAlreadyStarted = 505;
+constexpr int kStoppedByMessage = 3;
+
+StartUpOutcome compileNow(const StartArguments& start, AppState& state, Prompter& prompter, StartUpPorts& ports,
+                          const EventPump& pump) {
+    StartUpOutcome outcome{Road::CompileNow};
+    if (ports.blnPrevInstance(false)) {
+        outcome.previousInstance = true;
+        prompter.MsgBoxCheck(0, LoadResString(kAlreadyStarted, state.LanguageOffset), kButtonsInfoOk);
+        return outcome;
+    }
+    if (!blnFileExists(start.file)) {
+        prompter.MsgBoxCheck(0, start.file + "\n" + LoadResString(kFileNotFound, state.LanguageOffset),
+                             kButtonsInfoOk);
+        return outcome;
+    }
+    state.TargetFile = start.file;
+    state.WindowMode = false;
+    CompileContext context{state, prompter, pump};
+    outcome.result = DoCompile2(start.file, start.presetPath, start.play, context);
+    if (outcome.result == kCompileError || outcome.result == kCompileEmptyOutput) {
+        ports.ShowResult(outcome.result);
+        outcome.logShown = true;
+    } else if (start.showLog) {
+        ports.ShowResult(kCompileOk);
+        outcome.logShown = true;
+    }
+    return outcome;
+}
+
+StartUpOutcome showLog(const StartArguments& start, AppState& state, StartUpPorts& ports) {
+    StartUpOutcome outcome{Road::ShowLog};
+    outcome.previousInstance = ports.blnPrevInstance(true);
+    if (outcome.previousInstance) return outcome;
+    state.TargetFile = start.file;
+    state.WindowMode = false;
+    ports.ShowResult(kCompileOk);
+    outcome.logShown = true;
+    return outcome;
+}
+
+StartUpOutcome windowMode(const StartArguments& start, AppState& state, Prompter& prompter, StartUpPorts& ports) {
+    StartUpOutcome outcome{Road::Window};
+    state.WindowMode = true;
+    outcome.previousInstance = ports.blnPrevInstance(true);
+    if (outcome.previousInstance) return outcome;
+    state.InTray = false;
+    state.Terminating = false;
+    state.StartedPrograms.clear();
+    state.UseAltPopUp = readFlag(settings::UseAltPopUp, state.SettingsFile);
+    RebuildPlayerList(state);
+    RebuildEditorList(state);
+    outcome.launcherStarted = ports.startLauncher(start.file);
+    if (outcome.launcherStarted && start.play) {
+        std::string currentConfiguration;
+        CMD_DoPlay(currentConfiguration, PlayContext{state, prompter});
+    }
+    return outcome;
+}
+
+}  // namespace
+
+StartUpOutcome RunStartUp(const StartArguments& start, AppState& state, Prompter& prompter, StartUpPorts& ports,
+                          const EventPump& pump) {
+    state.SettingsFile = SettingsFilePath();
+    state.LanguageOffset = ReadLanguageOffset(state.SettingsFile);
+    if (start.compileNow) return compileNow(start, state, prompter, ports, pump);
+    if (start.showLog) return showLog(start, state, ports);
+    return windowMode(start, state, prompter, ports);
+}
+
+int CommandModeExitStatus(const StartUpOutcome& outcome, int messagesShown) {
+    if (outcome.result == kCompileError || outcome.result == kCompileEmptyOutput) return outcome.result;
+    return messagesShown > 0 ? kStoppedByMessage : 0;
+}
+
+}  // namespace kirvo

@@ -1,0 +1,446 @@
+// Real /bin/sh runs of generated scripts with the fake compilers.
+#ifndef _WIN32
+#include "pipeline/compile_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "main/string_table.h"
+#include "pipeline/command_interpreter.h"
+#include "pipeline/pipeline_fixture.h"
+#include "storage/file_utils.h"
+
+namespace kirvo {
+namespace {
+
+using test::compilerLine;
+using test::Config;
+using test::kFixtureBin;
+
+constexpr WindowHandle kLauncher = 77;
+
+// Every hook call in order, as one line each.
+class RecordingHooks : public CompileHooks {
+public:
+    std::vector<std::string> calls;
+
+    void showStatus(const std::string& text) override { calls.push_back("status " + text); }
+    void ViewChange_LogView(bool logExists) override {
+        calls.push_back(std::string("logView ") + (logExists ? "1" : "0"));
+    }
+    void ViewUpdate() override { calls.push_back("viewUpdate"); }
+    void ShowResult(int code) override { calls.push_back("result " + std::to_string(code)); }
+    void hideLogWindow() override { calls.push_back("hideLog"); }
+};
+
+class CompileRunTest : public test::PipelineTest {
+protected:
+    CompileContext commandContext() { return {state_, prompter_, {}, 0, nullptr}; }
+    CompileContext windowContext() {
+        state_.WindowMode = true;
+        return {state_, prompter_, [this] { ++pumpCalls_; }, kLauncher, &hooks_};
+    }
+    std::int32_t compileCommand(const std::string& preset = "", bool play = false) {
+        CompileContext context = commandContext();
+        return DoCompile2(state_.TargetFile, preset, play, context);
+    }
+    void compileWindow() {
+        CompileContext context = windowContext();
+        CMD_DoCompile(context, compiling_);
+    }
+    std::string text(int id) const { return LoadResString(id, 0); }
+
+    RecordingHooks hooks_;
+    bool compiling_ = false;
+    int pumpCalls_ = 0;
+};
+
+TEST_F(CompileRunTest, GeneratedFileDecidesTheResult) {
+    struct Case {
+        const char* compiler;
+        const char* detectError;
+        bool outputBefore;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"fake-compiler-writes", "1", false, kCompileOk},
+        {"fake-compiler-writes", "1", true, kCompileOk},
+        {"fake-compiler-nothing", "1", false, kCompileError},
+        {"fake-compiler-empty", "1", false, kCompileEmptyOutput},
+        {"fake-compiler-nothing", "0", false, kCompileOk},
+        {"fake-compiler-empty", "0", false, kCompileOk},
+        // DetectError is tested for exactly 1.
+        {"fake-compiler-nothing", "2", false, kCompileOk},
+        // The compiler leaves an older output alone: its time stamp did not change.
+        {"fake-compiler-nothing", "1", true, kCompileError},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.compiler) + " DetectError=" + c.detectError + " before=" + (c.outputBefore ? "1" : "0"));
+        std::filesystem::remove(generated());
+        std::filesystem::remove(generated("log"));
+        if (c.outputBefore) temp_.writeFile("songs/song.mid", "old music");
+        Config config;
+        config.lines = {compilerLine(c.compiler)};
+        config.options.push_back({"DetectError", c.detectError});
+        useConfig("mml", config);
+        EXPECT_EQ(compileCommand(), c.expected);
+        EXPECT_TRUE(exists(generated("log")));  // the compiler did run
+        EXPECT_TRUE(prompter_.shown.empty());
+    }
+}
+
+TEST_F(CompileRunTest, ScriptFileHoldsExactlyTheExpandedLines) {
+    Config config;
+    config.lines = {compilerLine("fake-compiler-writes"), "echo $fn2$ at $PP$", ""};
+    useConfig("mml", config);
+    ASSERT_EQ(compileCommand(), kCompileOk);
+    const std::string songs = temp_.path("songs/");
+    const std::string expected = "\"" + kFixtureBin + "fake-compiler-writes\" \"" + songs + "song.mml\" mid\n" +
+                                 "echo song at " + temp_.path("tools/") + "\n" + "\n" + "\n";
+    EXPECT_EQ(test::TempProgramFolder::readFile(scriptFile()), expected);
+    EXPECT_EQ(test::TempProgramFolder::readFile(generated()), "music data of " + songs + "song.mml\n");
+}
+
+TEST_F(CompileRunTest, StepModeAddsAPauseAfterEveryLineInWindowModeOnly) {
+    Config config;
+    config.lines = {"echo one", "echo two", "echo three"};
+    config.options.push_back({"StepMode", "1"});
+    useConfig("mml", config);
+    const std::string pause = pauseLine();
+
+    compileWindow();
+    EXPECT_EQ(test::TempProgramFolder::readFile(scriptFile()),
+              "echo one\n" + pause + "\necho two\n" + pause + "\necho three\n" + pause + "\n\n");
+
+    compileCommand();
+    EXPECT_EQ(test::TempProgramFolder::readFile(scriptFile()), "echo one\necho two\necho three\n\n");
+}
+
+TEST_F(CompileRunTest, TempMacroNamesOneFreeFileInTheConsoleFolderAndRemovesIt) {
+    const std::string taken = temp_.writeFile("tools/MML000", "someone else's");
+    Config config;
+    config.lines = {"echo data > \"$pp$$temp$\"", "cp \"$pp$$TEMP$\" \"$filepath$copy\"",
+                    "echo $Temp$ > \"$filepath$name\""};
+    useConfig("mml", config);
+    ASSERT_EQ(compileCommand(), kCompileOk);
+    EXPECT_EQ(test::TempProgramFolder::readFile(temp_.path("songs/name")), "MML001\n");
+    EXPECT_EQ(test::TempProgramFolder::readFile(temp_.path("songs/copy")), "data\n");  // the same file twice
+    EXPECT_FALSE(exists(temp_.path("tools/MML001")));
+    EXPECT_EQ(test::TempProgramFolder::readFile(taken), "someone else's");
+}
+
+TEST_F(CompileRunTest, AllTempNamesTakenRunsWithTheMacroAsWrittenAndDeletesNothing) {
+    for (int n = 0; n <= 999; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "tools/MML%03d", n);
+        temp_.writeFile(name, "taken");
+    }
+    Config config;
+    config.lines = {"echo '$temp$' > \"$filepath$name\""};
+    useConfig("mml", config);
+    ASSERT_EQ(compileCommand(), kCompileOk);
+    EXPECT_EQ(test::TempProgramFolder::readFile(temp_.path("songs/name")), "$temp$\n");
+    for (int n = 0; n <= 999; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "tools/MML%03d", n);
+        ASSERT_TRUE(exists(temp_.path(name))) << name;
+    }
+}
+
+TEST_F(CompileRunTest, ChecksBeforeTheRunStopItWithAMessage) {
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::string message;
+    };
+    Config base;
+    base.lines = {compilerLine("fake-compiler-writes")};
+    const Case cases[] = {
+        {"configuration missing", [&] { writeString(settings::CurrentConfiguration, "none", state_.SettingsFile); },
+         text(309)},
+        {"console folder missing",
+         [&] {
+             Config c = base;
+             c.console = temp_.folder() + "absent/mmlc";
+             useConfig("mml", c);
+         },
+         text(306)},
+        {"required tools missing",
+         [&] {
+             Config c = base;
+             c.required = {"mmlc", "lib/drv.dat", "mml.cfg"};
+             useConfig("mml", c);
+         },
+         "lib/drv.dat / mml.cfg " + text(502)},
+        {"unsafe target path",
+         [&] {
+             useConfig("mml", base);
+             state_.TargetFile = temp_.writeFile("songs$(touch pwned)/song.mml", "cde");
+         },
+         text(507) + "\"$\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompter_.shown.clear();
+        c.arrange();
+        EXPECT_EQ(compileCommand(), kCompileOk);
+        ASSERT_EQ(prompter_.shown.size(), 1u);
+        EXPECT_EQ(prompter_.shown[0].text, c.message);
+        EXPECT_EQ(prompter_.shown[0].buttons, kButtonsInfoOk);
+        EXPECT_EQ(prompter_.shown[0].owner, 0u);
+        EXPECT_FALSE(exists(scriptFile()));
+        EXPECT_FALSE(exists(generated("log")));
+    }
+    EXPECT_FALSE(exists(temp_.path("pwned")));
+    EXPECT_FALSE(exists("pwned"));
+}
+
+TEST_F(CompileRunTest, CommandModeChoosesTheConfiguration) {
+    // Each configuration leaves its name in songs/ran.
+    const auto marker = [](const std::string& name) {
+        Config c;
+        c.lines = {"echo " + name + " > \"$filepath$ran\""};
+        return c;
+    };
+    const std::string preset = writeConfig("preset", marker("preset"));
+    writeConfig("filtered", marker("filtered"));
+    useConfig("default", marker("default"));
+    const std::string& settingsFile = state_.SettingsFile;
+    const auto filter = [&](const std::string& configurationName) {
+        writeString({"Filter", "ItemCount", ""}, "1", settingsFile);
+        writeString({"Filter", "Extension1", ""}, "mml", settingsFile);
+        writeString({"Filter", "Default1", ""}, configurationName, settingsFile);
+    };
+    struct Case {
+        std::string preset;
+        std::string filterConfiguration;
+        int answer;
+        std::string ran;  // "" nothing ran
+    };
+    const Case cases[] = {
+        {preset, "filtered", kAnswerYes, "preset"},
+        {"", "filtered", kAnswerYes, "filtered"},
+        {"", "absent", kAnswerYes, "default"},  // code 2: the current configuration
+        {"", "", kAnswerYes, "default"},        // code 4
+        {temp_.path("cfg/gone.ini"), "filtered", kAnswerYes, "filtered"},
+        {temp_.path("cfg/gone.ini"), "filtered", kAnswerNo, ""},
+        {temp_.path("cfg/gone.ini"), "filtered", kAnswerCancel, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.preset + " / " + c.filterConfiguration + " / " + std::to_string(c.answer));
+        std::filesystem::remove(temp_.path("songs/ran"));
+        std::filesystem::remove(scriptFile());
+        prompter_.shown.clear();
+        prompter_.answer = c.answer;
+        filter(c.filterConfiguration);
+        EXPECT_EQ(compileCommand(c.preset), kCompileOk);
+        if (c.ran.empty()) {
+            EXPECT_FALSE(exists(scriptFile()));
+            EXPECT_FALSE(exists(temp_.path("songs/ran")));
+        } else {
+            EXPECT_EQ(test::TempProgramFolder::readFile(temp_.path("songs/ran")), c.ran + "\n");
+        }
+        const bool asked = c.preset.find("gone") != std::string::npos;
+        ASSERT_EQ(prompter_.shown.size(), asked ? 1u : 0u);
+        if (asked) {
+            EXPECT_EQ(prompter_.shown[0].text, "gone.ini" + text(506));
+            EXPECT_EQ(prompter_.shown[0].buttons, kButtonsInfoYesNo);
+            EXPECT_EQ(prompter_.shown[0].owner, 0u);
+        }
+    }
+}
+
+TEST_F(CompileRunTest, ShortNamesReplaceOldResultsAndNeedTheGeneratedFile) {
+    struct Case {
+        std::string target;
+        const char* force;
+        const char* compiler;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"songs/my song.mml", "0", "fake-compiler-writes", kCompileOk},
+        {"songs/my song.mml", "0", "fake-compiler-nothing", kCompileError},  // DetectError is 0
+        {"songs/song.mml", "1", "fake-compiler-nothing", kCompileError},
+        {"songs/song.mml", "0", "fake-compiler-nothing", kCompileOk},
+        // A "~" of the name's own must not make the result delete itself.
+        {"songs/so~ng.mml", "1", "fake-compiler-writes", kCompileOk},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target + " force=" + c.force + " " + c.compiler);
+        state_.TargetFile = temp_.writeFile(c.target, "cde");
+        const std::string output = ChangeExtension(state_.TargetFile, "mid");
+        temp_.writeFile(c.target.substr(0, c.target.size() - 3) + "mid", "old music");
+        Config config;
+        config.lines = {compilerLine(c.compiler)};
+        config.options.push_back({"ForceShortName", c.force});
+        useConfig("mml", config);
+        EXPECT_EQ(compileCommand(), c.expected);
+        const bool shortNames = std::string(c.force) == "1" || c.target.find(' ') != std::string::npos;
+        const bool compiled = std::string(c.compiler) == "fake-compiler-writes";
+        // In force, the old result is deleted before the run.
+        EXPECT_EQ(exists(output), compiled || !shortNames);
+        if (compiled) {
+            EXPECT_NE(test::TempProgramFolder::readFile(output), "old music");
+        }
+    }
+}
+
+TEST_F(CompileRunTest, WindowModeSuccessShowsTheLogStateHidesTheLogWindowAndPlays) {
+    temp_.writeFile("player", "#!/bin/sh\nexec \"" + kFixtureBin + "record-args\" \"$@\"\n");
+    std::filesystem::permissions(temp_.path("player"), std::filesystem::perms::owner_all);
+    struct Case {
+        std::optional<std::string> autoClose;
+        bool hides;
+    };
+    const Case cases[] = {{std::nullopt, true}, {"1", true}, {"5", true}, {"0", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.autoClose.value_or("missing"));
+        hooks_.calls.clear();
+        state_.StartedPrograms.clear();
+        std::filesystem::remove(state_.SettingsFile);
+        if (c.autoClose) writeString({"ResultWindow", "AutoClose", ""}, *c.autoClose, state_.SettingsFile);
+        Config config;
+        config.player = temp_.path("player");
+        config.lines = {compilerLine("fake-compiler-writes")};
+        config.options.push_back({"DetectError", "1"});
+        config.options.push_back({"UseGUI", "1"});
+        useConfig("mml", config);
+        compileWindow();
+        std::vector<std::string> expected = {"status Now Converting to song.mid", "logView 1"};
+        if (c.hides) expected.push_back("hideLog");
+        expected.push_back("viewUpdate");
+        expected.push_back("status mml");
+        EXPECT_EQ(hooks_.calls, expected);
+        EXPECT_FALSE(compiling_);
+        ASSERT_EQ(state_.StartedPrograms.size(), 1u);
+        EXPECT_EQ(awaitRecord(), (std::vector<std::string>{"1", generated()}));
+        std::filesystem::remove(record_);
+    }
+    EXPECT_TRUE(prompter_.shown.empty());
+}
+
+TEST_F(CompileRunTest, WindowModeErrorShowsTheResultAndNothingElse) {
+    Config config;
+    config.lines = {compilerLine("fake-compiler-empty")};
+    config.options.push_back({"DetectError", "1"});
+    config.options.push_back({"UseGUI", "1"});
+    useConfig("mml", config);
+    compileWindow();
+    EXPECT_EQ(hooks_.calls,
+              (std::vector<std::string>{"status Now Converting to song.mid", "result 2", "status mml"}));
+    EXPECT_TRUE(state_.StartedPrograms.empty());
+}
+
+TEST_F(CompileRunTest, WindowModeWithoutConsoleCompilerOnlyPlaysTheTarget) {
+    Config config;
+    config.player = kFixtureBin + "record-args";
+    config.lines = {"echo ran > \"$filepath$ran\""};
+    config.options = {{"UseCUI", "0"}, {"UseGUI", "1"}};
+    useConfig("direct", config);
+    compileWindow();
+    EXPECT_FALSE(exists(scriptFile()));
+    EXPECT_FALSE(exists(temp_.path("songs/ran")));
+    EXPECT_EQ(hooks_.calls,
+              (std::vector<std::string>{"status Now Converting to song.mid", "viewUpdate", "status direct"}));
+    EXPECT_EQ(awaitRecord(), (std::vector<std::string>{"1", state_.TargetFile}));
+}
+
+TEST_F(CompileRunTest, WindowModeMessagesHaveTheLauncherAsOwner) {
+    writeString(settings::CurrentConfiguration, "none", state_.SettingsFile);
+    compileWindow();
+    ASSERT_EQ(prompter_.shown.size(), 1u);
+    EXPECT_EQ(prompter_.shown[0].text, text(309));
+    EXPECT_EQ(prompter_.shown[0].owner, kLauncher);
+    EXPECT_EQ(hooks_.calls, (std::vector<std::string>{"status none"}));
+    EXPECT_FALSE(compiling_);
+}
+
+TEST_F(CompileRunTest, MissingTargetOnlyShowsTheConfigurationName) {
+    Config config;
+    config.lines = {compilerLine("fake-compiler-writes")};
+    useConfig("mml", config);
+    state_.TargetFile = temp_.path("songs/absent.mml");
+    compiling_ = true;  // a run in progress keeps its flag
+    compileWindow();
+    EXPECT_EQ(hooks_.calls, (std::vector<std::string>{"status mml"}));
+    EXPECT_TRUE(compiling_);
+    EXPECT_FALSE(exists(scriptFile()));
+}
+
+TEST_F(CompileRunTest, SecondCompileDuringTheWaitReturnsAtOnce) {
+    Config config;
+    config.lines = {"\"" + kFixtureBin + "fake-compiler-slow\" 0.3 \"$filepath$$filename$\" mid"};
+    useConfig("mml", config);
+    CompileContext context = windowContext();
+    int nested = 0;
+    std::vector<bool> compilingSeen;
+    context.pump = [&] {
+        compilingSeen.push_back(compiling_);
+        if (nested++ == 0) {
+            const std::size_t before = hooks_.calls.size();
+            CMD_DoCompile(context, compiling_);
+            EXPECT_EQ(hooks_.calls.size(), before);
+        }
+    };
+    CMD_DoCompile(context, compiling_);
+    EXPECT_GE(nested, 1);
+    EXPECT_EQ(compilingSeen.front(), true);
+    EXPECT_FALSE(compiling_);
+    EXPECT_EQ(hooks_.calls, (std::vector<std::string>{"status Now Converting to song.mid", "logView 1", "hideLog",
+                                                      "viewUpdate", "status mml"}));
+    EXPECT_TRUE(exists(generated()));
+}
+
+TEST_F(CompileRunTest, UnwritableScriptFileIsAnUnexpectedError) {
+    Config config;
+    config.lines = {compilerLine("fake-compiler-writes")};
+    useConfig("mml", config);
+    std::filesystem::create_directory(scriptFile());  // the file cannot be created
+    const std::string description = std::generic_category().message(EISDIR);
+
+    EXPECT_EQ(compileCommand(), kCompileOk);
+    ASSERT_EQ(prompter_.shown.size(), 1u);
+    EXPECT_EQ(prompter_.shown[0].text, description + " (errorcode:" + std::to_string(EISDIR) + ")");
+    EXPECT_EQ(prompter_.shown[0].buttons, kButtonsInfoOk);
+
+    prompter_.shown.clear();
+    compileWindow();
+    ASSERT_EQ(prompter_.shown.size(), 1u);
+    EXPECT_EQ(prompter_.shown[0].errorPlace, "Compile");
+    EXPECT_EQ(prompter_.shown[0].errorNumber, EISDIR);
+    EXPECT_EQ(prompter_.shown[0].text, description);
+    EXPECT_EQ(prompter_.shown[0].owner, kLauncher);
+    EXPECT_EQ(hooks_.calls, (std::vector<std::string>{"status Now Converting to song.mid", "status mml"}));
+    EXPECT_FALSE(compiling_);
+    EXPECT_FALSE(exists(generated()));
+}
+
+TEST_F(CompileRunTest, CommandModePlaysOnlyWhenAsked) {
+    // A player that appends, so that every start leaves a line.
+    const std::string played = temp_.path("played");
+    temp_.writeFile("player", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + played + "\"\n");
+    std::filesystem::permissions(temp_.path("player"), std::filesystem::perms::owner_all);
+    Config config;
+    config.player = temp_.path("player");
+    config.lines = {compilerLine("fake-compiler-writes")};
+    config.options.push_back({"UseGUI", "1"});
+    useConfig("mml", config);
+    EXPECT_EQ(compileCommand("", false), kCompileOk);
+    EXPECT_EQ(compileCommand("", true), kCompileOk);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!exists(played) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // time for a wrong second start
+    EXPECT_EQ(test::TempProgramFolder::readFile(played), generated() + "\n");
+    EXPECT_TRUE(state_.StartedPrograms.empty());
+}
+
+}  // namespace
+}  // namespace kirvo
+
+#endif  // _WIN32
