@@ -1,6 +1,6 @@
 #pragma once
 
-// The string table: every text the user reads, in English (ids 1 to 506) and
+// The string table: every text the user reads, in English (ids 1 to 507) and
 // Japanese (the same id + 1000). It is compiled into the program from
 // resources/strings.txt; that file's header describes its format.
 

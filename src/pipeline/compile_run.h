@@ -42,7 +42,9 @@ struct CompileContext {
 // Command mode: compiles TargetFile with preset (a configuration file path)
 // when it exists, else with the file filter's choice for file, after asking
 // when a named preset is missing. Returns 0, 1 or 2; 0 also when the run was
-// stopped by a message.
+// stopped by a message. (Both forms: when every temporary name MML000 to
+// MML999 is taken, the script runs with $temp$ as written and none of those
+// files is deleted.)
 std::int32_t DoCompile2(const std::string& file, const std::string& preset, bool play, CompileContext& context);
 
 // Window mode: compiles TargetFile with the current configuration, unless it

@@ -155,8 +155,8 @@ public:
             lastKey = i;
         }
         terminate(lastKey);
-        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(lastKey + 1),
-                      Line{own(key + "=" + value), lineBreak_});
+        const std::size_t at = lastKey + 1;
+        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{own(key + "=" + value), breakBefore(at)});
     }
 
     std::string text() const {
@@ -180,6 +180,14 @@ private:
         if (onlyBom) lines_[0] = Line{own(std::string(kBom) + header), lineBreak_};
         else lines_.push_back(Line{own(header), lineBreak_});
         lines_.push_back(Line{own(key + "=" + value), lineBreak_});
+    }
+
+    // The break of a line inserted before index. A lone CR followed by an empty
+    // LF line would read as one CR LF and swallow that line.
+    std::string_view breakBefore(std::size_t index) const {
+        const bool emptyLfLineFollows =
+            index < lines_.size() && lines_[index].text.empty() && lines_[index].lineBreak == "\n";
+        return lineBreak_ == "\r" && emptyLfLineFollows ? std::string_view("\r\n") : lineBreak_;
     }
 
     // A line gets a break before another is added after it (a last line may lack one).

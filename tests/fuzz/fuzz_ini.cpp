@@ -101,7 +101,12 @@ void checkOnlyTheWrittenLineChanged(const std::string& before, const std::string
     const std::string section = withoutBreaks(write.section);
     const std::string key = withoutBreaks(write.key);
     const std::string value = withoutBreaks(write.value);
-    const Line keyLine{key + "=" + value, style};
+    // An added line takes the style, except that a lone CR before an empty LF
+    // line would merge with it: CR LF then.
+    const auto addedBreakAt = [&](std::size_t index) {
+        const bool emptyLfFollows = index + 1 < b.size() && b[index + 1] == Line{"", "\n"};
+        return style == "\r" && emptyLfFollows ? std::string("\r\n") : style;
+    };
 
     std::size_t prefix = 0;
     while (prefix < a.size() && a[prefix] == b[prefix]) ++prefix;
@@ -135,7 +140,7 @@ void checkOnlyTheWrittenLineChanged(const std::string& before, const std::string
         check(added[0] == Line{"[" + section + "]", style});
         added.erase(added.begin());
     }
-    check(added.size() == 1 && added[0] == keyLine);
+    check(added.size() == 1 && added[0] == Line{key + "=" + value, addedBreakAt(prefix + bMid.size() - 1)});
 }
 
 void checkCut(const std::string& value, std::size_t limit) {

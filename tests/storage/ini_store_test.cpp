@@ -99,6 +99,8 @@ TEST(IniStore, WritesCreateWhatIsMissingWithTheFilesLineBreak) {
          "[Setting]\nA=1\nDefault=cfg\n\n[Next]\nB=2\n"},
         {"CR LF file, new section", "[A]\r\nx=1\r\n", "Setting", "Default", "[A]\r\nx=1\r\n[Setting]\r\nDefault=cfg\r\n"},
         {"CR file", "[A]\rx=1\r", "A", "Default", "[A]\rx=1\rDefault=cfg\r"},
+        // a lone CR before the empty LF line would read as one CR LF and lose that line
+        {"CR file with an empty LF line", "[A]\rx=1\n\n[B]\r", "A", "Default", "[A]\rx=1\nDefault=cfg\r\n\n[B]\r"},
         {"no line break anywhere", "[A]", "A", "Default", "[A]" + kNativeBreak + "Default=cfg" + kNativeBreak},
         {"header only, comment in section", "[Setting]\r\n; keys\r\n", "Setting", "Default",
          "[Setting]\r\nDefault=cfg\r\n; keys\r\n"},
@@ -233,6 +235,7 @@ TEST(IniStore, BatchWriteEqualsSequentialWrites) {
         {"unsafe text and awkward names", "\xEF\xBB\xBF[S]\nNoValue\n; c\n",
          {{"S", "a=b", "1"}, {"S", "a=b", "2"}, {"S\n", "k", "x\ry"}, {"", "", ""}, {"[S]", "k", "v"}}},
         {"only a BOM", "\xEF\xBB\xBF", {{"S", "k", "1"}, {"S", "j", "2"}}},
+        {"CR style, then empty LF lines", "[A]\rx=1\n\n\n[B]\r", {{"A", "k", "1"}, {"A", "j", "2"}, {"B", "y", "3"}}},
     };
     for (const auto& c : cases) {
         TempProgramFolder folder;

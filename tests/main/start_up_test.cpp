@@ -1,0 +1,159 @@
+#include "main/start_up.h"
+
+#include <gtest/gtest.h>
+
+#include "main/string_table.h"
+#include "pipeline/compile_run.h"
+#include "pipeline/pipeline_fixture.h"
+#include "storage/ini_store.h"
+
+#ifndef _WIN32  // the compiles run the POSIX shell fixtures
+
+namespace kirvo::test {
+namespace {
+
+class FakeStartUpPorts : public StartUpPorts {
+public:
+    bool otherInstance = false;
+    bool launcherAvailable = false;
+    std::vector<bool> instanceQueries;  // the activate argument of each query
+    std::vector<int> results;           // ShowResult calls
+    std::vector<std::string> launcherFiles;
+
+    bool blnPrevInstance(bool activate) override {
+        instanceQueries.push_back(activate);
+        return otherInstance;
+    }
+    void ShowResult(int status) override { results.push_back(status); }
+    bool startLauncher(const std::string& file) override {
+        launcherFiles.push_back(file);
+        return launcherAvailable;
+    }
+};
+
+Config compilerConfig(const std::string& fixture, bool detectError = true) {
+    Config config;
+    config.lines = {compilerLine(fixture)};
+    config.options = {{"UseCUI", "1"}, {"DetectError", detectError ? "1" : "0"}};
+    return config;
+}
+
+Config playerConfig(const std::string& player) {
+    Config config;
+    config.player = player;
+    return config;
+}
+
+class StartUpTest : public PipelineTest {
+protected:
+    StartUpOutcome run(const StartArguments& start) {
+        return RunStartUp(start, state_, prompter_, ports_, [] {});
+    }
+    StartArguments compileNow(bool showLog = false) const {
+        StartArguments start;
+        start.compileNow = true;
+        start.showLog = showLog;
+        start.file = state_.TargetFile;
+        return start;
+    }
+    FakeStartUpPorts ports_;
+};
+
+TEST_F(StartUpTest, CompileNowShowsTheLogOnlyForAnErrorOrWithShowLog) {
+    struct Case { const char* fixture; bool showLog; int result; std::vector<int> shown; };
+    const Case cases[] = {
+        {"fake-compiler-writes", false, kCompileOk, {}},
+        {"fake-compiler-writes", true, kCompileOk, {kCompileOk}},
+        {"fake-compiler-nothing", false, kCompileError, {kCompileError}},
+        {"fake-compiler-empty", true, kCompileEmptyOutput, {kCompileEmptyOutput}},
+    };
+    for (const auto& c : cases) {
+        ports_ = FakeStartUpPorts{};
+        std::filesystem::remove(generated());
+        useConfig("mine", compilerConfig(c.fixture));
+        const StartUpOutcome outcome = run(compileNow(c.showLog));
+        EXPECT_EQ(outcome.road, Road::CompileNow);
+        EXPECT_EQ(outcome.result, c.result) << c.fixture;
+        EXPECT_EQ(ports_.results, c.shown) << c.fixture;
+        EXPECT_EQ(outcome.logShown, !c.shown.empty());
+        EXPECT_EQ(ports_.instanceQueries, std::vector<bool>{false});
+        EXPECT_FALSE(state_.WindowMode);
+        EXPECT_TRUE(prompter_.shown.empty());
+    }
+}
+
+TEST_F(StartUpTest, CompileNowBesideARunningInstanceOnlyTellsSo) {
+    useConfig("mine", compilerConfig("fake-compiler-writes"));
+    ports_.otherInstance = true;
+    const StartUpOutcome outcome = run(compileNow());
+    ASSERT_EQ(prompter_.shown.size(), 1u);
+    EXPECT_EQ(prompter_.shown[0].text, LoadResString(505, 0));
+    EXPECT_EQ(prompter_.shown[0].buttons, kButtonsInfoOk);
+    EXPECT_FALSE(exists(generated()));
+    EXPECT_TRUE(outcome.previousInstance);
+    EXPECT_EQ(CommandModeExitStatus(outcome, 1), 3);
+}
+
+TEST_F(StartUpTest, CompileNowWithoutAFileSaysFileNotFound) {
+    writeString(settings::Language, "Japanese", state_.SettingsFile);
+    StartArguments start = compileNow();
+    start.file = "";
+    run(start);
+    ASSERT_EQ(prompter_.shown.size(), 1u);
+    EXPECT_EQ(prompter_.shown[0].text, "\n" + LoadResString(1400, 0));
+    EXPECT_EQ(state_.LanguageOffset, kJapaneseOffset);
+}
+
+TEST_F(StartUpTest, ShowLogAloneShowsTheLogUnlessAnotherInstanceRuns) {
+    StartArguments start;
+    start.showLog = true;
+    start.file = state_.TargetFile;
+    state_.TargetFile.clear();
+    StartUpOutcome outcome = run(start);
+    EXPECT_EQ(ports_.results, std::vector<int>{0});
+    EXPECT_EQ(state_.TargetFile, start.file);
+    EXPECT_EQ(ports_.instanceQueries, std::vector<bool>{true});
+    EXPECT_TRUE(outcome.logShown);
+
+    ports_ = FakeStartUpPorts{};
+    ports_.otherInstance = true;
+    outcome = run(start);
+    EXPECT_TRUE(ports_.results.empty());
+    EXPECT_TRUE(outcome.previousInstance);
+}
+
+TEST_F(StartUpTest, WindowModeRebuildsTheListsAndHandsTheFileToTheLauncher) {
+    const std::string player = temp_.writeFile("players/play", "");
+    useConfig("mine", playerConfig(player));
+    writeConfig("other", playerConfig(temp_.path("players/missing")));
+    WriteIniStrings({{"PlayerList", "ItemCount", "2"}, {"PlayerList", "Item1", player}, {"PlayerList", "Item2", "/gone"},
+                     {"Option", "UseAltPopUp", "2"}},
+                    state_.SettingsFile);
+    StartArguments start;
+    start.file = state_.TargetFile;
+    const StartUpOutcome outcome = run(start);
+    EXPECT_EQ(outcome.road, Road::Window);
+    EXPECT_TRUE(state_.WindowMode);
+    EXPECT_TRUE(state_.UseAltPopUp);
+    ASSERT_EQ(state_.PlayerList.size(), 1u);
+    EXPECT_EQ(state_.PlayerList[0].Command, player);
+    EXPECT_EQ(ReadIniInt("PlayerList", "ItemCount", -1, state_.SettingsFile), 1);
+    // Entries beyond the new count stay in the file.
+    EXPECT_EQ(ReadIniString("PlayerList", "Item2", "", state_.SettingsFile), "/gone");
+    EXPECT_EQ(ports_.launcherFiles, std::vector<std::string>{start.file});
+    EXPECT_FALSE(outcome.launcherStarted);
+}
+
+TEST(CommandModeExitStatus, IsTheResultOrTellsThatAMessageStoppedTheRun) {
+    struct Case { int result; int messages; int status; };
+    for (const Case& c : {Case{0, 0, 0}, Case{1, 0, 1}, Case{2, 0, 2}, Case{0, 1, 3}, Case{1, 2, 1}}) {
+        StartUpOutcome outcome;
+        outcome.result = c.result;
+        EXPECT_EQ(CommandModeExitStatus(outcome, c.messages), c.status) << c.result << "/" << c.messages;
+    }
+}
+
+}  // namespace
+}  // namespace kirvo::test
+
+#endif

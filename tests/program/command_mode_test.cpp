@@ -1,0 +1,137 @@
+// The kirvo program run as a user runs it from a terminal without a display:
+// real processes, a real program folder, the real console MML compiler.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "support/temp_program_folder.h"
+
+namespace kirvo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string shellQuoted(const std::string& text) {
+    std::string result = "'";
+    for (char c : text) result += (c == '\'') ? std::string("'\\''") : std::string(1, c);
+    return result + "'";
+}
+
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class CommandModeTest : public ::testing::Test {
+protected:
+    CommandModeTest() {
+        fs::copy(KIRVO_EXAMPLE, temp_.folder(), fs::copy_options::recursive);
+        song_ = temp_.path("song.mml");
+    }
+
+    // Runs kirvo with the words given (each quoted), no display, no input.
+    ProgramRun kirvo(const std::string& arguments, const std::string& environment = "") const {
+        const std::string out = temp_.path("stdout"), err = temp_.path("stderr");
+        const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM KIRVO_HOME=" +
+                                    shellQuoted(temp_.folder()) + " " + environment + " " + shellQuoted(KIRVO_EXECUTABLE) +
+                                    " " + arguments + " </dev/null >" + shellQuoted(out) + " 2>" + shellQuoted(err);
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, TempProgramFolder::readFile(out),
+                TempProgramFolder::readFile(err)};
+    }
+
+    TempProgramFolder temp_;
+    std::string song_;
+};
+
+TEST_F(CommandModeTest, CompilesTheExampleSongWithTheRealCompiler) {
+    const ProgramRun run = kirvo("-compilenow -showlog " + shellQuoted(song_));
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string generated = TempProgramFolder::readFile(temp_.path("song.musicxml"));
+    EXPECT_NE(generated.find("<score-partwise"), std::string::npos);
+    EXPECT_NE(run.out.find("No errors."), std::string::npos) << run.out;  // the log, shown because of showlog
+    EXPECT_TRUE(run.err.empty()) << run.err;
+}
+
+TEST_F(CommandModeTest, ACompilerFailureIsDetectedAndItsLogShown) {
+    const std::string bad = temp_.writeFile("bad.mml", "\xff\xfe not text\n");
+    const ProgramRun run = kirvo("-compilenow " + shellQuoted(bad));
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.out.rfind("Kirvo:Detect compiling error.\n" + std::string(78, '-') + "\n", 0), 0u) << run.out;
+    EXPECT_FALSE(fs::exists(temp_.path("bad.musicxml")));
+}
+
+TEST_F(CommandModeTest, MessagesThatStopTheRunGoToStandardError) {
+    struct Case {
+        const char* name;
+        std::string arguments;
+        std::string message;
+    };
+    const std::string dollarFolder = temp_.path("a$b/song.mml");
+    fs::copy_file(song_, dollarFolder);
+    const Case cases[] = {
+        {"missing preset, answered No", "-compilenow -preset=nothere " + shellQuoted(song_),
+         "nothere.ini is not found. Do you execute using a default setup?"},
+        {"no such file", "-compilenow " + shellQuoted(temp_.path("nothere.mml")), "File not found."},
+        {"unsafe target path", "-compilenow " + shellQuoted(dollarFolder), "\"$\""},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = kirvo(c.arguments);
+        EXPECT_EQ(run.status, 3) << c.name;
+        EXPECT_NE(run.err.find("Kirvo - Check: "), std::string::npos) << c.name << ": " << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.name << ": " << run.err;
+        EXPECT_FALSE(fs::exists(temp_.path("song.musicxml"))) << c.name;
+    }
+}
+
+TEST_F(CommandModeTest, AMissingConfigurationIsReported) {
+    fs::remove(temp_.path("cfg/mml2musicxml.ini"));
+    const ProgramRun run = kirvo("-compilenow " + shellQuoted(song_));
+    EXPECT_EQ(run.status, 3);
+    EXPECT_NE(run.err.find("Configuration file not found."), std::string::npos) << run.err;
+}
+
+TEST_F(CommandModeTest, ShowLogAlonePrintsTheLog) {
+    temp_.writeFile("song.log", "line one\r\nline two\r\n");
+    const ProgramRun run = kirvo("-showlog " + shellQuoted(song_));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "line one\nline two\n");
+}
+
+TEST_F(CommandModeTest, ASecondCompileBesideARunningInstanceIsRefused) {
+    temp_.writeFile("cfg/slow.ini",
+                    "[Configure]\nConsole=/bin/sh\nExtension=out\n[Option]\nUseCUI=1\n[Script]\nLine=1\nLine1=sleep 3\n");
+    const std::string slowRun = "env -u DISPLAY KIRVO_HOME=" + shellQuoted(temp_.folder()) + " " +
+                                shellQuoted(KIRVO_EXECUTABLE) + " -compilenow -preset=slow " + shellQuoted(song_) +
+                                " </dev/null >/dev/null 2>&1 &";
+    ASSERT_EQ(std::system(slowRun.c_str()), 0);
+    // The first instance is up once its script file exists.
+    for (int i = 0; i < 200 && !fs::exists(temp_.path("Kirvo.sh")); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const ProgramRun run = kirvo("-compilenow " + shellQuoted(song_));
+    EXPECT_EQ(run.status, 3);
+    EXPECT_NE(run.err.find("Kirvo has already started. Cannot execute from command mode."), std::string::npos)
+        << run.err;
+    EXPECT_FALSE(fs::exists(temp_.path("song.musicxml")));
+}
+
+TEST_F(CommandModeTest, HelpAndVersionAnswerLikeAConsoleProgram) {
+    const ProgramRun help = kirvo("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("compilenow"), std::string::npos);
+    const ProgramRun version = kirvo("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("kirvo ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace kirvo::test
