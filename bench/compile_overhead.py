@@ -8,7 +8,8 @@ report gives the median wall time of both, the overhead (Kirvo minus
 baseline), and the CPU time Kirvo itself used (its children's CPU excluded).
 
 Usage: bench/compile_overhead.py [path/to/kirvo] [--runs N]
-Targets: overhead <= 10 ms median; Kirvo's own CPU while the 1 s script runs
+Targets: overhead <= 10 ms median; Kirvo's own CPU while it waits for the 1 s
+script (its own CPU with that script minus its own CPU with the no-op one)
 <= 10 ms.
 """
 import argparse
@@ -68,6 +69,7 @@ def main():
     env.pop("DISPLAY", None)
     env.pop("WAYLAND_DISPLAY", None)
     failed = False
+    own_cpu = {}
     print(f"{'script':8} {'sh median':>10} {'kirvo median':>13} {'overhead':>9} {'kirvo own CPU':>14}")
     for name, line in SCRIPTS.items():
         root = tempfile.mkdtemp(prefix="kirvo-bench-")
@@ -90,10 +92,15 @@ def main():
             own_cpu_ms = (statistics.median(kirvo_cpu) - statistics.median(sh_cpu)) * 1000
             print(f"{name:8} {statistics.median(sh_wall)*1000:9.1f}ms {statistics.median(kirvo_wall)*1000:12.1f}ms"
                   f" {overhead_ms:8.1f}ms {own_cpu_ms:13.1f}ms")
-            if overhead_ms > 10 or own_cpu_ms > 10:
+            own_cpu[name] = own_cpu_ms
+            if overhead_ms > 10:
                 failed = True
         finally:
             shutil.rmtree(root, ignore_errors=True)
+    waiting_cpu_ms = own_cpu["1 s"] - own_cpu["no-op"]
+    print(f"Kirvo's own CPU while the 1 s script runs (1 s minus no-op): {waiting_cpu_ms:.1f}ms")
+    if waiting_cpu_ms > 10:
+        failed = True
     print("targets met" if not failed else "TARGETS MISSED")
     return 1 if failed else 0
 

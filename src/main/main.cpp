@@ -1,51 +1,28 @@
+// kirvo: the program users start. It holds no toolkit, so a compile from the
+// command line starts as fast as the script it runs; a run that shows windows
+// becomes kirvo-gui, which lives beside it.
+
 #include <cstdio>
 #include <string>
-#include <vector>
 
-#include "main/command_line.h"
-#include "main/version.h"
-#include "main/widgets/application.h"
-#include "storage/file_utils.h"
-#include "storage/program_paths.h"
+#include "main/console_run.h"
+#include "main/entry.h"
+#include "platform/os.h"
+#include "storage/paths.h"
 
-#ifdef _WIN32
-#include <windows.h>
+#ifndef _WIN32
+#include <unistd.h>
 #endif
-
-namespace {
-
-// The program's arguments without its own path.
-std::vector<std::string> processArguments([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
-#ifdef _WIN32
-    // Windows hands over one raw text; it is split by our own rules so that
-    // quotes and blanks behave the same in every start mode.
-    const wchar_t* wide = GetCommandLineW();
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-    std::string raw(size > 0 ? static_cast<std::size_t>(size - 1) : 0, '\0');
-    if (size > 1) WideCharToMultiByte(CP_UTF8, 0, wide, -1, raw.data(), size, nullptr, nullptr);
-    return kirvo::SplitCommandLine(kirvo::CommandLineAfterProgram(raw));
-#else
-    // The shell has already split and unquoted the arguments.
-    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
-#endif
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
-    kirvo::StartArguments start =
-        kirvo::ReadArguments(processArguments(argc, argv), kirvo::ProgramFolder(), kirvo::kNativeSwitchLeads,
-                             [](const std::string& path) { return kirvo::blnFileExists(path); });
-    // The target is kept as a full path: its folder is what the $file macros
-    // and the log window need, whatever the current folder is later.
-    if (!start.file.empty()) start.file = kirvo::AbsolutePath(start.file);
-    if (start.help) {
-        std::fputs(kirvo::UsageText().c_str(), stdout);
-        return 0;
+    const kirvo::StartArguments start = kirvo::readStartArguments(argc, argv);
+    if (const auto status = kirvo::answerInformationSwitches(start)) return *status;
+#ifndef _WIN32
+    if (!kirvo::runsInConsole(start)) {
+        const std::string gui = kirvo::FolderOf(kirvo::platform::executablePath()) + "kirvo-gui";
+        execv(gui.c_str(), argv);
+        std::fprintf(stderr, "kirvo: cannot start %s; running without windows.\n", gui.c_str());
     }
-    if (start.version) {
-        std::printf("kirvo %s\n", kirvo::VersionString().c_str());
-        return 0;
-    }
-    return kirvo::runKirvo(start, argc, argv);
+#endif
+    return kirvo::runConsole(start);
 }

@@ -1,5 +1,7 @@
 #include "main/start_up.h"
 
+#include <cstdio>
+
 #include "main/program_lists.h"
 #include "main/string_table.h"
 #include "pipeline/compile_run.h"
@@ -14,6 +16,7 @@ namespace {
 constexpr int kFileNotFound = 400;
 constexpr int kAlreadyStarted = 505;
 constexpr int kStoppedByMessage = 3;
+constexpr int kNoLauncher = 64;
 
 StartUpOutcome compileNow(const StartArguments& start, AppState& state, Prompter& prompter, StartUpPorts& ports,
                           const EventPump& pump) {
@@ -86,6 +89,19 @@ StartUpOutcome RunStartUp(const StartArguments& start, AppState& state, Prompter
 int CommandModeExitStatus(const StartUpOutcome& outcome, int messagesShown) {
     if (outcome.result == kCompileError || outcome.result == kCompileEmptyOutput) return outcome.result;
     return messagesShown > 0 ? kStoppedByMessage : 0;
+}
+
+}  // namespace kirvo
+
+namespace kirvo {
+
+int ExitStatus(const StartUpOutcome& outcome, int messagesShown) {
+    if (outcome.road != Road::Window) return CommandModeExitStatus(outcome, messagesShown);
+    if (outcome.launcherStarted || outcome.previousInstance) return 0;
+    std::fputs("kirvo: this version has no launcher window yet; use -compilenow or -showlog "
+               "with a file (see kirvo --help).\n",
+               stderr);
+    return kNoLauncher;
 }
 
 }  // namespace kirvo

@@ -44,4 +44,9 @@ StartUpOutcome RunStartUp(const StartArguments& start, AppState& state, Prompter
 // another non-zero status (3) when a message stopped the run, else 0.
 int CommandModeExitStatus(const StartUpOutcome& outcome, int messagesShown);
 
+// The process's exit status after the roads (and the log window, if shown):
+// the command-mode status, 0 for window mode, and 64 with a note on standard
+// error when window mode was asked for but this build has no launcher window.
+int ExitStatus(const StartUpOutcome& outcome, int messagesShown);
+
 }  // namespace kirvo

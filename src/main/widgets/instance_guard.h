@@ -1,14 +1,14 @@
 #pragma once
 
-// One running instance per program folder. Every instance listens on a local
-// socket named after its program folder; a second instance finds the first by
-// connecting to it and can ask it to come forward.
+// The instance rendezvous inside the event loop: another instance's request
+// to come forward arrives as a signal.
 
-#include <QLocalServer>
 #include <QObject>
-#include <QString>
 
+#include <memory>
 #include <string>
+
+#include "platform/instance_channel.h"
 
 namespace kirvo {
 
@@ -16,26 +16,20 @@ class InstanceGuard : public QObject {
     Q_OBJECT
 public:
     explicit InstanceGuard(const std::string& programFolder, QObject* parent = nullptr);
+    ~InstanceGuard() override;
 
-    // True when another instance of this program folder is running. With
-    // activate, that instance is asked to bring its window forward first.
+    // True when another instance of this program folder runs (with activate
+    // it is asked to come forward); otherwise this instance takes the channel.
     bool blnPrevInstance(bool activate);
 
-    // Makes this process the one others find. False when the name could not
-    // be taken (another instance got there first).
-    bool listen();
-
-    static QString serverNameFor(const std::string& programFolder);
-
 signals:
-    // Another instance asked this one to come forward.
     void activateRequested();
 
 private:
-    void onNewConnection();
+    void onReady();
 
-    QString serverName_;
-    QLocalServer server_;
+    platform::InstanceChannel channel_;
+    std::unique_ptr<QObject> notifier_;
 };
 
 }  // namespace kirvo
