@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "main/window_geometry.h"
+#include "platform/legacy_text.h"
 #include "storage/file_utils.h"
 #include "storage/paths.h"
 #include "storage/program_paths.h"
@@ -18,6 +19,10 @@ std::string scriptFileName(CommandInterpreter interpreter) {
 std::string pauseLine(CommandInterpreter interpreter) {
     if (interpreter == CommandInterpreter::WindowsCmd) return "pause";
     return "printf 'Press Enter to continue . . . '; read _";
+}
+
+std::string scriptFileBytes(const std::string& script) {
+    return platform::utf8ToLegacy(script, platform::kOemCodePage);  // POSIX: unchanged
 }
 
 std::optional<char> unsafeScriptCharacter(const std::string& path, CommandInterpreter interpreter) {

@@ -26,6 +26,10 @@ std::string scriptFileName(CommandInterpreter interpreter = kNativeInterpreter);
 // The line step mode puts after every script line: it waits for the user.
 std::string pauseLine(CommandInterpreter interpreter = kNativeInterpreter);
 
+// The script as the native interpreter reads it: cmd.exe reads a batch file
+// in its console's code page, /bin/sh reads UTF-8.
+std::string scriptFileBytes(const std::string& script);
+
 // The first character of path that could end a double-quoted word of the
 // interpreter's language (and so run text of the path as commands), or
 // nullopt when there is none. sh: $ ` " \ CR LF; cmd: " % CR LF.

@@ -151,7 +151,9 @@ private:
         }
 
         const std::string scriptFile = ProgramFolder() + scriptFileName();
-        if (const std::error_code error = WriteTextFile(scriptFile, script)) throw std::system_error(error);
+        if (const std::error_code error = WriteTextFile(scriptFile, scriptFileBytes(script))) {
+            throw std::system_error(error);
+        }
         DosCommandCreate(c, scriptFile, windowForm() ? context_.owner : 0, step, context_.pump);
         if (temp) blnDeleteFile(*temp);
 

@@ -4,6 +4,8 @@
 // implementation per platform: posix/os_posix.cpp and windows/os_win32.cpp.
 // All strings are UTF-8.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace kirvo::platform {
@@ -40,6 +42,12 @@ bool isWritableFolder(const std::string& path);
 // True for an entry a directory listing leaves out (POSIX: the name begins
 // with "."; Windows: the hidden or system attribute).
 bool isHiddenEntry(const std::string& path);
+
+// Last write time of a file or folder in nanoseconds since 1970 (UTC), to the
+// file system's full resolution; nullopt when nothing is there. Watch mode
+// must tell apart two saves within one second, which std::filesystem does not
+// on every platform.
+std::optional<std::int64_t> modificationTimeNs(const std::string& path);
 
 // The per-user folder under which programs keep their own files, without a
 // trailing separator ($XDG_CONFIG_HOME, by default ~/.config, on POSIX); ""

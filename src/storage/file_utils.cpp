@@ -1,6 +1,5 @@
 #include "storage/file_utils.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cerrno>
 #include <filesystem>
@@ -179,11 +178,7 @@ std::string NewTempName(const std::string& folder) {
 }
 
 std::optional<std::int64_t> FileModificationTime(const std::string& path) {
-    std::error_code error;
-    const auto stamp = fs::last_write_time(platform::toFsPath(path), error);
-    if (error) return std::nullopt;
-    const auto system = std::chrono::file_clock::to_sys(stamp);
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(system.time_since_epoch()).count();
+    return platform::modificationTimeNs(path);
 }
 
 std::optional<std::uint64_t> FileLength(const std::string& path) {

@@ -105,6 +105,25 @@ void forEachKeyOfSection(std::string_view content, std::string_view section, Vis
     });
 }
 
+// Between the file's bytes and the program's UTF-8: a content that is not
+// UTF-8 and has no BOM is in the legacy code page.
+class Codec {
+public:
+    Codec(std::string_view content, unsigned legacyCodePage)
+        : codePage_(legacyCodePage), legacy_(!content.starts_with(kBom) && !platform::isValidUtf8(content)) {}
+
+    std::string toFile(std::string_view text) const {
+        return legacy_ ? platform::utf8ToLegacy(text, codePage_) : std::string(text);
+    }
+    std::string fromFile(std::string_view bytes) const {
+        return legacy_ ? platform::legacyToUtf8(bytes, codePage_) : std::string(bytes);
+    }
+
+private:
+    unsigned codePage_;
+    bool legacy_;
+};
+
 std::string withoutLineBreaks(std::string_view text) {
     std::string result(text);
     for (char& c : result) {
@@ -274,30 +293,42 @@ bool replaceAtomically(const fs::path& target, const std::string& content, bool 
 
 }  // namespace
 
-bool lookup(std::string_view content, std::string_view section, std::string_view key, std::string& value) {
+bool lookup(std::string_view content, std::string_view section, std::string_view key, std::string& value,
+            unsigned legacyCodePage) {
+    const Codec codec(content, legacyCodePage);
+    const std::string fileKey = codec.toFile(key);
     bool found = false;
-    forEachKeyOfSection(content, section, [&](std::string_view name, std::string_view raw) {
-        if (!equalsNoCase(name, key)) return true;
-        value.assign(raw);
+    forEachKeyOfSection(content, codec.toFile(section), [&](std::string_view name, std::string_view raw) {
+        if (!equalsNoCase(name, fileKey)) return true;
+        value = codec.fromFile(raw);
         found = true;
         return false;
     });
     return found;
 }
 
-std::unordered_map<std::string, std::string> sectionValues(std::string_view content, std::string_view section) {
+std::unordered_map<std::string, std::string> sectionValues(std::string_view content, std::string_view section,
+                                                           unsigned legacyCodePage) {
+    const Codec codec(content, legacyCodePage);
     std::unordered_map<std::string, std::string> values;
-    forEachKeyOfSection(content, section, [&](std::string_view name, std::string_view raw) {
-        values.emplace(toLowerAscii(name), std::string(raw));
+    forEachKeyOfSection(content, codec.toFile(section), [&](std::string_view name, std::string_view raw) {
+        values.emplace(toLowerAscii(codec.fromFile(name)), codec.fromFile(raw));
         return true;
     });
     return values;
 }
 
-std::string applyWrites(std::string_view content, const std::vector<IniWrite>& writes) {
+std::string applyWrites(std::string_view content, const std::vector<IniWrite>& writes, unsigned legacyCodePage) {
     Document document(content);
-    for (const auto& write : writes) document.apply(write);
-    return document.text();
+    std::string text(content);
+    for (const auto& write : writes) {
+        // Decided on the content as it is before each write, as separate
+        // writes would decide it.
+        const Codec codec(text, legacyCodePage);
+        document.apply({codec.toFile(write.section), codec.toFile(write.key), codec.toFile(write.value)});
+        text = document.text();
+    }
+    return text;
 }
 
 std::int32_t parseLeadingInt(std::string_view value) {

@@ -21,6 +21,11 @@
 // the file, and keep every other byte as it was. Added lines use the file's
 // first line break, or the platform's for a file without one. CR and LF in a
 // written section, key or value become blanks: they would start new lines.
+// A file that is not UTF-8 (and has no BOM) was written in a legacy code page,
+// by default the system's ANSI one: values read from it are converted to
+// UTF-8, and written sections, keys and values are converted to that code
+// page, so the file stays in it and unchanged bytes stay as they are. On POSIX
+// the conversions keep the bytes.
 // A rewrite is atomic: a temporary file beside the target, then a rename; on
 // failure the old file stays intact. Nothing is cached: every read goes to the
 // file.
@@ -30,6 +35,8 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/legacy_text.h"
 
 namespace kirvo {
 
@@ -55,14 +62,19 @@ struct IniWrite {
 bool WriteIniStrings(const std::vector<IniWrite>& writes, const std::string& file);
 
 // The rules above on file contents in memory (used by the file functions, the
-// tests and the fuzz target).
+// tests and the fuzz target). legacyCodePage is the code page of a content
+// that is not UTF-8.
 namespace ini {
+using platform::kAnsiCodePage;
 // The raw value (trimmed and unquoted, not yet cut to the limit) or false.
-bool lookup(std::string_view content, std::string_view section, std::string_view key, std::string& value);
+bool lookup(std::string_view content, std::string_view section, std::string_view key, std::string& value,
+            unsigned legacyCodePage = kAnsiCodePage);
 // Every key of the first section of that name, lower-cased, with its raw value
 // (first occurrence wins): one pass for readers of many keys.
-std::unordered_map<std::string, std::string> sectionValues(std::string_view content, std::string_view section);
-std::string applyWrites(std::string_view content, const std::vector<IniWrite>& writes);
+std::unordered_map<std::string, std::string> sectionValues(std::string_view content, std::string_view section,
+                                                           unsigned legacyCodePage = kAnsiCodePage);
+std::string applyWrites(std::string_view content, const std::vector<IniWrite>& writes,
+                        unsigned legacyCodePage = kAnsiCodePage);
 // The leading integer of a value as GetPrivateProfileInt converts it: blanks
 // and tabs skipped, an optional sign, decimal digits; 0 when there are none.
 // Out-of-range values wrap modulo 2^32 as the Windows converter does.

@@ -1,7 +1,9 @@
 #include "main/log_text.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -125,6 +127,7 @@ TEST_F(ResultTextTest, ReadsAMegabyteLogWithManyLines) {
     EXPECT_EQ(text(0), expected.substr(0, kLogTextLimit));
 }
 
+#ifndef _WIN32  // Windows permissions cannot deny the owner reading
 TEST_F(ResultTextTest, UnreadableLogKeepsTheOldText) {
     if (::geteuid() == 0) GTEST_SKIP() << "root reads files without read permission";
     home_.writeFile("song.log", "secret\r\n");
@@ -132,6 +135,7 @@ TEST_F(ResultTextTest, UnreadableLogKeepsTheOldText) {
     EXPECT_FALSE(ResultText(1, log_, kEnglishOffset).has_value());
     std::filesystem::permissions(log_, std::filesystem::perms::owner_all);
 }
+#endif
 
 }  // namespace
 }  // namespace kirvo

@@ -11,7 +11,7 @@
 
 #include "main/string_table.h"
 #include "pipeline/command_interpreter.h"
-#include "pipeline/pipeline_fixture.h"
+#include "pipeline/compile_run_fixture.h"
 #include "storage/file_utils.h"
 
 namespace kirvo {
@@ -21,43 +21,8 @@ using test::compilerLine;
 using test::Config;
 using test::kFixtureBin;
 
-constexpr WindowHandle kLauncher = 77;
-
-// Every hook call in order, as one line each.
-class RecordingHooks : public CompileHooks {
-public:
-    std::vector<std::string> calls;
-
-    void showStatus(const std::string& text) override { calls.push_back("status " + text); }
-    void ViewChange_LogView(bool logExists) override {
-        calls.push_back(std::string("logView ") + (logExists ? "1" : "0"));
-    }
-    void ViewUpdate() override { calls.push_back("viewUpdate"); }
-    void ShowResult(int code) override { calls.push_back("result " + std::to_string(code)); }
-    void hideLogWindow() override { calls.push_back("hideLog"); }
-};
-
-class CompileRunTest : public test::PipelineTest {
-protected:
-    CompileContext commandContext() { return {state_, prompter_, {}, 0, nullptr}; }
-    CompileContext windowContext() {
-        state_.WindowMode = true;
-        return {state_, prompter_, [this] { ++pumpCalls_; }, kLauncher, &hooks_};
-    }
-    std::int32_t compileCommand(const std::string& preset = "", bool play = false) {
-        CompileContext context = commandContext();
-        return DoCompile2(state_.TargetFile, preset, play, context);
-    }
-    void compileWindow() {
-        CompileContext context = windowContext();
-        CMD_DoCompile(context, compiling_);
-    }
-    std::string text(int id) const { return LoadResString(id, 0); }
-
-    RecordingHooks hooks_;
-    bool compiling_ = false;
-    int pumpCalls_ = 0;
-};
+using test::kLauncher;
+using CompileRunTest = test::CompileRunFixture;
 
 TEST_F(CompileRunTest, GeneratedFileDecidesTheResult) {
     struct Case {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "storage/ini_store.h"
+#include "storage/paths.h"
 #include "support/temp_program_folder.h"
 
 namespace kirvo {
@@ -35,8 +38,10 @@ TEST(FileFilter, FirstItemWhoseListContainsTheExtensionDecides) {
         {"/songs/a.zzz", kFilterNoMatch, "unchanged"},
     };
     for (const auto& c : cases) {
+        std::string path = c.path;  // written with "/", tested with the native separator
+        std::replace(path.begin(), path.end(), '/', separatorOf());
         std::string name = "unchanged";
-        EXPECT_EQ(lngGetConfigByExtension(c.path, name, settings), c.code) << c.path;
+        EXPECT_EQ(lngGetConfigByExtension(path, name, settings), c.code) << c.path;
         EXPECT_EQ(name, c.name) << c.path;
     }
 }

@@ -31,9 +31,10 @@ TEST(ExpandMacrosNative, ReadsTheConsoleOfTheCurrentConfiguration) {
     EXPECT_EQ(configuration, cfg);
 
     // A given configuration file is used as it is, and read again at each call.
-    std::string other = home.writeFile(std::string("cfg") + sep + "other.ini", "[Configure]\nConsole=/opt/x/cc\n");
+    const std::string folder = std::string("[Configure]\nConsole=") + sep + "opt" + sep + "x" + sep;
+    std::string other = home.writeFile(std::string("cfg") + sep + "other.ini", folder + "cc\n");
     EXPECT_EQ(ExpandMacros("$pn$", false, false, other, target), "cc");
-    home.writeFile(std::string("cfg") + sep + "other.ini", "[Configure]\nConsole=/opt/x/dd\n");
+    home.writeFile(std::string("cfg") + sep + "other.ini", folder + "dd\n");
     EXPECT_EQ(ExpandMacros("$pn$", false, false, other, target), "dd");
 }
 

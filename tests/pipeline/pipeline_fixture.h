@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "main/prompter.h"
+#include "pipeline/command_interpreter.h"
 #include "storage/app_state.h"
 #include "storage/settings_keys.h"
 #include "support/scoped_env.h"
@@ -22,6 +23,7 @@
 
 namespace kirvo::test {
 
+// The POSIX shell fixtures; Windows tests write their own batch files.
 inline const std::string kFixtureBin = std::string(KIRVO_TEST_FIXTURES) + "/bin/";
 
 struct ShownMessage {
@@ -86,7 +88,7 @@ protected:
     }
 
     std::string console() const { return temp_.path("tools/mmlc"); }
-    std::string scriptFile() const { return temp_.path("Kirvo.sh"); }
+    std::string scriptFile() const { return temp_.path(scriptFileName()); }
     std::string generated(const std::string& ext = "mid") const { return temp_.path("songs/song." + ext); }
     bool exists(const std::string& path) const { return std::filesystem::exists(path); }
 

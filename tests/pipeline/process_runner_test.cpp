@@ -14,6 +14,15 @@ const std::string kBin = kFixtures + "/bin/";
 
 using test::recordedLines;
 
+// A quick program that ends with the code it is given.
+#ifdef _WIN32
+const std::string kExitCodeName = "exit-code.bat";
+std::string exitCodeProgram(test::TempProgramFolder& temp) { return temp.writeFile(kExitCodeName, "@exit %1\r\n"); }
+#else
+const std::string kExitCodeName = "exit-code";
+std::string exitCodeProgram(test::TempProgramFolder&) { return kBin + kExitCodeName; }
+#endif
+
 // Starts and waits through ShellX; the pump counts its calls.
 struct WaitedRun {
     bool started = false;
@@ -41,6 +50,7 @@ protected:
     test::ScopedEnv recordTo_{"KIRVO_RECORD", record_};
 };
 
+#ifndef _WIN32  // the recording fixtures are shell scripts
 TEST_F(RunnerTest, ParametersArriveAsOneArgumentOrNone) {
     struct Case { std::string parameters; std::vector<std::string> expected; };
     const Case cases[] = {
@@ -74,12 +84,19 @@ TEST_F(RunnerTest, RefusedStartFallsBackToThePathAlone) {
     EXPECT_EQ(recorded(), (std::vector<std::string>{"0"}));
 }
 
+#endif
+
 TEST_F(RunnerTest, ExitCodeOfProgramsByPathAndOnPath) {
     struct Case { std::string program; std::string parameters; int exitCode; };
     const Case cases[] = {
+#ifdef _WIN32
+        {"cmd", "/C exit 0", 0},
+        {"cmd", "/C exit 1", 1},
+#else
         {"true", "", 0},
         {"false", "", 1},
-        {kBin + "exit-code", "5", 5},
+#endif
+        {exitCodeProgram(temp_), "5", 5},
     };
     for (const auto& c : cases) {
         const WaitedRun run = runAndWait(c.program, c.parameters);
@@ -89,6 +106,7 @@ TEST_F(RunnerTest, ExitCodeOfProgramsByPathAndOnPath) {
     }
 }
 
+#ifndef _WIN32  // the fake opener is a shell script on PATH
 TEST_F(RunnerTest, DocumentsAndUrlsOpenWithTheAssociatedProgram) {
     const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
     test::ScopedEnv opener("PATH", kFixtures + "/bin-xdg:" + path);
@@ -100,10 +118,17 @@ TEST_F(RunnerTest, DocumentsAndUrlsOpenWithTheAssociatedProgram) {
     }
 }
 
+#endif
+
 TEST_F(RunnerTest, NothingThatCanStartGivesNoHandleAndNoRecord) {
-    const std::string document = temp_.writeFile("plain.txt", "x");
-    test::ScopedEnv noOpener("PATH", temp_.folder());  // neither xdg-open nor the program
-    for (const std::string& program : {temp_.path("missing.exe"), std::string("no-such-program-kirvo"), document}) {
+    std::vector<std::string> programs = {temp_.path("missing.exe"), "no-such-program-kirvo"};
+#ifndef _WIN32
+    // Without an opener on PATH a document cannot be opened either; Windows
+    // always has an associated program for .txt.
+    programs.push_back(temp_.writeFile("plain.txt", "x"));
+    test::ScopedEnv noOpener("PATH", temp_.folder());
+#endif
+    for (const std::string& program : programs) {
         AppState state;
         state.WindowMode = true;
         int exitCode = 42;
@@ -118,6 +143,7 @@ TEST_F(RunnerTest, NothingThatCanStartGivesNoHandleAndNoRecord) {
     }
 }
 
+#ifndef _WIN32  // the slow fixture is a shell script; ::kill ends the sleeper
 TEST(ShellXWait, EndsAsSoonAsTheProgramEnds) {
     const WaitedRun instant = runAndWait("true");
     ASSERT_TRUE(instant.started);
@@ -145,27 +171,36 @@ TEST(ShellXWait, TerminatedFromThePumpEndsTheWait) {
     ::kill(static_cast<pid_t>(handle), SIGTERM);  // not reaped yet, so the id is still the sleeper's
 }
 
+#endif
+
 TEST(RunProgram, RecordsOnlyInWindowMode) {
+    test::TempProgramFolder temp;
+    const std::string program = exitCodeProgram(temp);
     for (const bool windowMode : {false, true}) {
         AppState state;
         state.WindowMode = windowMode;
         int exitCode = 0;
-        const std::string program = kBin + "exit-code";
-        ASSERT_TRUE(RunProgram(state, program, "", "", platform::kShowNormal, 0, false, exitCode));
+        // Each run ends before the test does: the batch file goes with the
+        // temporary folder.
+        const bool wait = !windowMode;
+        ASSERT_TRUE(RunProgram(state, program, "", "", platform::kShowNormal, 0, wait, exitCode));
         if (!windowMode) {
             EXPECT_TRUE(state.StartedPrograms.empty());
             continue;
         }
         ASSERT_EQ(state.StartedPrograms.size(), 1u);
         const ProgramRecord& record = state.StartedPrograms[0];
-        EXPECT_EQ(record.Name, "exit-code");
+        EXPECT_EQ(record.Name, kExitCodeName);
         EXPECT_EQ(record.Command, program);
         EXPECT_GT(record.ProcessHandle, 0);
         EXPECT_TRUE(record.Option.empty());
         EXPECT_TRUE(record.StartUpFolder.empty());
+        EXPECT_EQ(platform::waitForExit(record.ProcessHandle, 10000, exitCode), platform::WaitResult::Exited);
+        platform::releaseProcess(record.ProcessHandle);
     }
 }
 
+#ifndef _WIN32  // the slow fixture; zombies are a POSIX matter
 TEST(TerminateProgram, EndsARecordedProgramAndLeavesNoZombie) {
     AppState state;
     state.WindowMode = true;
@@ -176,6 +211,7 @@ TEST(TerminateProgram, EndsARecordedProgramAndLeavesNoZombie) {
     EXPECT_FALSE(TerminateProgram(handle));  // released: never signalled again
     EXPECT_TRUE(test::processGoneWithin(handle, std::chrono::seconds(10)));
 }
+#endif
 
 }  // namespace
 }  // namespace kirvo

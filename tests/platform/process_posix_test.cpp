@@ -1,3 +1,5 @@
+#ifndef _WIN32
+
 #include "platform/process.h"
 
 #include <gtest/gtest.h>
@@ -170,3 +172,5 @@ TEST(ReleaseProcess, RunningChildIsStillReapedAfterRelease) {
 
 }  // namespace
 }  // namespace kirvo::platform
+
+#endif  // _WIN32

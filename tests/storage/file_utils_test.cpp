@@ -7,7 +7,11 @@
 #include <map>
 #include <thread>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/windows/wide.h"
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #endif
@@ -194,6 +198,17 @@ TEST(FileUtils, ModificationTimeHasTheFileSystemsFullResolution) {
     const timespec times[2] = {{1700000000, 123456789}, {1700000000, 123456789}};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
     EXPECT_EQ(FileModificationTime(path), 1700000000123456789LL);
+#else
+    // A stamp set to the 100 ns step comes back to it, counted from 1970.
+    const HANDLE file = ::CreateFileW(platform::toWide(path).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    const std::uint64_t steps = 116444736000000000ULL + 17000000001234567ULL;
+    FILETIME stamp{static_cast<DWORD>(steps & 0xFFFFFFFFu), static_cast<DWORD>(steps >> 32)};
+    const BOOL set = ::SetFileTime(file, nullptr, nullptr, &stamp);
+    ::CloseHandle(file);
+    ASSERT_TRUE(set);
+    EXPECT_EQ(FileModificationTime(path), 1700000000123456700LL);
 #endif
     // Two saves a few milliseconds apart must be told apart by watch mode.
     WriteTextFile(path, "first");
@@ -207,9 +222,10 @@ TEST(FileUtils, ModificationTimeHasTheFileSystemsFullResolution) {
 
 TEST(FileUtils, SpecialFoldersByNumber) {
     std::string path = "stale";
-    EXPECT_EQ(GetSpecialFolder(99, path), 2);
+    // A number no shell knows.
+    EXPECT_EQ(GetSpecialFolder(0x7FFF, path), 2);
     EXPECT_EQ(path, "");
-    EXPECT_EQ(SpecialFolder(99), "");
+    EXPECT_EQ(SpecialFolder(0x7FFF), "");
     const std::string desktop = SpecialFolder(0);
     EXPECT_EQ(GetSpecialFolder(0, path), desktop.empty() ? 2 : 0);
     EXPECT_EQ(path, desktop);

@@ -2,7 +2,9 @@
 
 // Helpers for tests that start fixture programs.
 
+#ifndef _WIN32
 #include <signal.h>
+#endif
 
 #include <cerrno>
 #include <chrono>
@@ -23,6 +25,7 @@ inline std::vector<std::string> recordedLines(const std::string& text) {
     return result;
 }
 
+#ifndef _WIN32
 // True once the id names no process at all, not even a zombie: the child has
 // ended and been reaped.
 inline bool processGoneWithin(ProcessId pid, std::chrono::seconds limit) {
@@ -34,5 +37,6 @@ inline bool processGoneWithin(ProcessId pid, std::chrono::seconds limit) {
     }
     return false;
 }
+#endif
 
 }  // namespace kirvo::test

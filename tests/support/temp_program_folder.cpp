@@ -6,6 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/fs_path.h"
+
 namespace kirvo::test {
 namespace {
 
@@ -43,7 +45,7 @@ TempProgramFolder::TempProgramFolder() {
         hadPreviousHome_ = true;
         previousHome_ = previous;
     }
-    setEnv("KIRVO_HOME", root_.string());
+    setEnv("KIRVO_HOME", platform::fromFsPath(root_));
 }
 
 TempProgramFolder::~TempProgramFolder() {
@@ -54,24 +56,24 @@ TempProgramFolder::~TempProgramFolder() {
 }
 
 std::string TempProgramFolder::folder() const {
-    return root_.string() + static_cast<char>(std::filesystem::path::preferred_separator);
+    return platform::fromFsPath(root_) + static_cast<char>(std::filesystem::path::preferred_separator);
 }
 
 std::string TempProgramFolder::path(const std::string& relative) const {
-    auto full = root_ / std::filesystem::path(relative).make_preferred();
+    auto full = root_ / platform::toFsPath(relative).make_preferred();
     std::filesystem::create_directories(full.parent_path());
-    return full.string();
+    return platform::fromFsPath(full);
 }
 
 std::string TempProgramFolder::writeFile(const std::string& relative, const std::string& bytes) const {
     const std::string full = path(relative);
-    std::ofstream out(full, std::ios::binary | std::ios::trunc);
+    std::ofstream out(platform::toFsPath(full), std::ios::binary | std::ios::trunc);
     out << bytes;
     return full;
 }
 
 std::string TempProgramFolder::readFile(const std::string& fullPath) {
-    std::ifstream in(fullPath, std::ios::binary);
+    std::ifstream in(platform::toFsPath(fullPath), std::ios::binary);
     std::ostringstream content;
     content << in.rdbuf();
     return content.str();

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <string_view>
 
+#include "platform/windows/path_text.h"
 #include "platform/windows/wide.h"
 #include "storage/text.h"
 
@@ -41,24 +42,9 @@ bool isFolder(DWORD attributes) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-// The extension of the last component with its dot; "" when it has none.
-std::string_view extensionOf(std::string_view path) {
-    const auto nameStart = path.find_last_of("\\/");
-    const std::string_view name = nameStart == std::string_view::npos ? path : path.substr(nameStart + 1);
-    const auto dot = name.rfind('.');
-    return dot == std::string_view::npos ? std::string_view() : name.substr(dot);
-}
-
 bool listedInPathExt(std::string_view extension) {
-    std::string list = environmentVariable("PATHEXT");
-    if (list.empty()) list = ".COM;.EXE;.BAT;.CMD";
-    std::string_view rest(list);
-    while (!rest.empty()) {
-        const auto end = rest.find(';');
-        const std::string entry = trimSpace(rest.substr(0, end));
-        if (!entry.empty() && equalsNoCase(entry, extension)) return true;
-        if (end == std::string_view::npos) break;
-        rest.remove_prefix(end + 1);
+    for (const std::string& entry : executableExtensions()) {
+        if (equalsNoCase(entry, extension)) return true;
     }
     return false;
 }
@@ -128,8 +114,19 @@ std::string environmentVariable(const std::string& name) {
 bool isExecutableFile(const std::string& path) {
     const DWORD attributes = attributesOf(path);
     if (attributes == INVALID_FILE_ATTRIBUTES || isFolder(attributes)) return false;
-    const std::string_view extension = extensionOf(path);
+    const std::string_view extension = dottedExtension(path);
     return !extension.empty() && listedInPathExt(extension);
+}
+
+std::optional<std::int64_t> modificationTimeNs(const std::string& path) {
+    if (path.empty()) return std::nullopt;
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(toWide(path).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    // FILETIME counts 100 ns steps from 1601.
+    constexpr std::int64_t kStepsFrom1601To1970 = 116444736000000000LL;
+    const std::int64_t steps = (static_cast<std::int64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                               data.ftLastWriteTime.dwLowDateTime;
+    return (steps - kStepsFrom1601To1970) * 100;
 }
 
 bool isWritableFolder(const std::string& path) {

@@ -12,6 +12,7 @@
 
 #include "platform/fs_path.h"
 #include "platform/os.h"
+#include "platform/windows/path_text.h"
 #include "platform/windows/wide.h"
 
 namespace kirvo::platform {
@@ -42,34 +43,12 @@ bool hasFolderPart(std::string_view program) {
     return program.find_first_of("\\/:") != std::string_view::npos;
 }
 
-bool hasExtension(std::string_view path) {
-    const auto nameStart = path.find_last_of("\\/:");
-    const std::string_view name = nameStart == std::string_view::npos ? path : path.substr(nameStart + 1);
-    return name.find('.') != std::string_view::npos;
-}
-
-std::vector<std::string> splitList(const std::string& list) {
-    std::vector<std::string> entries;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = list.find(';', start);
-        std::string entry = list.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        // PATH entries may be quoted.
-        if (entry.size() >= 2 && entry.front() == '"' && entry.back() == '"') entry = entry.substr(1, entry.size() - 2);
-        if (!entry.empty()) entries.push_back(entry);
-        if (end == std::string::npos) return entries;
-        start = end + 1;
-    }
-}
-
 // The path itself when it is an executable file; for a name without an
 // extension, the first of its PATHEXT forms that is (as the shell does).
 std::optional<std::string> executableForm(const std::string& path) {
     if (isExecutableFile(path)) return path;
-    if (hasExtension(path)) return std::nullopt;
-    std::string extensions = environmentVariable("PATHEXT");
-    if (extensions.empty()) extensions = ".COM;.EXE;.BAT;.CMD";
-    for (const std::string& extension : splitList(extensions)) {
+    if (!dottedExtension(path).empty()) return std::nullopt;
+    for (const std::string& extension : executableExtensions()) {
         if (isExecutableFile(path + extension)) return path + extension;
     }
     return std::nullopt;
@@ -100,7 +79,7 @@ std::optional<std::string> findProgram(const std::string& program) {
         const std::string windows = windowsFolder();
         searchPath = windows + "\\system32;" + windows;
     }
-    for (const std::string& folder : splitList(searchPath)) {
+    for (const std::string& folder : splitPathList(searchPath)) {
         const char last = folder.back();
         const std::string separator = last == '\\' || last == '/' ? "" : "\\";
         if (auto found = absoluteExecutable(folder + separator + program)) return found;
