@@ -27,7 +27,7 @@ bool looksLikeUrl(const std::string& text) {
 std::optional<ProcessId> shellOpen(const platform::SpawnRequest& request) {
     if (platform::findProgram(request.program)) return platform::spawnProgram(request);
     if (blnPathExists(request.program) || looksLikeUrl(request.program)) {
-        return platform::openWithAssociatedProgram(request.program);
+        return platform::openWithAssociatedProgram(request.program, request.showCommand, request.owner);
     }
     return std::nullopt;
 }
@@ -36,15 +36,17 @@ std::optional<ProcessId> shellOpen(const platform::SpawnRequest& request) {
 
 std::vector<std::string> ParameterArguments(const std::string& parameters) {
     if (parameters.empty()) return {};
+#ifdef _WIN32
+    if (parameters.find(' ') != std::string::npos) return {"\"" + parameters + "\""};
+#endif
     return {parameters};
 }
 
 bool clsExecute::ShellX(const std::string& program, const std::string& parameters, const std::string& workingFolder,
                         ProcessId& processHandle, int& exitCode, int showCommand, WindowHandle owner, bool wait,
                         const EventPump& pump, bool console) {
-    (void)owner;  // only parents the Windows shell's own error boxes
     std::optional<ProcessId> started =
-        shellOpen({program, ParameterArguments(parameters), workingFolder, showCommand, console});
+        shellOpen({program, ParameterArguments(parameters), workingFolder, showCommand, console, owner});
     if (!started) {
         // The plain start: the path alone in a normal window, in the current folder.
         started = platform::spawnProgram({program, {}, "", platform::kShowNormal, console});

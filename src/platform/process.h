@@ -40,6 +40,7 @@ struct SpawnRequest {
     std::string workingFolder;           // "" keeps the current folder
     int showCommand = kShowNormal;
     bool console = false;  // a console program: give it a terminal window when one is wanted
+    std::uintptr_t owner = 0;  // Windows: the window that owns the shell's own messages
 };
 
 // The full path of the executable file a program names: the path itself when
@@ -52,7 +53,9 @@ std::optional<ProcessId> spawnProgram(const SpawnRequest& request);
 
 // Opens a document or URL with the desktop's associated program; the id is
 // that of the opener process.
-std::optional<ProcessId> openWithAssociatedProgram(const std::string& documentOrUrl);
+// Windows uses showCommand and owner; the desktop opener on POSIX has neither.
+std::optional<ProcessId> openWithAssociatedProgram(const std::string& documentOrUrl, int showCommand = kShowNormal,
+                                                   std::uintptr_t owner = 0);
 
 enum class WaitResult { Exited, Running, Error };
 

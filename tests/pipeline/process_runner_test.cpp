@@ -23,6 +23,27 @@ const std::string kExitCodeName = "exit-code";
 std::string exitCodeProgram(test::TempProgramFolder&) { return kBin + kExitCodeName; }
 #endif
 
+TEST(ParameterArguments, AParameterTextIsOneArgumentQuotedOnlyWhereTheCommandLineNeedsIt) {
+    struct Case {
+        const char* parameters;
+        std::vector<std::string> windows;
+        std::vector<std::string> posix;
+    };
+    const Case cases[] = {
+        {"", {}, {}},
+        {"plain", {"plain"}, {"plain"}},
+        {"/C C:\\KIRVO~1\\KIRVO.BAT", {"\"/C C:\\KIRVO~1\\KIRVO.BAT\""}, {"/C C:\\KIRVO~1\\KIRVO.BAT"}},
+        {"\"already quoted\"", {"\"\"already quoted\"\""}, {"\"already quoted\""}},
+    };
+    for (const Case& c : cases) {
+#ifdef _WIN32
+        EXPECT_EQ(ParameterArguments(c.parameters), c.windows) << c.parameters;
+#else
+        EXPECT_EQ(ParameterArguments(c.parameters), c.posix) << c.parameters;
+#endif
+    }
+}
+
 // Starts and waits through ShellX; the pump counts its calls.
 struct WaitedRun {
     bool started = false;

@@ -226,7 +226,7 @@ std::optional<ProcessId> spawnProgram(const SpawnRequest& request) {
     return startChild(spawnArgv(*path, request, currentTerminalEnvironment()), request.workingFolder);
 }
 
-std::optional<ProcessId> openWithAssociatedProgram(const std::string& documentOrUrl) {
+std::optional<ProcessId> openWithAssociatedProgram(const std::string& documentOrUrl, int, std::uintptr_t) {
     reapFinishedChildren();
 #ifdef __APPLE__
     const auto opener = findProgram("open");

@@ -69,6 +69,56 @@ std::wstring commandLineOf(const std::vector<std::string>& argv) {
     return line;
 }
 
+std::wstring joinedArguments(const std::vector<std::string>& arguments) {
+    std::wstring text;
+    for (const std::string& argument : arguments) text += (text.empty() ? L"" : L" ") + toWide(argument);
+    return text;
+}
+
+// The shell's "open" with the process handle kept: what starts every program
+// and document, with the show command and the owner window given.
+std::optional<ProcessId> shellExecute(const std::string& file, const std::vector<std::string>& arguments,
+                                      const std::string& workingFolder, int showCommand, std::uintptr_t owner) {
+    const std::wstring wideFile = toWide(file);
+    const std::wstring parameters = joinedArguments(arguments);
+    const std::wstring folder = toWide(workingFolder);
+    SHELLEXECUTEINFOW request{};
+    request.cbSize = sizeof(request);
+    request.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+    request.hwnd = reinterpret_cast<HWND>(owner);
+    request.lpVerb = L"open";
+    request.lpFile = wideFile.c_str();
+    request.lpParameters = parameters.empty() ? nullptr : parameters.c_str();
+    request.lpDirectory = folder.empty() ? nullptr : folder.c_str();
+    request.nShow = showCommand;
+    if (!::ShellExecuteExW(&request)) return std::nullopt;
+    // The shell may hand a document to a program that is already running
+    // and start no process: started, but there is nothing to wait for.
+    if (!request.hProcess) return ProcessId{0};
+    return remember(request.hProcess);
+}
+
+// The plain start: CreateProcess with the arguments as they are.
+std::optional<ProcessId> createProcess(const std::string& path, const SpawnRequest& request) {
+    std::wstring commandLine = commandLineOf(spawnArgv(path, request, currentTerminalEnvironment()));
+    const std::wstring application = toWide(path);
+    const std::wstring folder = toWide(request.workingFolder);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = static_cast<WORD>(request.showCommand);
+    PROCESS_INFORMATION started{};
+    // A console program gets its own console, shown as the request says.
+    const DWORD flags = CREATE_UNICODE_ENVIRONMENT | (request.console ? CREATE_NEW_CONSOLE : 0);
+    // .bat and .cmd files are run by the command interpreter when named as
+    // the application, so no special case is needed for them.
+    const BOOL ok = ::CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE, flags,
+                                     nullptr, folder.empty() ? nullptr : folder.c_str(), &startup, &started);
+    if (!ok) return std::nullopt;
+    ::CloseHandle(started.hThread);
+    return remember(started.hProcess);
+}
+
 }  // namespace
 
 std::optional<std::string> findProgram(const std::string& program) {
@@ -105,40 +155,22 @@ std::vector<std::string> spawnArgv(const std::string& programPath, const SpawnRe
 std::optional<ProcessId> spawnProgram(const SpawnRequest& request) {
     const auto path = findProgram(request.program);
     if (!path) return std::nullopt;
-    std::wstring commandLine = commandLineOf(spawnArgv(*path, request, currentTerminalEnvironment()));
-    const std::wstring application = toWide(*path);
-    const std::wstring folder = toWide(request.workingFolder);
-
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = static_cast<WORD>(request.showCommand);
-    PROCESS_INFORMATION started{};
-    // A console program gets its own console, shown as the request says.
-    const DWORD flags = CREATE_UNICODE_ENVIRONMENT | (request.console ? CREATE_NEW_CONSOLE : 0);
-    // .bat and .cmd files are run by the command interpreter when named as
-    // the application, so no special case is needed for them.
-    const BOOL ok = ::CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE, flags,
-                                     nullptr, folder.empty() ? nullptr : folder.c_str(), &startup, &started);
-    if (!ok) return std::nullopt;
-    ::CloseHandle(started.hThread);
-    return remember(started.hProcess);
+    // The shell would start the program in some other folder instead.
+    std::error_code error;
+    if (!request.workingFolder.empty() && !std::filesystem::is_directory(toFsPath(request.workingFolder), error)) {
+        return std::nullopt;
+    }
+    if (auto started = shellExecute(*path, request.arguments, request.workingFolder, request.showCommand,
+                                    request.owner)) {
+        return started;
+    }
+    return createProcess(*path, request);
 }
 
-std::optional<ProcessId> openWithAssociatedProgram(const std::string& documentOrUrl) {
+std::optional<ProcessId> openWithAssociatedProgram(const std::string& documentOrUrl, int showCommand,
+                                                   std::uintptr_t owner) {
     if (documentOrUrl.empty()) return std::nullopt;
-    const std::wstring file = toWide(documentOrUrl);
-    SHELLEXECUTEINFOW request{};
-    request.cbSize = sizeof(request);
-    request.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
-    request.lpVerb = L"open";
-    request.lpFile = file.c_str();
-    request.nShow = SW_SHOWNORMAL;
-    if (!::ShellExecuteExW(&request)) return std::nullopt;
-    // The shell may hand the document to a program that is already running
-    // and start no process: started, but there is nothing to wait for.
-    if (!request.hProcess) return ProcessId{0};
-    return remember(request.hProcess);
+    return shellExecute(documentOrUrl, {}, "", showCommand, owner);
 }
 
 WaitResult waitForExit(ProcessId process, int timeoutMs, int& exitCode) {
