@@ -91,10 +91,6 @@ int CommandModeExitStatus(const StartUpOutcome& outcome, int messagesShown) {
     return messagesShown > 0 ? kStoppedByMessage : 0;
 }
 
-}  // namespace kirvo
-
-namespace kirvo {
-
 int ExitStatus(const StartUpOutcome& outcome, int messagesShown) {
     if (outcome.road != Road::Window) return CommandModeExitStatus(outcome, messagesShown);
     if (outcome.launcherStarted || outcome.previousInstance) return 0;

@@ -153,6 +153,16 @@ TEST(CommandModeExitStatus, IsTheResultOrTellsThatAMessageStoppedTheRun) {
     }
 }
 
+TEST(ExitStatus, WindowModeWithoutALauncherSaysSoInsteadOfPretending) {
+    StartUpOutcome outcome;
+    outcome.road = Road::Window;
+    EXPECT_EQ(ExitStatus(outcome, 0), 64);
+    outcome.previousInstance = true;  // the running instance was brought forward
+    EXPECT_EQ(ExitStatus(outcome, 0), 0);
+    outcome = StartUpOutcome{Road::CompileNow, kCompileEmptyOutput};
+    EXPECT_EQ(ExitStatus(outcome, 0), 2);
+}
+
 }  // namespace
 }  // namespace kirvo::test
 
