@@ -39,7 +39,7 @@ public:
 private:
     std::string address_;
     long long listener_ = -1;
-    long long activation_ = -1;  // Windows: the event that carries the requests
+    [[maybe_unused]] long long activation_ = -1;  // Windows: the event that carries the requests
 };
 
 // A short stable name for a program folder: a hash in hexadecimal.
