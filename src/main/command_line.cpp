@@ -136,20 +136,6 @@ StartArguments ReadArguments(const std::vector<std::string>& args, const std::st
     return start;
 }
 
-std::string DescribeStartArguments(const StartArguments& start) {
-    auto flag = [](bool value) { return value ? "true" : "false"; };
-    std::string text;
-    text += std::string("compileNow: ") + flag(start.compileNow) + "\n";
-    text += std::string("play: ") + flag(start.play) + "\n";
-    text += std::string("showLog: ") + flag(start.showLog) + "\n";
-    text += std::string("console: ") + flag(start.console) + "\n";
-    text += std::string("help: ") + flag(start.help) + "\n";
-    text += std::string("version: ") + flag(start.version) + "\n";
-    text += "presetPath: " + start.presetPath + "\n";
-    text += "file: " + start.file + "\n";
-    return text;
-}
-
 std::string UsageText() {
     return "Usage: kirvo [SWITCH]... [FILE]\n"
            "Compile, play and watch MML files with command-line MML compilers.\n"

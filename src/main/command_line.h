@@ -47,9 +47,6 @@ struct StartArguments {
 StartArguments ReadArguments(const std::vector<std::string>& args, const std::string& programFolder,
                              SwitchLeads leads, const std::function<bool(const std::string&)>& fileExists);
 
-// One "name: value" line per field, for checking what was read.
-std::string DescribeStartArguments(const StartArguments& start);
-
 // The text printed for --help.
 std::string UsageText();
 
