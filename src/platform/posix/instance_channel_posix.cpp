@@ -20,12 +20,14 @@ constexpr int kReplyWaitMs = 200;
 // A folder only this user can enter: $XDG_RUNTIME_DIR, else /tmp/kirvo-<uid>
 // made with mode 0700 and checked to be ours and not a link.
 std::string privateFolder() {
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && runtime[0] == '/') {
+    struct stat info {};
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        runtime != nullptr && runtime[0] == '/' && stat(runtime, &info) == 0 && S_ISDIR(info.st_mode) &&
+        info.st_uid == getuid()) {
         return runtime;
     }
     const std::string folder = "/tmp/kirvo-" + std::to_string(getuid());
     mkdir(folder.c_str(), 0700);
-    struct stat info {};
     if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
         (info.st_mode & 077) != 0) {
         return "";
