@@ -7,6 +7,7 @@
 #include "platform/fs_path.h"
 #include "storage/file_utils.h"
 #include "storage/program_paths.h"
+#include "storage/text.h"
 
 namespace kirvo {
 
@@ -43,7 +44,7 @@ std::size_t sequenceAt(std::string_view text, std::size_t i, std::size_t& units)
         return 1;
     }
     for (std::size_t k = 1; k < length; ++k) {
-        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+        if (!isUtf8Continuation(text[i + k])) {
             units = 1;
             return 1;
         }

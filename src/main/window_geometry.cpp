@@ -2,17 +2,6 @@
 
 namespace kirvo {
 
-int ShowCommandFromState(int windowState) {
-    switch (windowState) {
-    case 2:
-        return 6;
-    case 3:
-        return 3;
-    default:
-        return 1;
-    }
-}
-
 WindowRect PlaceWindow(const WindowRect& current, std::optional<int> left, std::optional<int> top,
                        std::optional<int> width, std::optional<int> height, ScreenSize screen) {
     WindowRect r{left.value_or(current.left), top.value_or(current.top), width.value_or(current.width),

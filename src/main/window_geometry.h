@@ -31,10 +31,6 @@ inline constexpr int kShiftMask = 1;
 inline constexpr int kCtrlMask = 2;
 inline constexpr int kAltMask = 4;
 
-// Stored window-state code to Windows show command: 2 -> 6 (minimize),
-// 3 -> 3 (maximize), anything else -> 1 (normal).
-int ShowCommandFromState(int windowState);
-
 // Missing values keep the current ones; then at most one correction, the first
 // that applies: top < 0, left < 0, top beyond the screen, left beyond the
 // screen. The last two pull back by the window's current size.

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "main/window_geometry.h"
 #include "platform/legacy_text.h"
 #include "storage/file_utils.h"
 #include "storage/paths.h"

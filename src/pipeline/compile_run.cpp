@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "main/log_text.h"
 #include "main/string_table.h"
 #include "platform/fs_path.h"
 #include "pipeline/command_interpreter.h"
@@ -181,7 +182,7 @@ private:
         }
         CompileHooks* hooks = context_.hooks;
         if (compiled && hooks) {
-            hooks->ViewChange_LogView(blnFileExists(ChangeExtension(target(), "log")));
+            hooks->ViewChange_LogView(blnFileExists(LogFilePath(target())));
             if (readFlag(settings::AutoCloseAfterCompile, context_.state.SettingsFile)) hooks->hideLogWindow();
         }
         if (readFlag(configuration::UseGUIAfterCompile, configurationFile_)) {

@@ -1,7 +1,6 @@
 #include "pipeline/play.h"
 
 #include "main/string_table.h"
-#include "main/window_geometry.h"
 #include "pipeline/macros.h"
 #include "pipeline/process_runner.h"
 #include "pipeline/unexpected_error.h"

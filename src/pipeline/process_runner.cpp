@@ -34,6 +34,17 @@ std::optional<ProcessId> shellOpen(const platform::SpawnRequest& request) {
 
 }  // namespace
 
+int ShowCommandFromState(int windowState) {
+    switch (windowState) {
+    case 2:
+        return platform::kShowMinimized;
+    case 3:
+        return platform::kShowMaximized;
+    default:
+        return platform::kShowNormal;
+    }
+}
+
 std::vector<std::string> ParameterArguments(const std::string& parameters) {
     if (parameters.empty()) return {};
 #ifdef _WIN32

@@ -22,6 +22,10 @@ using EventPump = std::function<void()>;
 // caller wrote stay. An empty text is no argument.
 std::vector<std::string> ParameterArguments(const std::string& parameters);
 
+// Stored window-state code to Windows show command: 2 -> 6 (minimize),
+// 3 -> 3 (maximize), anything else -> 1 (normal).
+int ShowCommandFromState(int windowState);
+
 class clsExecute {
 public:
     // Ends a running wait of ShellX at its next step (the pump may set it).

@@ -221,8 +221,6 @@ private:
     std::string_view lineBreak_;
 };
 
-bool isContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
-
 std::size_t sequenceLength(unsigned char lead) {
     if ((lead & 0xE0) == 0xC0) return 2;
     if ((lead & 0xF0) == 0xE0) return 3;
@@ -353,9 +351,8 @@ std::string cutUtf8(std::string_view value, std::size_t limit) {
     // Step back to the lead byte of a sequence that the cut would split; bytes
     // that are not UTF-8 are cut where they are.
     for (std::size_t back = 1; back <= 3 && back <= cut; ++back) {
-        const auto c = static_cast<unsigned char>(value[cut - back]);
-        if (isContinuationByte(c)) continue;
-        if (sequenceLength(c) > back) cut -= back;
+        if (isUtf8Continuation(value[cut - back])) continue;
+        if (sequenceLength(static_cast<unsigned char>(value[cut - back])) > back) cut -= back;
         break;
     }
     return std::string(value.substr(0, cut));

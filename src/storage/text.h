@@ -9,6 +9,9 @@
 
 namespace kirvo {
 
+// True for the bytes 0x80 to 0xBF that continue a UTF-8 sequence.
+inline bool isUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
 char toLowerAscii(char c);
 std::string toLowerAscii(std::string_view text);
 std::string toUpperAscii(std::string_view text);

@@ -8,7 +8,7 @@ namespace {
 // The index after the character that starts at i, continuation bytes included.
 std::size_t nextCharacter(std::string_view text, std::size_t i) {
     ++i;
-    while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+    while (i < text.size() && isUtf8Continuation(text[i])) ++i;
     return i;
 }
 

@@ -1,4 +1,5 @@
 #include "main/window_geometry.h"
+#include "pipeline/process_runner.h"
 
 #include <gtest/gtest.h>
 
