@@ -1,16 +1,23 @@
 #!/usr/bin/env python3
 """What a command-mode compile through Kirvo costs on top of the script it runs.
 
-For a script that does nothing and for one that runs about 1 s, the same
-generated script is run N times directly with /bin/sh (the baseline) and N
-times through `kirvo -console -compilenow` in a temporary program folder. The
-report gives the median wall time of both, the overhead (Kirvo minus
-baseline), and the CPU time Kirvo itself used (its children's CPU excluded).
+For each shape of configuration below, the same generated script is run N
+times directly with /bin/sh (the baseline) and N times through
+`kirvo -console -compilenow` in a temporary program folder, interleaved so
+that drift of the machine hits both alike. The report gives the median wall
+time of both, the overhead (Kirvo minus baseline) and the CPU time Kirvo
+itself used (its children's CPU excluded).
 
-Usage: bench/compile_overhead.py [path/to/kirvo] [--runs N]
-Targets: overhead <= 10 ms median; Kirvo's own CPU while it waits for the 1 s
-script (its own CPU with that script minus its own CPU with the no-op one)
-<= 10 ms.
+Shapes and targets (median overhead):
+  no-op       a script that does nothing                          <= 10 ms
+  1 s         a script that sleeps 1 s                            <= 10 ms
+  realistic   one line with macros, DetectError 1, the compiler
+              writes the generated file                           <= 3 ms
+  10k lines   10,000 script lines with macros                     <= 15 ms
+and Kirvo's own CPU while it waits for the 1 s script (its own CPU with that
+script minus its own CPU with the no-op one) <= 10 ms.
+
+Usage: bench/compile_overhead.py [path/to/kirvo] [--runs N] [--only NAME ...]
 """
 import argparse
 import os
@@ -22,9 +29,13 @@ import sys
 import tempfile
 import time
 
-SCRIPTS = {
-    "no-op": ":",
-    "1 s": "sleep 1",
+MACRO_LINE = 'cp "$filepath$$filename$" "$filepath$$filename2$.out"'
+SHAPES = {
+    # name: (script lines, DetectError, target overhead in ms)
+    "no-op": ([":"], 0, 10.0),
+    "1 s": (["sleep 1"], 0, 10.0),
+    "realistic": ([MACRO_LINE], 1, 3.0),
+    "10k lines": ([': "$filepath$$filename$" "$fp$$fn2$.out" $ext$'] * 9999 + [MACRO_LINE], 1, 15.0),
 }
 
 
@@ -33,13 +44,14 @@ def write(path, text):
         f.write(text)
 
 
-def make_home(root, line):
+def make_home(root, lines, detect_error):
     os.makedirs(os.path.join(root, "cfg"))
     write(os.path.join(root, "Kirvo.ini"), "[Setting]\nDefault=bench\n")
+    script = "".join(f"Line{i}={line}\n" for i, line in enumerate(lines, 1))
     write(os.path.join(root, "cfg", "bench.ini"),
           "[Configure]\nConsole=/bin/sh\nExtension=out\n"
-          "[Option]\nUseCUI=1\nCUIWindowState=2\nDetectError=0\n"
-          f"[Script]\nLine=1\nLine1={line}\n")
+          f"[Option]\nUseCUI=1\nCUIWindowState=2\nDetectError={detect_error}\n"
+          f"[Script]\nLine={len(lines)}\n{script}")
     song = os.path.join(root, "song.mml")
     write(song, "CDE\n")
     return song
@@ -58,49 +70,58 @@ def timed(argv, env):
     return time.perf_counter() - start, children_cpu() - cpu_before
 
 
+def measure(kirvo, lines, detect_error, runs, env):
+    root = tempfile.mkdtemp(prefix="kirvo-bench-")
+    try:
+        song = make_home(root, lines, detect_error)
+        env = dict(env, KIRVO_HOME=root)
+        kirvo_argv = [kirvo, "-console", "-compilenow", song]
+        subprocess.run(kirvo_argv, env=env, stdin=subprocess.DEVNULL, check=True,
+                       stdout=subprocess.DEVNULL)  # writes Kirvo.sh, warms caches
+        script = os.path.join(root, "Kirvo.sh")
+        sh_wall, sh_cpu, kirvo_wall, kirvo_cpu = [], [], [], []
+        for _ in range(runs):
+            wall, cpu = timed(["/bin/sh", script], env)
+            sh_wall.append(wall)
+            sh_cpu.append(cpu)
+            wall, cpu = timed(kirvo_argv, env)
+            kirvo_wall.append(wall)
+            kirvo_cpu.append(cpu)
+        return (statistics.median(sh_wall), statistics.median(kirvo_wall),
+                statistics.median(sh_cpu), statistics.median(kirvo_cpu))
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("kirvo", nargs="?", default="build/src/kirvo")
-    parser.add_argument("--runs", type=int, default=15)
+    parser.add_argument("--runs", type=int, default=41)
+    parser.add_argument("--only", nargs="*", choices=list(SHAPES), default=list(SHAPES))
     args = parser.parse_args()
     kirvo = os.path.abspath(args.kirvo)
 
     env = dict(os.environ)
-    env.pop("DISPLAY", None)
-    env.pop("WAYLAND_DISPLAY", None)
+    for name in ("DISPLAY", "WAYLAND_DISPLAY"):
+        env.pop(name, None)
     failed = False
     own_cpu = {}
-    print(f"{'script':8} {'sh median':>10} {'kirvo median':>13} {'overhead':>9} {'kirvo own CPU':>14}")
-    for name, line in SCRIPTS.items():
-        root = tempfile.mkdtemp(prefix="kirvo-bench-")
-        try:
-            song = make_home(root, line)
-            env["KIRVO_HOME"] = root
-            kirvo_argv = [kirvo, "-console", "-compilenow", song]
-            subprocess.run(kirvo_argv, env=env, stdin=subprocess.DEVNULL, check=True,
-                           stdout=subprocess.DEVNULL)  # writes Kirvo.sh, warms caches
-            script = os.path.join(root, "Kirvo.sh")
-            sh_wall, sh_cpu, kirvo_wall, kirvo_cpu = [], [], [], []
-            for _ in range(args.runs):  # interleaved so drift hits both alike
-                wall, cpu = timed(["/bin/sh", script], env)
-                sh_wall.append(wall)
-                sh_cpu.append(cpu)
-                wall, cpu = timed(kirvo_argv, env)
-                kirvo_wall.append(wall)
-                kirvo_cpu.append(cpu)
-            overhead_ms = (statistics.median(kirvo_wall) - statistics.median(sh_wall)) * 1000
-            own_cpu_ms = (statistics.median(kirvo_cpu) - statistics.median(sh_cpu)) * 1000
-            print(f"{name:8} {statistics.median(sh_wall)*1000:9.1f}ms {statistics.median(kirvo_wall)*1000:12.1f}ms"
-                  f" {overhead_ms:8.1f}ms {own_cpu_ms:13.1f}ms")
-            own_cpu[name] = own_cpu_ms
-            if overhead_ms > 10:
-                failed = True
-        finally:
-            shutil.rmtree(root, ignore_errors=True)
-    waiting_cpu_ms = own_cpu["1 s"] - own_cpu["no-op"]
-    print(f"Kirvo's own CPU while the 1 s script runs (1 s minus no-op): {waiting_cpu_ms:.1f}ms")
-    if waiting_cpu_ms > 10:
-        failed = True
+    print(f"{'shape':10} {'sh median':>10} {'kirvo median':>13} {'overhead':>9} {'target':>7} {'kirvo own CPU':>14}")
+    for name in args.only:
+        lines, detect_error, target = SHAPES[name]
+        runs = args.runs if name != "1 s" else max(5, args.runs // 4)
+        sh_wall, kirvo_wall, sh_cpu, kirvo_cpu = measure(kirvo, lines, detect_error, runs, env)
+        overhead_ms = (kirvo_wall - sh_wall) * 1000
+        own_cpu[name] = (kirvo_cpu - sh_cpu) * 1000
+        print(f"{name:10} {sh_wall*1000:9.2f}ms {kirvo_wall*1000:12.2f}ms {overhead_ms:8.2f}ms"
+              f" {target:6.0f}ms {own_cpu[name]:13.2f}ms")
+        if overhead_ms > target:
+            failed = True
+    if "1 s" in own_cpu and "no-op" in own_cpu:
+        waiting_cpu_ms = own_cpu["1 s"] - own_cpu["no-op"]
+        print(f"Kirvo's own CPU while the 1 s script runs (1 s minus no-op): {waiting_cpu_ms:.2f}ms (target 10 ms)")
+        if waiting_cpu_ms > 10:
+            failed = True
     print("targets met" if not failed else "TARGETS MISSED")
     return 1 if failed else 0
 

@@ -106,13 +106,19 @@ std::string presetPathOf(std::string_view rawName, const std::string& programFol
 StartArguments ReadArguments(const std::vector<std::string>& args, const std::string& programFolder,
                              SwitchLeads leads, const std::function<bool(const std::string&)>& fileExists) {
     StartArguments start;
+    bool switchesEnded = false;
     for (const std::string& arg : args) {
-        if (!isSwitch(arg, leads)) {
+        if (switchesEnded || !isSwitch(arg, leads)) {
             if (arg.empty() || !start.file.empty()) continue;
             // Our unquote has no length limit, so a long argument is treated
             // like any other and used when it names an existing file.
             std::string candidate = UnquotePath(arg);
             if (fileExists(candidate)) start.file = std::move(candidate);
+            else if (start.missingFile.empty()) start.missingFile = std::move(candidate);
+            continue;
+        }
+        if (leads == SwitchLeads::DashOnly && arg == "--") {
+            switchesEnded = true;
             continue;
         }
         const std::string_view body = switchBody(arg, leads);
@@ -147,13 +153,15 @@ std::string UsageText() {
            "  -showlog         show the compile log of FILE: after -compilenow even\n"
            "                   when no error was found, or on its own\n"
            "  -preset=NAME     compile with the configuration NAME (cfg/NAME.ini in\n"
-           "                   the program folder) instead of the current one\n"
+           "                   the program folder; letter case is ignored when no\n"
+           "                   file has exactly that name) instead of the current one\n"
            "  -console         show no window and no message box; messages go to\n"
            "                   standard error\n"
            "  -h, --help       print this help and exit\n"
            "  --version        print the version and exit\n"
            "\n"
-           "Switch names may be written in any letter case and led by \"-\" or \"--\".\n"
+           "Switch names may be written in any letter case and led by \"-\" or \"--\";\n"
+           "\"--\" ends the switches (for a file whose name begins with \"-\").\n"
            "FILE is the first argument that names an existing file; the others are\n"
            "ignored, as are unknown switches.\n"
            "\n"

@@ -36,11 +36,13 @@ struct StartArguments {
     bool version = false;   // --version
     std::string presetPath;  // full path of the preset= configuration file, "" when absent
     std::string file;        // the first argument that names an existing file, "" when none
+    std::string missingFile;  // the first file argument, unquoted, that names no file ("" when none)
 };
 
 // Reads the arguments in order. programFolder ends with a separator; fileExists
 // tells whether an argument names an existing file that is not a folder.
-// Switch names are read in any case; with DashOnly "--name" equals "-name".
+// Switch names are read in any case; with DashOnly "--name" equals "-name",
+// and "--" alone ends the switches: every later argument is a file argument.
 // A preset= name keeps its letter case; one holding a separator has its
 // separators replaced by "_" so that it cannot point outside the cfg folder.
 // A file argument of any length is unquoted and taken when it names a file.

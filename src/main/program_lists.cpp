@@ -23,8 +23,10 @@ bool namesExistingFile(const std::string& entry, const AppState& state) {
 
 // Cleans entries and stores them as the list's ItemCount and Item<i>; entries
 // beyond the new count stay in the file, as every list writer leaves them.
-std::vector<ProgramRecord> cleanAndStore(std::vector<std::string>& entries, const NumberedStringField& field,
-                                         const AppState& state) {
+// stored is the list as the file holds it: when the clean list is the same,
+// the file is left alone.
+std::vector<ProgramRecord> cleanAndStore(std::vector<std::string>& entries, const std::vector<std::string>& stored,
+                                         const NumberedStringField& field, const AppState& state) {
     const std::vector<std::string> kept =
         GetPathFile2Array(entries, true, [&state](const std::string& entry) { return namesExistingFile(entry, state); });
     std::vector<ProgramRecord> records;
@@ -35,26 +37,27 @@ std::vector<ProgramRecord> cleanAndStore(std::vector<std::string>& entries, cons
         records.push_back(record);
         writes.push_back(iniWrite(field, static_cast<std::int32_t>(i + 1), kept[i]));
     }
-    WriteIniStrings(writes, state.SettingsFile);
+    if (kept != stored) WriteIniStrings(writes, state.SettingsFile);
     return records;
 }
 
 }  // namespace
 
 void RebuildPlayerList(AppState& state) {
-    std::vector<std::string> entries = readNumberedList(settings::PlayerCommand, state.SettingsFile);
+    const std::vector<std::string> stored = readNumberedList(settings::PlayerCommand, state.SettingsFile);
+    std::vector<std::string> entries = stored;
     std::vector<std::string> configurations;
-    ListFiles(ConfigurationFolder() + "*.ini", configurations, false);
-    for (const std::string& name : configurations) {
-        entries.push_back(readString(configuration::Player, ConfigurationFolder() + name));
-    }
-    state.PlayerList = cleanAndStore(entries, settings::PlayerCommand, state);
+    const std::string folder = ConfigurationFolder();
+    ListFiles(folder + "*.ini", configurations, false);
+    for (const std::string& name : configurations) entries.push_back(readString(configuration::Player, folder + name));
+    state.PlayerList = cleanAndStore(entries, stored, settings::PlayerCommand, state);
 }
 
 void RebuildEditorList(AppState& state) {
-    std::vector<std::string> entries = readNumberedList(settings::EditorCommand, state.SettingsFile);
+    const std::vector<std::string> stored = readNumberedList(settings::EditorCommand, state.SettingsFile);
+    std::vector<std::string> entries = stored;
     entries.push_back(readString(settings::Editor, state.SettingsFile));
-    state.EditorList = cleanAndStore(entries, settings::EditorCommand, state);
+    state.EditorList = cleanAndStore(entries, stored, settings::EditorCommand, state);
 }
 
 }  // namespace kirvo

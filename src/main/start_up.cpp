@@ -27,8 +27,9 @@ StartUpOutcome compileNow(const StartArguments& start, AppState& state, Prompter
         return outcome;
     }
     if (!blnFileExists(start.file)) {
-        prompter.MsgBoxCheck(0, start.file + "\n" + LoadResString(kFileNotFound, state.LanguageOffset),
-                             kButtonsInfoOk);
+        // Name what was asked for: the argument that named no file.
+        const std::string& named = start.file.empty() ? start.missingFile : start.file;
+        prompter.MsgBoxCheck(0, named + "\n" + LoadResString(kFileNotFound, state.LanguageOffset), kButtonsInfoOk);
         return outcome;
     }
     state.TargetFile = start.file;

@@ -1,6 +1,5 @@
 #include "pipeline/compile_run.h"
 
-#include <filesystem>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -8,7 +7,6 @@
 
 #include "main/log_text.h"
 #include "main/string_table.h"
-#include "platform/fs_path.h"
 #include "pipeline/command_interpreter.h"
 #include "pipeline/file_filter.h"
 #include "pipeline/macros.h"
@@ -29,6 +27,7 @@ constexpr int kConsoleFolderMissing = 306;
 constexpr int kConfigurationMissing = 309;
 constexpr int kPresetMissingQuestion = 506;
 constexpr int kUnsafeTargetPath = 507;
+constexpr int kTargetIsTheScript = 508;
 constexpr std::string_view kConvertingPrefix = "Now Converting to ";
 constexpr std::string_view kTempMacro = "$temp$";
 
@@ -77,7 +76,7 @@ private:
     std::int32_t compile() {
         const std::string& c = configurationFile_;
         if (!blnFileExists(c)) {
-            tell(text(kConfigurationMissing));
+            tell(c + "\n" + text(kConfigurationMissing));
             return kCompileOk;
         }
         ext_ = readString(configuration::Extension, c);
@@ -114,7 +113,17 @@ private:
         if (const auto unsafe = unsafeScriptCharacter(target())) {
             return text(kUnsafeTargetPath) + "\"" + characterName(*unsafe) + "\"";
         }
+        // Writing the script must not overwrite the song.
+        if (isSameFile(scriptFile(), target())) return target() + "\n" + text(kTargetIsTheScript);
         return std::nullopt;
+    }
+
+    static std::string scriptFile() { return ProgramFolder() + scriptFileName(); }
+
+    // Old results go before a short-named run; a result named like the target
+    // (the configuration's extension is the song's own) is the song itself.
+    bool deleteOldResult(const std::string& path) const {
+        return !isSameFile(path, target()) && blnDeleteFile(path);
     }
 
     std::int32_t compileSteps() {
@@ -128,8 +137,8 @@ private:
             FileName(target()).find(' ') != std::string::npos || readFlag(configuration::ForceShortName, c);
         if (shortNames) {
             const std::string shortTarget = ShortPath(target());
-            blnDeleteFile(ChangeExtension(shortTarget, "LOG"));
-            if (blnDeleteFile(ChangeExtension(shortTarget, ext_))) oldTime = 0;
+            deleteOldResult(ChangeExtension(shortTarget, "LOG"));
+            if (deleteOldResult(ChangeExtension(shortTarget, ext_))) oldTime = 0;
         }
 
         // The window form names the current configuration by "".
@@ -151,11 +160,11 @@ private:
             }
         }
 
-        const std::string scriptFile = ProgramFolder() + scriptFileName();
-        if (const std::error_code error = WriteTextFile(scriptFile, scriptFileBytes(script))) {
-            throw std::system_error(error);
+        const std::string scriptPath = scriptFile();
+        if (const std::error_code error = WriteTextFile(scriptPath, scriptFileBytes(script))) {
+            throw FileError(error, scriptPath);
         }
-        DosCommandCreate(c, scriptFile, windowForm() ? context_.owner : 0, step, context_.pump);
+        DosCommandCreate(c, scriptPath, windowForm() ? context_.owner : 0, step, context_.pump);
         if (temp) blnDeleteFile(*temp);
 
         if (shortNames) {
@@ -201,9 +210,26 @@ private:
     std::string consoleFolder_;
 };
 
+// A preset named in another letter case than its file's (-preset=MINE for
+// cfg/mine.ini): the one file whose name matches ignoring case, when there is
+// exactly one; else the preset as named.
+std::string presetFile(const std::string& preset) {
+    if (preset.empty() || blnFileExists(preset)) return preset;
+    std::vector<std::string> names;
+    ListFiles(FolderOf(preset) + "*", names, false);
+    std::optional<std::string> match;
+    for (const std::string& name : names) {
+        if (!equalsNoCase(name, FileName(preset))) continue;
+        if (match) return preset;
+        match = FolderOf(preset) + name;
+    }
+    return match.value_or(preset);
+}
+
 // The configuration of a command-mode run; nullopt when the user declined.
-std::optional<std::string> commandModeConfiguration(const std::string& file, const std::string& preset,
+std::optional<std::string> commandModeConfiguration(const std::string& file, const std::string& namedPreset,
                                                     CompileContext& context) {
+    const std::string preset = presetFile(namedPreset);
     if (blnFileExists(preset)) return preset;
     if (!preset.empty()) {
         const std::string question =
@@ -252,9 +278,11 @@ bool blnRenameShortToLong(const std::string& ext, const std::string& targetFile)
     if (FileName(shortTarget).find('~') == std::string::npos) return true;
     const std::string longFile = ChangeExtension(targetFile, ext);
     // A "~" of the long name's own (or an 8.3 name given as the target) makes
-    // both names one file: deleting the long one would lose the result.
-    std::error_code error;
-    if (std::filesystem::equivalent(platform::toFsPath(shortFile), platform::toFsPath(longFile), error)) return true;
+    // both names one file: deleting the long one would lose the result. And a
+    // result named like the target is the song itself, never to be replaced.
+    if (isSameFile(shortFile, longFile) || isSameFile(shortFile, targetFile) || isSameFile(longFile, targetFile)) {
+        return true;
+    }
     blnDeleteFile(longFile);
     return blnMoveFile(shortFile, longFile);
 }

@@ -1,5 +1,8 @@
 #include "pipeline/macros.h"
 
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -10,12 +13,143 @@ namespace kirvo {
 namespace {
 
 using Replacement = std::pair<std::string_view, std::string>;
+using Replacements = std::vector<Replacement>;
 
-// Applied strictly in the given order: a value may hold the name of a later
-// macro and is then changed by that later replacement.
-std::string applyInOrder(std::string text, const std::vector<Replacement>& replacements) {
-    for (const auto& [name, value] : replacements) text = replaceAllNoCase(text, name, value);
-    return text;
+// Every macro name is "$" + a word of letters and digits + "$", so the names
+// that occur in a text are among the pieces between its successive "$" signs.
+class MacroNames {
+public:
+    explicit MacroNames(const Replacements& replacements) : count_(replacements.size()) {
+        for (std::size_t i = 0; i < replacements.size(); ++i) {
+            index_.emplace(replacements[i].first, i);  // the names are written in lower case
+            longest_ = std::max(longest_, replacements[i].first.size());
+        }
+    }
+
+    // The index of the name that piece ("$...$") is, if it is one.
+    std::optional<std::size_t> at(std::string_view piece) const {
+        char lower[32];
+        const std::size_t size = piece.size();
+        if (size <= 2 || size > longest_ || size > sizeof lower) return std::nullopt;
+        lower[0] = lower[size - 1] = '$';
+        for (std::size_t i = 1; i + 1 < size; ++i) {
+            const char c = toLowerAscii(piece[i]);
+            if (!isWordCharacter(c)) return std::nullopt;
+            lower[i] = c;
+        }
+        const auto found = index_.find(std::string_view(lower, size));
+        if (found == index_.end()) return std::nullopt;
+        return found->second;
+    }
+
+    // Which of the names from index first on occur in text.
+    std::vector<char> in(std::string_view text, std::size_t first) const {
+        std::vector<char> present(count_, 0);
+        forEachPiece(text, [&](std::size_t sign, std::size_t close) {
+            const auto index = at(text.substr(sign, close - sign + 1));
+            if (index && *index >= first) present[*index] = 1;
+            return true;
+        });
+        return present;
+    }
+
+    static bool isWordCharacter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+    // visit(sign, close) for the positions of each two successive "$" signs,
+    // until it returns false; false then.
+    template <class Visit>
+    static bool forEachPiece(std::string_view text, Visit visit) {
+        for (auto sign = text.find('$'); sign != std::string_view::npos;) {
+            const auto close = text.find('$', sign + 1);
+            if (close == std::string_view::npos) break;
+            if (!visit(sign, close)) return false;
+            sign = close;
+        }
+        return true;
+    }
+
+private:
+    std::unordered_map<std::string_view, std::size_t> index_;
+    std::size_t count_;
+    std::size_t longest_ = 0;
+};
+
+bool isWordOnly(std::string_view value) {
+    return std::all_of(value.begin(), value.end(), MacroNames::isWordCharacter);
+}
+
+// A replacement can bring in a later name only through its value: one that
+// holds a "$", or one made only of letters and digits (empty included), which
+// can join the text on both sides into a name.
+bool valueCanFormNames(std::string_view value) { return isWordOnly(value) || value.find('$') != std::string_view::npos; }
+
+// The ordered passes over one line: each name that occurs, in the order of
+// the list, replaced everywhere; a value may hold the name of a later macro
+// and is then changed by that later replacement.
+std::string applyInPasses(std::string line, const Replacements& replacements, const MacroNames& names) {
+    std::vector<char> present = names.in(line, 0);
+    for (std::size_t i = 0; i < replacements.size(); ++i) {
+        if (!present[i]) continue;
+        const auto& [name, value] = replacements[i];
+        line = replaceAllNoCase(line, name, value);
+        if (valueCanFormNames(value)) present = names.in(line, i + 1);
+    }
+    return line;
+}
+
+// Every name of the line replaced in one pass, appended to result. That is
+// what the ordered passes give unless two names share a "$" (the earlier in
+// the order wins it), a value holds a "$", or a value of letters and digits
+// sits between letters, digits or "$" signs that it could join into a name;
+// then false, and result is as it was.
+bool applyInOnePass(std::string_view line, const Replacements& replacements, const MacroNames& names,
+                    std::string& result) {
+    const auto joinable = [&](std::size_t at) {
+        return at < line.size() && (line[at] == '$' || MacroNames::isWordCharacter(line[at]));
+    };
+    const std::size_t mark = result.size();
+    std::size_t copied = 0;
+    std::size_t previousNameEnd = std::string_view::npos;
+    const bool simple = MacroNames::forEachPiece(line, [&](std::size_t sign, std::size_t close) {
+        const auto index = names.at(line.substr(sign, close - sign + 1));
+        if (!index) return true;
+        const std::string& value = replacements[*index].second;
+        if (previousNameEnd == sign || value.find('$') != std::string::npos) return false;
+        if (isWordOnly(value) && sign > 0 && joinable(sign - 1) && joinable(close + 1)) return false;
+        result.append(line.substr(copied, sign - copied));
+        result.append(value);
+        copied = close + 1;
+        previousNameEnd = close;
+        return true;
+    });
+    if (!simple) {
+        result.resize(mark);
+        return false;
+    }
+    result.append(line.substr(copied));
+    return true;
+}
+
+// The text with its macros replaced as ordered passes over the whole text
+// would replace them, done line by line: a name never holds a line break and
+// the text's line breaks are never replaced, so no name is ever made of text
+// from two lines. Most lines take one pass; a long script is read about once.
+std::string applyInOrder(std::string_view text, const Replacements& replacements) {
+    const MacroNames names(replacements);
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t start = 0; start < text.size();) {
+        const auto end = text.find('\n', start);
+        const std::size_t stop = end == std::string_view::npos ? text.size() : end + 1;
+        const std::string_view line = text.substr(start, stop - start);
+        if (line.find('$') == std::string_view::npos) {
+            result.append(line);
+        } else if (!applyInOnePass(line, replacements, names, result)) {
+            result.append(applyInPasses(std::string(line), replacements, names));
+        }
+        start = stop;
+    }
+    return result;
 }
 
 std::string shortForm(const MacroEnvironment& environment, const std::string& path) {
@@ -51,10 +185,8 @@ PathParts partsOf(const std::string& path, bool shortFolders, bool shortNames,
     return parts;
 }
 
-}  // namespace
-
-std::string ExpandSystemMacros(std::string_view text, const MacroEnvironment& environment) {
-    if (text.find('$') == std::string_view::npos) return std::string(text);
+// The target-independent macros, in their order.
+Replacements systemReplacements(const MacroEnvironment& environment) {
     const PathStyle style = environment.style;
     const std::string& home = environment.programFolder;
     const std::string homeShort = shortForm(environment, home);
@@ -62,7 +194,7 @@ std::string ExpandSystemMacros(std::string_view text, const MacroEnvironment& en
     const std::string homeDrive = driveOf(home, style);
     const std::string homeRoot = style == PathStyle::Windows ? home.substr(0, 3) : std::string(1, separatorOf(style));
     const std::string homePath2 = RemoveFileSpec(homeShort, style);
-    return applyInOrder(std::string(text), {
+    return {
         {"$systemroot$", windows},
         {"$windir$", windows},
         {"$desktop$", AddBackslash(shortForm(environment, environment.desktopFolder), style)},
@@ -75,7 +207,14 @@ std::string ExpandSystemMacros(std::string_view text, const MacroEnvironment& en
         {"$hp$", homeShort},
         {"$homepath2$", homePath2},
         {"$hp2$", homePath2},
-    });
+    };
+}
+
+}  // namespace
+
+std::string ExpandSystemMacros(std::string_view text, const MacroEnvironment& environment) {
+    if (text.find('$') == std::string_view::npos) return std::string(text);
+    return applyInOrder(text, systemReplacements(environment));
 }
 
 std::string ExpandMacros(std::string_view text, bool shortFolders, bool shortNames,
@@ -92,7 +231,9 @@ std::string ExpandMacros(std::string_view text, bool shortFolders, bool shortNam
     const std::string filePath = AddBackslash(file.folder, style);
     const std::string filePath2 = RemoveBackslash(file.folder, style);
     const std::string dotExtension = "." + file.extension;
-    return applyInOrder(ExpandSystemMacros(text, environment), {
+    // The system macros first, then these: one ordered list, one scan.
+    Replacements replacements = systemReplacements(environment);
+    replacements.insert(replacements.end(), {
         {"$progroot$", prog.root},
         {"$pr$", prog.drive + separatorOf(style)},
         {"$progdrive$", prog.drive},
@@ -120,6 +261,7 @@ std::string ExpandMacros(std::string_view text, bool shortFolders, bool shortNam
         {"$extension$", dotExtension},
         {"$ext$", dotExtension},
     });
+    return applyInOrder(text, replacements);
 }
 
 }  // namespace kirvo

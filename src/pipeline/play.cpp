@@ -14,6 +14,7 @@ namespace kirvo {
 namespace {
 
 constexpr int kPlayerNotFound = 307;
+constexpr int kCannotOpenWithAssociated = 509;
 
 void play(std::string& configurationFile, const PlayContext& context) {
     if (configurationFile.empty()) configurationFile = ConfigurationPath(true);
@@ -26,14 +27,16 @@ void play(std::string& configurationFile, const PlayContext& context) {
         readFlag(configuration::UseCUI, c) && !ext.empty() ? ChangeExtension(target, ext) : target;
     if (!blnFileExists(file)) return;
     const int show = ShowCommandFromState(readInt(configuration::GUIWindowState, c));
-    int exitCode = 0;
-    if (readFlag(configuration::UseAssociated, c)) {
-        RunProgram(context.state, file, "", "", show, 0, false, exitCode);
-    } else if (blnFileExists(player)) {
-        RunProgram(context.state, player, file, "", show, 0, false, exitCode);
-    } else {
-        context.prompter.MsgBoxCheck(0, player + "\n" + LoadResString(kPlayerNotFound, context.state.LanguageOffset),
+    const auto report = [&](const std::string& path, int message) {
+        context.prompter.MsgBoxCheck(0, path + "\n" + LoadResString(message, context.state.LanguageOffset),
                                      kButtonsInfoOk);
+    };
+    int exitCode = 0;
+    // A start that fails is said, so that playing never silently does nothing.
+    if (readFlag(configuration::UseAssociated, c)) {
+        if (!RunProgram(context.state, file, "", "", show, 0, false, exitCode)) report(file, kCannotOpenWithAssociated);
+    } else if (!blnFileExists(player) || !RunProgram(context.state, player, file, "", show, 0, false, exitCode)) {
+        report(player, kPlayerNotFound);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace kirvo {
 
@@ -17,12 +18,24 @@ struct UnexpectedError {
     std::string description;
 };
 
+// A failed file operation whose report names the file.
+class FileError : public std::system_error {
+public:
+    FileError(std::error_code code, std::string path) : std::system_error(code), path_(std::move(path)) {}
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
 // Runs body; an exception becomes the error returned (nothing escapes).
 template <typename Body>
 std::optional<UnexpectedError> catchUnexpected(Body&& body) {
     try {
         body();
         return std::nullopt;
+    } catch (const FileError& error) {
+        return UnexpectedError{error.code().value(), error.path() + ": " + error.code().message()};
     } catch (const std::system_error& error) {
         return UnexpectedError{error.code().value(), error.code().message()};
     } catch (const std::bad_alloc&) {

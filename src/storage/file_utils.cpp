@@ -155,6 +155,13 @@ bool blnMoveFile(const std::string& from, const std::string& to) {
     return !error;
 }
 
+bool isSameFile(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    if (a.empty() || b.empty()) return false;
+    std::error_code error;
+    return fs::equivalent(platform::toFsPath(a), platform::toFsPath(b), error) && !error;
+}
+
 std::error_code WriteTextFile(const std::string& path, const std::string& text) {
     errno = 0;
     std::ofstream out(platform::toFsPath(path), std::ios::binary | std::ios::trunc);

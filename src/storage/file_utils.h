@@ -45,6 +45,10 @@ bool blnDeleteFile(const std::string& path, bool changeExtension = false, const 
 // Moves a file, replacing nothing: false when the move fails.
 bool blnMoveFile(const std::string& from, const std::string& to);
 
+// True when both paths name one existing file (under any of its names, links
+// and short forms included), or are the same text.
+bool isSameFile(const std::string& a, const std::string& b);
+
 // The path made absolute against the current folder and lexically
 // normalised; the path unchanged when that fails.
 std::string AbsolutePath(const std::string& path);

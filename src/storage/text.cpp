@@ -45,6 +45,15 @@ std::string_view::size_type findNoCase(std::string_view text, std::string_view n
     if (needle.empty()) return from <= text.size() ? from : std::string_view::npos;
     if (text.size() < needle.size()) return std::string_view::npos;
     const char first = toLowerAscii(needle.front());
+    if (toUpperAsciiChar(first) == first) {
+        // A first character without case (a "$" of a macro name): let find
+        // skip to each candidate.
+        for (auto i = text.find(first, from); i != std::string_view::npos; i = text.find(first, i + 1)) {
+            if (i + needle.size() > text.size()) break;
+            if (equalsNoCase(text.substr(i, needle.size()), needle)) return i;
+        }
+        return std::string_view::npos;
+    }
     for (std::size_t i = from; i + needle.size() <= text.size(); ++i) {
         if (toLowerAscii(text[i]) == first && equalsNoCase(text.substr(i, needle.size()), needle)) return i;
     }

@@ -102,6 +102,9 @@ TEST_F(ReadArgumentsTest, TakesTheFirstArgumentThatNamesAFile) {
     // Unquoted, the blank splits the name and neither half exists.
     EXPECT_EQ(read(SplitCommandLine("has blank.mml")).file, "");
     EXPECT_EQ(read({"missing.mml"}).file, "");
+    // The first argument that named nothing is kept for the message.
+    EXPECT_EQ(read({"-play", "\"gone 1.mml\"", "gone2.mml"}).missingFile, "gone 1.mml");
+    EXPECT_EQ(read({"gone.mml", "b.mml"}).file, "b.mml");
 }
 
 TEST_F(ReadArgumentsTest, LongFileArgumentIsUsedLikeAnyOther) {
@@ -127,6 +130,17 @@ TEST_F(ReadArgumentsTest, DashOnlyLeavesSlashToPathsAndAcceptsDoubleDash) {
     const StartArguments windows = read({"/home/u/play", "--compilenow"}, SwitchLeads::DashOrSlash);
     EXPECT_EQ(windows.file, "");
     EXPECT_FALSE(windows.compileNow);
+}
+
+TEST_F(ReadArgumentsTest, DoubleDashEndsTheSwitches) {
+    existing = {"-g.mml"};
+    const StartArguments start = read({"-compilenow", "--", "-g.mml", "-showlog"}, SwitchLeads::DashOnly);
+    EXPECT_TRUE(start.compileNow);
+    EXPECT_FALSE(start.showLog);
+    EXPECT_EQ(start.file, "-g.mml");
+    EXPECT_EQ(read({"--", "-absent.mml"}, SwitchLeads::DashOnly).missingFile, "-absent.mml");
+    // Where "/" leads switches too, "--" is an ordinary (unknown) switch.
+    EXPECT_EQ(read({"--", "-g.mml"}, SwitchLeads::DashOrSlash).file, "");
 }
 
 TEST_F(ReadArgumentsTest, HelpAndVersionSwitches) {

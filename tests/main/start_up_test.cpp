@@ -102,6 +102,12 @@ TEST_F(StartUpTest, CompileNowWithoutAFileSaysFileNotFound) {
     ASSERT_EQ(prompter_.shown.size(), 1u);
     EXPECT_EQ(prompter_.shown[0].text, "\n" + LoadResString(1400, 0));
     EXPECT_EQ(state_.LanguageOffset, kJapaneseOffset);
+
+    // An argument that named no file is named in the message.
+    start.missingFile = "nosuch.mml";
+    run(start);
+    ASSERT_EQ(prompter_.shown.size(), 2u);
+    EXPECT_EQ(prompter_.shown[1].text, "nosuch.mml\n" + LoadResString(1400, 0));
 }
 
 TEST_F(StartUpTest, ShowLogAloneShowsTheLogUnlessAnotherInstanceRuns) {
@@ -142,6 +148,13 @@ TEST_F(StartUpTest, WindowModeRebuildsTheListsAndHandsTheFileToTheLauncher) {
     EXPECT_EQ(ReadIniString("PlayerList", "Item2", "", state_.SettingsFile), "/gone");
     EXPECT_EQ(ports_.launcherFiles, std::vector<std::string>{start.file});
     EXPECT_FALSE(outcome.launcherStarted);
+
+    // Lists that come out as the file holds them are not written again.
+    const auto before = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    std::filesystem::last_write_time(state_.SettingsFile, before);
+    run(start);
+    ASSERT_EQ(state_.PlayerList.size(), 1u);
+    EXPECT_EQ(std::filesystem::last_write_time(state_.SettingsFile), before);
 }
 
 TEST(CommandModeExitStatus, IsTheResultOrTellsThatAMessageStoppedTheRun) {

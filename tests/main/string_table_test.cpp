@@ -62,15 +62,15 @@ TEST(StringTable, TextsAreStoredExactly) {
         ASSERT_TRUE(text.has_value()) << c.id;
         EXPECT_EQ(*text, c.text) << c.id;
     }
-    for (int absent : {0, 2, 5, 109, 1100, 1109, 171, 402, 508, 1000, 1508, 2006}) {
+    for (int absent : {0, 2, 5, 109, 1100, 1109, 171, 402, 510, 1000, 1510, 2006}) {
         EXPECT_FALSE(findString(absent).has_value()) << absent;
     }
 }
 
 TEST(StringTable, EveryEntryHasItsPartnerInTheOtherLanguage) {
     for (const auto& [id, text] : embeddedStringTable().texts) {
-        const bool english = id >= 1 && id <= 507;
-        const bool japanese = id >= 1001 && id <= 1507;
+        const bool english = id >= 1 && id <= 509;
+        const bool japanese = id >= 1001 && id <= 1509;
         EXPECT_TRUE(english || japanese) << "id out of range: " << id;
         if (english && id != 100) {
             EXPECT_TRUE(findString(id + kJapaneseOffset).has_value()) << id;

@@ -13,6 +13,7 @@
 #include "pipeline/command_interpreter.h"
 #include "pipeline/compile_run_fixture.h"
 #include "storage/file_utils.h"
+#include "support/scoped_current_folder.h"
 
 namespace kirvo {
 namespace {
@@ -121,12 +122,20 @@ TEST_F(CompileRunTest, ChecksBeforeTheRunStopItWithAMessage) {
         const char* what;
         std::function<void()> arrange;
         std::string message;
+        int languageOffset = 0;
     };
     Config base;
     base.lines = {compilerLine("fake-compiler-writes")};
+    const auto noConfiguration = [&] { writeString(settings::CurrentConfiguration, "none", state_.SettingsFile); };
+    const std::string noConfigurationFile = temp_.path("cfg/none.ini");
+    // A script that ran would leave the payload in the current folder.
+    const std::string runFolder = temp_.path("run/");
+    std::filesystem::create_directories(runFolder);
+    const test::ScopedCurrentFolder inRunFolder(runFolder);
     const Case cases[] = {
-        {"configuration missing", [&] { writeString(settings::CurrentConfiguration, "none", state_.SettingsFile); },
-         text(309)},
+        {"configuration missing", noConfiguration, noConfigurationFile + "\n" + text(309)},
+        {"configuration missing, in Japanese", noConfiguration,
+         noConfigurationFile + "\n" + LoadResString(309, kJapaneseOffset), kJapaneseOffset},
         {"console folder missing",
          [&] {
              Config c = base;
@@ -147,21 +156,28 @@ TEST_F(CompileRunTest, ChecksBeforeTheRunStopItWithAMessage) {
              state_.TargetFile = temp_.writeFile("songs$(touch pwned)/song.mml", "cde");
          },
          text(507) + "\"$\""},
+        {"target is the script file",
+         [&] {
+             useConfig("mml", base);
+             state_.TargetFile = temp_.writeFile(scriptFileName(), "song");
+         },
+         scriptFile() + "\n" + text(508)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         prompter_.shown.clear();
+        state_.LanguageOffset = c.languageOffset;
         c.arrange();
         EXPECT_EQ(compileCommand(), kCompileOk);
         ASSERT_EQ(prompter_.shown.size(), 1u);
         EXPECT_EQ(prompter_.shown[0].text, c.message);
         EXPECT_EQ(prompter_.shown[0].buttons, kButtonsInfoOk);
         EXPECT_EQ(prompter_.shown[0].owner, 0u);
-        EXPECT_FALSE(exists(scriptFile()));
+        EXPECT_TRUE(!exists(scriptFile()) || state_.TargetFile == scriptFile());
         EXPECT_FALSE(exists(generated("log")));
     }
-    EXPECT_FALSE(exists(temp_.path("pwned")));
-    EXPECT_FALSE(exists("pwned"));
+    EXPECT_EQ(test::TempProgramFolder::readFile(scriptFile()), "song");
+    EXPECT_FALSE(exists(runFolder + "pwned"));
 }
 
 TEST_F(CompileRunTest, CommandModeChoosesTheConfiguration) {
@@ -172,6 +188,9 @@ TEST_F(CompileRunTest, CommandModeChoosesTheConfiguration) {
         return c;
     };
     const std::string preset = writeConfig("preset", marker("preset"));
+    writeConfig("Mixed", marker("Mixed"));
+    writeConfig("twin", marker("twin"));
+    writeConfig("TWIN", marker("TWIN"));
     writeConfig("filtered", marker("filtered"));
     useConfig("default", marker("default"));
     const std::string& settingsFile = state_.SettingsFile;
@@ -194,6 +213,11 @@ TEST_F(CompileRunTest, CommandModeChoosesTheConfiguration) {
         {temp_.path("cfg/gone.ini"), "filtered", kAnswerYes, "filtered"},
         {temp_.path("cfg/gone.ini"), "filtered", kAnswerNo, ""},
         {temp_.path("cfg/gone.ini"), "filtered", kAnswerCancel, ""},
+        // Letter case: the exact name first, else the one match ignoring case;
+        // two matches are asked about as a missing preset.
+        {temp_.path("cfg/MIXED.ini"), "filtered", kAnswerYes, "Mixed"},
+        {temp_.path("cfg/TWIN.ini"), "filtered", kAnswerYes, "TWIN"},
+        {temp_.path("cfg/Twin.ini"), "filtered", kAnswerNo, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.preset + " / " + c.filterConfiguration + " / " + std::to_string(c.answer));
@@ -209,10 +233,10 @@ TEST_F(CompileRunTest, CommandModeChoosesTheConfiguration) {
         } else {
             EXPECT_EQ(test::TempProgramFolder::readFile(temp_.path("songs/ran")), c.ran + "\n");
         }
-        const bool asked = c.preset.find("gone") != std::string::npos;
+        const bool asked = c.preset.find("gone") != std::string::npos || c.preset.find("Twin") != std::string::npos;
         ASSERT_EQ(prompter_.shown.size(), asked ? 1u : 0u);
         if (asked) {
-            EXPECT_EQ(prompter_.shown[0].text, "gone.ini" + text(506));
+            EXPECT_EQ(prompter_.shown[0].text, FileName(c.preset) + text(506));
             EXPECT_EQ(prompter_.shown[0].buttons, kButtonsInfoYesNo);
             EXPECT_EQ(prompter_.shown[0].owner, 0u);
         }
@@ -252,6 +276,56 @@ TEST_F(CompileRunTest, ShortNamesReplaceOldResultsAndNeedTheGeneratedFile) {
             EXPECT_NE(test::TempProgramFolder::readFile(output), "old music");
         }
     }
+}
+
+TEST_F(CompileRunTest, ResultsNamedLikeTheTargetNeverTouchTheSong) {
+    // The configuration's extension (or the log's) makes the result's name the
+    // song's own; short names are in force. The compiler must still find the
+    // song, and the song must survive the run.
+    struct Case {
+        std::string target;
+        const char* extension;
+        const char* force;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"songs/My Song.mml", "mml", "0", kCompileOk},
+        {"songs/song.mml", "mml", "1", kCompileOk},
+        // Judged as usual: no short-named .mid came out.
+        {"songs/My Song.LOG", "mid", "0", kCompileError},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target + " Extension=" + c.extension + " force=" + c.force);
+        state_.TargetFile = temp_.writeFile(c.target, "the song\n");
+        Config config;
+        config.extension = c.extension;
+        config.lines = {"cat \"$filepath$$filename$\" > \"$filepath$seen\""};
+        config.options.push_back({"ForceShortName", c.force});
+        useConfig("mml", config);
+        EXPECT_EQ(compileCommand(), c.expected);
+        EXPECT_EQ(test::TempProgramFolder::readFile(state_.TargetFile), "the song\n");
+        EXPECT_EQ(test::TempProgramFolder::readFile(temp_.path("songs/seen")), "the song\n");
+    }
+}
+
+TEST_F(CompileRunTest, ShortNamesThatDeleteTheOldResultForgetItsTimeStamp) {
+    // The fresh result carries the old result's time (a coarse file system, or
+    // a compiler that keeps times): it is new all the same, since the old one
+    // was deleted before the run.
+    state_.TargetFile = temp_.writeFile("songs/my song.mml", "cde");
+    const std::string output = temp_.writeFile("songs/my song.mid", "old music");
+    const auto oldTime = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+    std::filesystem::last_write_time(output, oldTime);
+    temp_.writeFile("old.mid", "");
+    std::filesystem::last_write_time(temp_.path("old.mid"), oldTime);
+    Config config;
+    config.lines = {compilerLine("fake-compiler-writes"),
+                    "touch -r \"" + temp_.path("old.mid") + "\" \"$filepath$$filename2$.mid\""};
+    config.options.push_back({"DetectError", "1"});
+    useConfig("mml", config);
+    EXPECT_EQ(compileCommand(), kCompileOk);
+    EXPECT_EQ(std::filesystem::last_write_time(output), oldTime);
+    EXPECT_NE(test::TempProgramFolder::readFile(output), "old music");
 }
 
 TEST_F(CompileRunTest, WindowModeSuccessShowsTheLogStateHidesTheLogWindowAndPlays) {
@@ -318,7 +392,7 @@ TEST_F(CompileRunTest, WindowModeMessagesHaveTheLauncherAsOwner) {
     writeString(settings::CurrentConfiguration, "none", state_.SettingsFile);
     compileWindow();
     ASSERT_EQ(prompter_.shown.size(), 1u);
-    EXPECT_EQ(prompter_.shown[0].text, text(309));
+    EXPECT_EQ(prompter_.shown[0].text, temp_.path("cfg/none.ini") + "\n" + text(309));
     EXPECT_EQ(prompter_.shown[0].owner, kLauncher);
     EXPECT_EQ(hooks_.calls, (std::vector<std::string>{"status none"}));
     EXPECT_FALSE(compiling_);
@@ -365,7 +439,7 @@ TEST_F(CompileRunTest, UnwritableScriptFileIsAnUnexpectedError) {
     config.lines = {compilerLine("fake-compiler-writes")};
     useConfig("mml", config);
     std::filesystem::create_directory(scriptFile());  // the file cannot be created
-    const std::string description = std::generic_category().message(EISDIR);
+    const std::string description = scriptFile() + ": " + std::generic_category().message(EISDIR);
 
     EXPECT_EQ(compileCommand(), kCompileOk);
     ASSERT_EQ(prompter_.shown.size(), 1u);

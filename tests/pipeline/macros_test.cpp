@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
+#include <string>
+#include <vector>
+
+#include "storage/text.h"
 
 namespace kirvo {
 namespace {
@@ -152,6 +157,54 @@ TEST(ExpandMacros, LaterReplacementsChangeInsertedValues) {
     expectAll(m, R"($hp$tools\mc.exe)", "", {
         {"$pp$|$pn$", false, false, R"(C:\PROGRA~1\Kirvo\tools\|mc.exe)"},
     });
+    // Where two names share a "$", the earlier macro in the order wins it...
+    expectAll(m, R"(C:\Tools\mc.exe)", R"(C:\Music\My Song.mml)", {
+        {"$fn$pp$", false, false, R"($fnC:\Tools\)"},
+    });
+    // ...and an empty value can join its neighbours into a later macro's name.
+    FakeMachine posix = posixMachine();
+    expectAll(posix, "", "/m/a.mml", {
+        {"$f$fd$n$", false, false, "a.mml"},
+    });
+}
+
+// Every macro in the order of expansion: the system macros, then the others.
+const char* const kOrder[] = {
+    "$systemroot$", "$windir$", "$desktop$", "$mydocument$", "$homedrive$", "$hd$", "$homeroot$", "$hr$",
+    "$homepath$", "$hp$", "$homepath2$", "$hp2$", "$progroot$", "$pr$", "$progdrive$", "$pd$", "$progpath$",
+    "$pp$", "$progpath2$", "$pp2$", "$progname$", "$pn$", "$fileroot$", "$fr$", "$filedrive$", "$fd$",
+    "$filepath$", "$fp$", "$filepath2$", "$fp2$", "$filename$", "$fn$", "$filename2$", "$fn2$", "$extension2$",
+    "$ext2$", "$extension$", "$ext$"};
+
+TEST(ExpandMacros, GivesWhatOrderedPassesOverTheWholeTextGive) {
+    // The expansion takes shortcuts on long texts; it must come out as one
+    // replacement pass per macro, in order, over the whole text would. Random
+    // texts of names, pieces of names, "$" signs and line breaks, on machines
+    // whose values include empty ones and ones of letters only (which can
+    // join their neighbours into new names).
+    const char* const pieces[] = {"$", "$", "fn", "f", "n", "ext", "2", "d", "FN", "x", "/", ".", "\n", " ",
+                                  "$fn$", "$fd$", "$ext2$", "$pp$", "$fp$", "$fn2$", "$EXT$", "$pd$", "$hd$"};
+    struct Machine {
+        FakeMachine machine;
+        std::string console, target;
+    };
+    Machine machines[] = {{posixMachine(), "/opt/fn", "/m/ext"}, {posixMachine(), "", "/m/a.fn"},
+                          {windowsMachine(), R"(C:\Tools\mc.exe)", R"(C:\Music\My Song.mml)"}};
+    unsigned seed = 12345;
+    const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (Machine& m : machines) {
+        const MacroEnvironment environment = m.machine.make();
+        std::vector<std::string> values;  // none of these holds a "$", so one macro alone gives its value
+        for (const char* name : kOrder) values.push_back(ExpandMacros(name, true, false, m.console, m.target, environment));
+        for (int round = 0; round < 3000; ++round) {
+            std::string text;
+            for (unsigned n = next() % 14; n > 0; --n) text += pieces[next() % std::size(pieces)];
+            std::string expected = text;
+            for (std::size_t i = 0; i < std::size(kOrder); ++i) expected = replaceAllNoCase(expected, kOrder[i], values[i]);
+            ASSERT_EQ(ExpandMacros(text, true, false, m.console, m.target, environment), expected)
+                << "text: " << text << " target: " << m.target;
+        }
+    }
 }
 
 TEST(ExpandSystemMacros, WindowsValues) {

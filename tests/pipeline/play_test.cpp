@@ -122,6 +122,19 @@ TEST_F(PlayTest, AssociatedProgramOpensTheFile) {
     EXPECT_TRUE(prompter_.shown.empty());
 }
 
+TEST_F(PlayTest, AssociatedProgramThatCannotStartIsReported) {
+    // No desktop opener on the search path.
+    test::ScopedEnv opener("PATH", temp_.path("empty-bin"));
+    temp_.writeFile("songs/song.mid", "music");
+    Config config = playerConfig(temp_.path("no-player"));
+    config.options.push_back({"UseAssociated", "1"});
+    useConfig("mml", config);
+    playCurrent();
+    ASSERT_EQ(prompter_.shown.size(), 1u);
+    EXPECT_EQ(prompter_.shown[0].text, generated() + "\n" + LoadResString(509, 0));
+    EXPECT_TRUE(state_.StartedPrograms.empty());
+}
+
 TEST_F(PlayTest, PlayerChoiceWritesTheCurrentConfiguration) {
     state_.PlayerList = {{"one", "/players/one", "", "", 1, false, false, 0},
                          {"two", "/players/two", "", "", 1, false, false, 0}};

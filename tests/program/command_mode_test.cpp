@@ -37,10 +37,11 @@ protected:
         song_ = temp_.path("song.mml");
     }
 
-    // Runs kirvo with the words given (each quoted), no display, no input.
+    // Runs kirvo with the words given (each quoted) in the program folder, no
+    // display, no input.
     ProgramRun kirvo(const std::string& arguments, const std::string& environment = "") const {
         const std::string out = temp_.path("stdout"), err = temp_.path("stderr");
-        const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM KIRVO_HOME=" +
+        const std::string command = "cd " + shellQuoted(temp_.folder()) + " && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM KIRVO_HOME=" +
                                     shellQuoted(temp_.folder()) + " " + environment + " " + shellQuoted(KIRVO_EXECUTABLE) +
                                     " " + arguments + " </dev/null >" + shellQuoted(out) + " 2>" + shellQuoted(err);
         const int raw = std::system(command.c_str());
@@ -69,6 +70,39 @@ TEST_F(CommandModeTest, ACompilerFailureIsDetectedAndItsLogShown) {
     EXPECT_FALSE(fs::exists(temp_.path("bad.musicxml")));
 }
 
+TEST_F(CommandModeTest, ASongTheLinterRejectsIsNotConvertedAndItsMessagesShown) {
+    const std::string bad = temp_.writeFile("bad.mml", "T120 Q?? X9 ZZZ <<<<<<<< W\n");
+    const ProgramRun run = kirvo("-compilenow " + shellQuoted(bad));
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.out.rfind("Kirvo:Detect compiling error.\n", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("Error: "), std::string::npos) << run.out;  // the linter's own words
+    EXPECT_FALSE(fs::exists(temp_.path("bad.musicxml")));
+}
+
+TEST_F(CommandModeTest, AResultNamedLikeTheSongLeavesTheSongAlone) {
+    // A configuration whose generated file has the song's own extension, and
+    // a name with a blank, which puts short names in force.
+    const std::string cfg = temp_.path("cfg/mml2musicxml.ini");
+    std::string text = TempProgramFolder::readFile(cfg);
+    text.replace(text.find("Extension=musicxml"), 18, "Extension=mml");
+    temp_.writeFile("cfg/mml2musicxml.ini", text);
+    const std::string song = temp_.path("My Song.mml");
+    fs::copy_file(song_, song);
+    const std::string before = TempProgramFolder::readFile(song);
+    const ProgramRun run = kirvo("-compilenow " + shellQuoted(song));
+    EXPECT_EQ(TempProgramFolder::readFile(song), before);
+    EXPECT_NE(TempProgramFolder::readFile(temp_.path("My Song.musicxml")).find("<score-partwise"), std::string::npos)
+        << run.out;
+}
+
+TEST_F(CommandModeTest, ArgumentsFollowCommandLineConventions) {
+    // "--" ends the switches; a preset's letter case need not match its file.
+    fs::copy_file(song_, temp_.path("-g.mml"));
+    const ProgramRun run = kirvo("-compilenow -preset=MML2MusicXML -- -g.mml");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::exists(temp_.path("-g.musicxml"))) << run.err;
+}
+
 TEST_F(CommandModeTest, MessagesThatStopTheRunGoToStandardError) {
     struct Case {
         const char* name;
@@ -80,7 +114,8 @@ TEST_F(CommandModeTest, MessagesThatStopTheRunGoToStandardError) {
     const Case cases[] = {
         {"missing preset, answered No", "-compilenow -preset=nothere " + shellQuoted(song_),
          "nothere.ini is not found. Do you execute using a default setup?"},
-        {"no such file", "-compilenow " + shellQuoted(temp_.path("nothere.mml")), "File not found."},
+        {"no such file", "-compilenow " + shellQuoted(temp_.path("nothere.mml")),
+         temp_.path("nothere.mml") + "\nFile not found."},
         {"unsafe target path", "-compilenow " + shellQuoted(dollarFolder), "\"$\""},
     };
     for (const Case& c : cases) {
@@ -96,7 +131,8 @@ TEST_F(CommandModeTest, AMissingConfigurationIsReported) {
     fs::remove(temp_.path("cfg/mml2musicxml.ini"));
     const ProgramRun run = kirvo("-compilenow " + shellQuoted(song_));
     EXPECT_EQ(run.status, 3);
-    EXPECT_NE(run.err.find("Configuration file not found."), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(temp_.path("cfg/mml2musicxml.ini") + "\nConfiguration file not found."), std::string::npos)
+        << run.err;
 }
 
 TEST_F(CommandModeTest, ShowLogAlonePrintsTheLog) {
