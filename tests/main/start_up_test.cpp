@@ -149,12 +149,13 @@ TEST_F(StartUpTest, WindowModeRebuildsTheListsAndHandsTheFileToTheLauncher) {
     EXPECT_EQ(ports_.launcherFiles, std::vector<std::string>{start.file});
     EXPECT_FALSE(outcome.launcherStarted);
 
-    // Lists that come out as the file holds them are not written again.
-    const auto before = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
-    std::filesystem::last_write_time(state_.SettingsFile, before);
+    // Lists that come out as the file holds them are not written again, not
+    // even in another spelling (a quoted value reads as the same item).
+    WriteIniStrings({{"PlayerList", "Item1", "\"" + player + "\""}}, state_.SettingsFile);
+    const std::string bytes = test::TempProgramFolder::readFile(state_.SettingsFile);
     run(start);
     ASSERT_EQ(state_.PlayerList.size(), 1u);
-    EXPECT_EQ(std::filesystem::last_write_time(state_.SettingsFile), before);
+    EXPECT_EQ(test::TempProgramFolder::readFile(state_.SettingsFile), bytes);
 }
 
 TEST(CommandModeExitStatus, IsTheResultOrTellsThatAMessageStoppedTheRun) {
