@@ -18,9 +18,7 @@ public:
     ConsolePorts(AppState& state, platform::InstanceChannel& channel) : state_(state), channel_(channel) {}
 
     bool blnPrevInstance(bool activate) override {
-        if (channel_.otherInstanceRunning(activate)) return true;
-        channel_.listen();
-        return false;
+        return channel_.claim(activate) == platform::InstanceClaim::OtherRuns;
     }
     void ShowResult(int status) override {
         if (auto text = ResultText(status, LogFilePath(state_.TargetFile), state_.LanguageOffset)) {

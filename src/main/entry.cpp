@@ -1,11 +1,11 @@
 #include "main/entry.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "main/version.h"
+#include "platform/os.h"
 #include "storage/file_utils.h"
 #include "storage/program_paths.h"
 
@@ -55,18 +55,39 @@ std::optional<int> answerInformationSwitches(const StartArguments& start) {
     return std::nullopt;
 }
 
-bool displayAvailable() {
-#ifdef _WIN32
-    return true;
-#else
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && *value != '\0') return true;
+DisplayCheck checkDisplay(const EnvironmentLookup& environment, const DisplayProbe& answers) {
+    if (!environment("QT_QPA_PLATFORM").empty()) return {true, ""};
+    const std::string wayland = environment("WAYLAND_DISPLAY");
+    const std::string x11 = environment("DISPLAY");
+    if (wayland.empty() && x11.empty()) return {false, ""};
+    std::string tried;
+    if (!wayland.empty()) {
+        const auto socket = platform::waylandDisplaySocket(wayland, environment("XDG_RUNTIME_DIR"));
+        if (socket && answers(*socket)) return {true, ""};
+        tried = "WAYLAND_DISPLAY=" + wayland;
     }
-    return false;
-#endif
+    if (!x11.empty()) {
+        const auto socket = platform::x11DisplaySocket(x11);
+        if (!socket || answers(*socket)) return {true, ""};
+        tried += (tried.empty() ? "" : " or ") + std::string("DISPLAY=") + x11;
+    }
+    return {false, "kirvo: cannot reach the display (" + tried + "); running without windows.\n"};
 }
 
-bool runsInConsole(const StartArguments& start) { return start.console || !displayAvailable(); }
+bool runsInConsole(const StartArguments& start) {
+    if (start.console) return true;
+#ifdef _WIN32
+    return false;
+#else
+    // A TCP display is given a short time: a compile must not wait long for
+    // a server that is not there.
+    constexpr int kTcpTimeoutMs = 500;
+    const DisplayCheck display = checkDisplay(
+        [](const std::string& name) { return platform::environmentVariable(name); },
+        [](const platform::DisplaySocket& socket) { return platform::acceptsConnections(socket, kTcpTimeoutMs); });
+    if (!display.note.empty()) std::fputs(display.note.c_str(), stderr);
+    return !display.available;
+#endif
+}
 
 }  // namespace kirvo

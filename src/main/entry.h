@@ -3,9 +3,12 @@
 // What both program entries share: reading the arguments, the answers to
 // --help and --version, and the choice between windows and the console.
 
+#include <functional>
 #include <optional>
+#include <string>
 
 #include "main/command_line.h"
+#include "platform/display.h"
 
 namespace kirvo {
 
@@ -17,11 +20,23 @@ StartArguments readStartArguments(int argc, char** argv);
 // (printed on standard output); nullopt otherwise.
 std::optional<int> answerInformationSwitches(const StartArguments& start);
 
-// True when windows can be shown: on POSIX a display server is named (or Qt
-// is given a platform explicitly); always on Windows.
-bool displayAvailable();
+struct DisplayCheck {
+    bool available = false;
+    std::string note;  // one line for standard error when a named display cannot be reached
+};
 
-// True when this run must not open any window.
+using EnvironmentLookup = std::function<std::string(const std::string& name)>;
+using DisplayProbe = std::function<bool(const platform::DisplaySocket&)>;
+
+// Whether windows can be shown: Qt is given a platform explicitly
+// (QT_QPA_PLATFORM), or a display named by WAYLAND_DISPLAY or DISPLAY
+// answers on its socket. A display name of a form we cannot check is taken
+// as reachable, so that the toolkit decides.
+DisplayCheck checkDisplay(const EnvironmentLookup& environment, const DisplayProbe& answers);
+
+// True when this run must not open any window: -console, or no display can
+// be reached (always false on Windows). When a display is named but cannot be
+// reached, says so once on standard error.
 bool runsInConsole(const StartArguments& start);
 
 }  // namespace kirvo

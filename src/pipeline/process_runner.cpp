@@ -3,6 +3,7 @@
 #include <cctype>
 #include <optional>
 
+#include "platform/stop_request.h"
 #include "storage/file_utils.h"
 #include "storage/paths.h"
 
@@ -10,6 +11,23 @@ namespace kirvo {
 namespace {
 
 constexpr int kWaitStepMs = 100;
+// How long a program being stopped may take to end before it is killed.
+constexpr int kStopGraceMs = 2000;
+
+// The programs ShellX waits for right now (the user-interface thread alone
+// waits, so no lock).
+std::vector<ProcessId> waitedPrograms;
+
+class WaitedProgram {
+public:
+    explicit WaitedProgram(ProcessId process) : process_(process) { waitedPrograms.push_back(process); }
+    ~WaitedProgram() { std::erase(waitedPrograms, process_); }
+    WaitedProgram(const WaitedProgram&) = delete;
+    WaitedProgram& operator=(const WaitedProgram&) = delete;
+
+private:
+    ProcessId process_;
+};
 
 // "http://...", "mailto:..."; a scheme of one letter is a Windows drive.
 bool looksLikeUrl(const std::string& text) {
@@ -56,11 +74,13 @@ std::vector<std::string> ParameterArguments(const std::string& parameters) {
 bool clsExecute::ShellX(const std::string& program, const std::string& parameters, const std::string& workingFolder,
                         ProcessId& processHandle, int& exitCode, int showCommand, WindowHandle owner, bool wait,
                         const EventPump& pump, bool console) {
+    // What we wait for leads a process group of its own, so that stopping it
+    // reaches everything it has started.
     std::optional<ProcessId> started =
-        shellOpen({program, ParameterArguments(parameters), workingFolder, showCommand, console, owner});
+        shellOpen({program, ParameterArguments(parameters), workingFolder, showCommand, console, owner, wait});
     if (!started) {
         // The plain start: the path alone in a normal window, in the current folder.
-        started = platform::spawnProgram({program, {}, "", platform::kShowNormal, console});
+        started = platform::spawnProgram({program, {}, "", platform::kShowNormal, console, 0, wait});
     }
     if (!started) {
         processHandle = 0;
@@ -76,7 +96,15 @@ bool clsExecute::ShellX(const std::string& program, const std::string& parameter
 
 void clsExecute::waitForProcess(ProcessId process, int& exitCode, const EventPump& pump) const {
     exitCode = platform::kStillActive;
+    const platform::StopRequestWatch stopRequests;
+    const WaitedProgram waited(process);
     while (!Terminated) {
+        // Asked to stop (Ctrl+C, SIGTERM): what runs is ended first, so that
+        // nothing of it goes on writing files after this program has gone.
+        if (const int signalNumber = platform::requestedStopSignal()) {
+            EndWaitedPrograms();
+            platform::exitForStopRequest(signalNumber);
+        }
         int code = 0;
         const platform::WaitResult result = platform::waitForExit(process, kWaitStepMs, code);
         if (result == platform::WaitResult::Exited) exitCode = code;
@@ -101,6 +129,13 @@ bool RunProgram(AppState& state, const std::string& program, const std::string& 
         state.StartedPrograms.push_back(record);
     }
     return started;
+}
+
+void EndWaitedPrograms() {
+    // A copy: each wait takes its program off the list only when it returns.
+    for (const ProcessId process : std::vector<ProcessId>(waitedPrograms)) {
+        platform::endProcessGroup(process, kStopGraceMs);
+    }
 }
 
 bool TerminateProgram(ProcessId processHandle) {

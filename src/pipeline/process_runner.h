@@ -38,7 +38,10 @@ public:
     // Returns whether anything started; processHandle receives its id (0 when
     // nothing started). With wait, the pump runs between waits of at most
     // 100 ms until the program ends or Terminated is set; exitCode then holds
-    // its exit code, or kStillActive when the wait ended first. console marks
+    // its exit code, or kStillActive when the wait ended first. A program
+    // waited for leads a process group of its own (POSIX), and a request to
+    // stop this program during the wait (Ctrl+C, SIGTERM) ends that group
+    // before this program ends (see platform/stop_request.h). console marks
     // a console program that gets a terminal window when the show command
     // asks for one and a display is present.
     bool ShellX(const std::string& program, const std::string& parameters, const std::string& workingFolder,
@@ -54,6 +57,11 @@ private:
 bool RunProgram(AppState& state, const std::string& program, const std::string& parameters,
                 const std::string& workingFolder, int showCommand, WindowHandle owner, bool wait, int& exitCode,
                 const EventPump& pump = {});
+
+// Ends every program a ShellX wait is waiting for, with everything it has
+// started: asked to end, killed after a grace time of 2 s when anything of it
+// is left. Each of those waits then returns as for a program that ended.
+void EndWaitedPrograms();
 
 // Ends a program recorded in StartedPrograms and releases its handle. False
 // when it had already ended (it is left alone) or could not be ended.

@@ -1,13 +1,20 @@
 #pragma once
 
 // The rendezvous by which one instance of the program finds another started
-// from the same program folder. The first instance listens on a channel named
-// after its folder; a later one connects to it, and may ask it to bring its
-// window forward. One implementation per platform.
+// from the same program folder. Exactly one process at a time holds the
+// claim on a folder; the claim is taken and tested in one atomic step, so of
+// any number of simultaneous starts exactly one wins. The holder listens for
+// requests to bring its window forward. One implementation per platform.
 
 #include <string>
 
 namespace kirvo::platform {
+
+enum class InstanceClaim {
+    Claimed,    // this process is the instance of its folder
+    OtherRuns,  // another process holds the claim
+    Unguarded,  // no claim can be made here at all (no private folder): run as if alone
+};
 
 class InstanceChannel {
 public:
@@ -16,30 +23,30 @@ public:
     InstanceChannel(const InstanceChannel&) = delete;
     InstanceChannel& operator=(const InstanceChannel&) = delete;
 
-    // True when another instance listens; with activate it is asked to come
-    // forward.
-    bool otherInstanceRunning(bool activate);
+    // Takes the claim for this process, or finds that another process holds
+    // it; with activate the holder is then asked to come forward. The claim
+    // lasts until the object is destroyed or the process ends, however it
+    // ends. Claiming again after Claimed changes nothing.
+    InstanceClaim claim(bool activate);
 
-    // Makes this process the one others find. A channel left behind by an
-    // instance that ended without closing it is taken over. False when the
-    // channel could not be made (or another instance holds it).
-    bool listen();
-
-    // The handle to watch for readiness (a socket descriptor on POSIX, an
-    // event handle on Windows); -1 while not listening.
+    // The handle to watch for requests (a socket descriptor on POSIX, an
+    // event handle on Windows); -1 while this process does not hold the claim.
     long long readyHandle() const;
 
     // Takes every pending request without blocking; true when one of them
     // asked this instance to come forward.
     bool takeActivationRequests();
 
-    // Where the channel lives (for tests and diagnostics).
+    // Where the requests arrive, and the file whose lock is the claim on
+    // POSIX (for tests and diagnostics).
     const std::string& address() const { return address_; }
+    const std::string& lockFile() const { return lockFile_; }
 
 private:
     std::string address_;
-    long long listener_ = -1;
-    [[maybe_unused]] long long activation_ = -1;  // Windows: the event that carries the requests
+    std::string lockFile_;
+    long long claim_ = -1;     // POSIX: the locked file; Windows: the named mutex
+    long long requests_ = -1;  // POSIX: the listening socket; Windows: the event that carries the requests
 };
 
 // A short stable name for a program folder: a hash in hexadecimal.

@@ -41,6 +41,9 @@ struct SpawnRequest {
     int showCommand = kShowNormal;
     bool console = false;  // a console program: give it a terminal window when one is wanted
     std::uintptr_t owner = 0;  // Windows: the window that owns the shell's own messages
+    // POSIX: the program leads a process group of its own, so that
+    // endProcessGroup reaches everything it starts. Windows: no effect.
+    bool ownProcessGroup = false;
 };
 
 // The full path of the executable file a program names: the path itself when
@@ -60,12 +63,22 @@ std::optional<ProcessId> openWithAssociatedProgram(const std::string& documentOr
 enum class WaitResult { Exited, Running, Error };
 
 // Waits at most timeoutMs for the process to end and returns as soon as it
-// does. On Exited, exitCode holds its code (128 + signal number when a signal
-// ended it). Error: the id is not a process this program started.
+// does (or, with Running, as soon as a signal arrives, so that the caller can
+// look at what the signal asked). On Exited, exitCode holds its code (128 +
+// signal number when a signal ended it). Error: the id is not a process this
+// program started.
 WaitResult waitForExit(ProcessId process, int timeoutMs, int& exitCode);
 
 // Asks the process to end. False when it has already ended or is unknown.
 bool terminateProcess(ProcessId process);
+
+// Ends the process and, when it leads a group of its own, every process left
+// in that group: asked to end first (SIGTERM; stopped ones are continued so
+// that they can), killed (SIGKILL) when any of it is still there after
+// graceMs. Returns once none of it is left, or shortly after the kill. False
+// when nothing of it was running or the id is unknown. Windows: the process
+// alone is terminated.
+bool endProcessGroup(ProcessId process, int graceMs);
 
 // Forgets the id. A child that is still running is reaped once it ends.
 void releaseProcess(ProcessId process);

@@ -2,9 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <latch>
+#include <memory>
+#include <thread>
+#include <vector>
+
 #ifndef _WIN32
+#include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -15,17 +25,18 @@
 namespace kirvo::platform {
 namespace {
 
-TEST(InstanceChannel, TheFirstInstanceIsFoundByTheNextAndAskedToComeForward) {
+TEST(InstanceChannel, TheHolderIsFoundByTheNextAndAskedToComeForward) {
     test::TempProgramFolder temp;
     InstanceChannel first(temp.folder());
     InstanceChannel second(temp.folder());
-    EXPECT_FALSE(second.otherInstanceRunning(false));
-    ASSERT_TRUE(first.listen());
+    ASSERT_EQ(first.claim(false), InstanceClaim::Claimed);
+    EXPECT_EQ(first.claim(false), InstanceClaim::Claimed);  // claiming again changes nothing
     EXPECT_NE(first.readyHandle(), -1);
 
-    EXPECT_TRUE(second.otherInstanceRunning(false));
+    EXPECT_EQ(second.claim(false), InstanceClaim::OtherRuns);
+    EXPECT_EQ(second.readyHandle(), -1);
     EXPECT_FALSE(first.takeActivationRequests());  // a plain look is no request
-    EXPECT_TRUE(second.otherInstanceRunning(true));
+    EXPECT_EQ(second.claim(true), InstanceClaim::OtherRuns);
     EXPECT_TRUE(first.takeActivationRequests());
     EXPECT_FALSE(first.takeActivationRequests());
 }
@@ -34,38 +45,108 @@ TEST(InstanceChannel, OtherProgramFoldersAreOtherPrograms) {
     test::TempProgramFolder one;
     test::TempProgramFolder two;
     InstanceChannel first(one.folder());
-    ASSERT_TRUE(first.listen());
-    EXPECT_FALSE(InstanceChannel(two.folder()).otherInstanceRunning(false));
+    ASSERT_EQ(first.claim(false), InstanceClaim::Claimed);
+    EXPECT_EQ(InstanceChannel(two.folder()).claim(false), InstanceClaim::Claimed);
     EXPECT_NE(channelNameFor(one.folder()), channelNameFor(two.folder()));
     EXPECT_EQ(channelNameFor(one.folder()), channelNameFor(one.folder()));
 }
 
-TEST(InstanceChannel, TheChannelEndsWithItsInstance) {
+TEST(InstanceChannel, TheClaimEndsWithItsHolder) {
     test::TempProgramFolder temp;
     {
         InstanceChannel first(temp.folder());
-        ASSERT_TRUE(first.listen());
+        ASSERT_EQ(first.claim(false), InstanceClaim::Claimed);
     }
     InstanceChannel next(temp.folder());
-    EXPECT_FALSE(next.otherInstanceRunning(false));
-    EXPECT_TRUE(next.listen());
+    EXPECT_EQ(next.claim(false), InstanceClaim::Claimed);
+}
+
+TEST(InstanceChannel, OfManySimultaneousClaimsExactlyOneWins) {
+    test::TempProgramFolder temp;
+    constexpr int kClaimants = 16;
+    for (int round = 0; round < 20; ++round) {
+        std::vector<std::unique_ptr<InstanceChannel>> channels;
+        for (int i = 0; i < kClaimants; ++i) channels.push_back(std::make_unique<InstanceChannel>(temp.folder()));
+        std::vector<InstanceClaim> results(kClaimants);
+        std::latch start(kClaimants);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kClaimants; ++i) {
+            threads.emplace_back([&, i] {
+                start.arrive_and_wait();
+                results[i] = channels[i]->claim(false);
+            });
+        }
+        for (auto& thread : threads) thread.join();
+        int claimed = 0;
+        for (InstanceClaim result : results) {
+            EXPECT_NE(result, InstanceClaim::Unguarded);
+            claimed += result == InstanceClaim::Claimed;
+        }
+        ASSERT_EQ(claimed, 1) << "round " << round;
+    }
 }
 
 #ifndef _WIN32
-TEST(InstanceChannel, ASocketLeftByADeadInstanceIsTakenOver) {
+TEST(InstanceChannel, AHolderKilledOutrightLeavesTheClaimToTheNext) {
     test::TempProgramFolder temp;
-    InstanceChannel channel(temp.folder());
-    // A bound socket file that nobody listens on, as a crashed instance leaves it.
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        InstanceChannel channel(temp.folder());
+        const char answer = channel.claim(false) == InstanceClaim::Claimed ? 'y' : 'n';
+        (void)!write(ready[1], &answer, 1);
+        for (;;) pause();
+    }
+    close(ready[1]);
+    char answer = 0;
+    ASSERT_EQ(read(ready[0], &answer, 1), 1);
+    close(ready[0]);
+    ASSERT_EQ(answer, 'y');
+    EXPECT_EQ(InstanceChannel(temp.folder()).claim(false), InstanceClaim::OtherRuns);
+
+    // SIGKILL: no destructor runs, the socket file stays behind.
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    InstanceChannel next(temp.folder());
+    ASSERT_EQ(next.claim(false), InstanceClaim::Claimed);
+    EXPECT_EQ(InstanceChannel(temp.folder()).claim(true), InstanceClaim::OtherRuns);
+    EXPECT_TRUE(next.takeActivationRequests());
+}
+
+TEST(InstanceChannel, ARequestIsRetriedWhileTheHolderIsNotYetListening) {
+    test::TempProgramFolder temp;
+    InstanceChannel asking(temp.folder());
+    // A holder caught between taking the lock and listening.
+    const int lock = open(asking.lockFile().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, channel.address().c_str(), sizeof address.sun_path - 1);
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    close(fd);
+    std::strncpy(address.sun_path, asking.address().c_str(), sizeof address.sun_path - 1);
+    unlink(address.sun_path);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
 
-    EXPECT_FALSE(channel.otherInstanceRunning(false));
-    EXPECT_TRUE(channel.listen());
-    EXPECT_TRUE(InstanceChannel(temp.folder()).otherInstanceRunning(false));
+    std::string received;
+    std::thread holder([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ::listen(listener, 1);
+        pollfd incoming{listener, POLLIN, 0};
+        if (poll(&incoming, 1, 5000) <= 0) return;
+        const int client = accept(listener, nullptr, nullptr);
+        char buffer[32] = {};
+        pollfd data{client, POLLIN, 0};
+        if (poll(&data, 1, 5000) > 0 && read(client, buffer, sizeof buffer - 1) > 0) received = buffer;
+        close(client);
+    });
+    EXPECT_EQ(asking.claim(true), InstanceClaim::OtherRuns);
+    holder.join();
+    EXPECT_EQ(received, "activate\n");
+    close(listener);
+    unlink(address.sun_path);
+    close(lock);
 }
 #endif
 

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -36,6 +37,20 @@ inline bool processGoneWithin(ProcessId pid, std::chrono::seconds limit) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;
+}
+
+// True for a process that has not ended. A zombie has ended: it only waits
+// for a parent to reap it, which an orphan's new parent may never do.
+inline bool processRunning(ProcessId pid) {
+#ifdef __linux__
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    if (!std::getline(file, stat)) return false;
+    const auto nameEnd = stat.rfind(')');  // the command name may hold blanks and parentheses
+    return nameEnd != std::string::npos && stat.size() > nameEnd + 2 && stat[nameEnd + 2] != 'Z';
+#else
+    return ::kill(static_cast<pid_t>(pid), 0) == 0;
+#endif
 }
 #endif
 

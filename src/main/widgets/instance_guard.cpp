@@ -14,8 +14,8 @@ InstanceGuard::InstanceGuard(const std::string& programFolder, QObject* parent)
 InstanceGuard::~InstanceGuard() = default;
 
 bool InstanceGuard::blnPrevInstance(bool activate) {
-    if (channel_.otherInstanceRunning(activate)) return true;
-    if (channel_.listen() && !notifier_) {
+    if (channel_.claim(activate) == platform::InstanceClaim::OtherRuns) return true;
+    if (channel_.readyHandle() >= 0 && !notifier_) {
         const long long handle = channel_.readyHandle();
 #ifdef _WIN32
         auto* notifier = new QWinEventNotifier(reinterpret_cast<HANDLE>(static_cast<qintptr>(handle)));

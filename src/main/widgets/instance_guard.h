@@ -19,7 +19,8 @@ public:
     ~InstanceGuard() override;
 
     // True when another instance of this program folder runs (with activate
-    // it is asked to come forward); otherwise this instance takes the channel.
+    // it is asked to come forward); otherwise this instance holds the claim
+    // from now on.
     bool blnPrevInstance(bool activate);
 
 signals:

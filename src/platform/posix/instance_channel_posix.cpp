@@ -2,20 +2,27 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace kirvo::platform {
 namespace {
 
 constexpr char kActivate[] = "activate\n";
 constexpr int kReplyWaitMs = 200;
+// The holder listens right after it has taken the lock; a request that comes
+// in between is retried this long.
+constexpr auto kListenWait = std::chrono::milliseconds(500);
+constexpr auto kRetryStep = std::chrono::milliseconds(5);
 
 // A folder only this user can enter: $XDG_RUNTIME_DIR, else /tmp/kirvo-<uid>
 // made with mode 0700 and checked to be ours and not a link.
@@ -43,77 +50,97 @@ bool fillAddress(const std::string& path, sockaddr_un& address) {
     return true;
 }
 
-int connectTo(const std::string& path) {
+// Only the holder of the lock comes here, so whatever socket file is there
+// was left by an earlier holder and may go.
+int listenAt(const std::string& path) {
     sockaddr_un address{};
     if (!fillAddress(path, address)) return -1;
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    unlink(path.c_str());
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return -1;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, SOMAXCONN) != 0) {
         close(fd);
+        unlink(path.c_str());
         return -1;
     }
     return fd;
+}
+
+// Best effort: the other instance runs whether or not the request reaches it.
+void askToComeForward(const std::string& path) {
+    sockaddr_un address{};
+    if (!fillAddress(path, address)) return;
+    const auto deadline = std::chrono::steady_clock::now() + kListenWait;
+    for (;;) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0) return;
+        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+            (void)!write(fd, kActivate, sizeof kActivate - 1);
+            // Wait briefly for the holder to take the request, so that it is
+            // not lost when this process ends at once.
+            pollfd done{fd, POLLIN, 0};
+            poll(&done, 1, kReplyWaitMs);
+            close(fd);
+            return;
+        }
+        close(fd);
+        if (std::chrono::steady_clock::now() >= deadline) return;
+        std::this_thread::sleep_for(kRetryStep);
+    }
 }
 
 }  // namespace
 
 InstanceChannel::InstanceChannel(const std::string& programFolder) {
     const std::string folder = privateFolder();
-    if (!folder.empty()) address_ = folder + "/" + channelNameFor(programFolder) + ".sock";
+    if (folder.empty()) return;
+    const std::string base = folder + "/" + channelNameFor(programFolder);
+    address_ = base + ".sock";
+    lockFile_ = base + ".lock";
 }
 
 InstanceChannel::~InstanceChannel() {
-    if (listener_ >= 0) {
-        close(static_cast<int>(listener_));
+    // The socket goes before the lock, so it never removes a later holder's.
+    if (requests_ >= 0) {
+        close(static_cast<int>(requests_));
         unlink(address_.c_str());
     }
+    // The lock file stays: removing it would let two processes lock two
+    // different files of the same name.
+    if (claim_ >= 0) close(static_cast<int>(claim_));
 }
 
-bool InstanceChannel::otherInstanceRunning(bool activate) {
-    const int fd = connectTo(address_);
-    if (fd < 0) return false;
-    if (activate) {
-        // Best effort: the other instance is running whether or not it reads.
-        (void)!write(fd, kActivate, sizeof kActivate - 1);
-    }
-    // Wait briefly for the listener to take the request, so that it is not
-    // lost when this process ends at once.
-    pollfd done{fd, POLLIN, 0};
-    if (activate) poll(&done, 1, kReplyWaitMs);
-    close(fd);
-    return true;
-}
-
-bool InstanceChannel::listen() {
-    if (listener_ >= 0) return true;
-    sockaddr_un address{};
-    if (!fillAddress(address_, address)) return false;
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return false;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        // A socket file nobody answers on was left by an instance that died.
-        if (errno != EADDRINUSE || otherInstanceRunning(false) || unlink(address_.c_str()) != 0 ||
-            bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-            close(fd);
-            return false;
-        }
-    }
-    if (::listen(fd, 8) != 0) {
+InstanceClaim InstanceChannel::claim(bool activate) {
+    if (claim_ >= 0) return InstanceClaim::Claimed;
+    if (lockFile_.empty()) return InstanceClaim::Unguarded;
+    const int fd = open(lockFile_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return InstanceClaim::Unguarded;
+    // The kernel drops the lock when the process ends, even by SIGKILL.
+    int locked;
+    do {
+        locked = flock(fd, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        const bool heldByOther = errno == EWOULDBLOCK;
         close(fd);
-        unlink(address_.c_str());
-        return false;
+        if (!heldByOther) return InstanceClaim::Unguarded;
+        if (activate) askToComeForward(address_);
+        return InstanceClaim::OtherRuns;
     }
-    listener_ = fd;
-    return true;
+    claim_ = fd;
+    // Without a socket no one can ask this instance to come forward, but the
+    // claim holds all the same.
+    requests_ = listenAt(address_);
+    return InstanceClaim::Claimed;
 }
 
-long long InstanceChannel::readyHandle() const { return listener_; }
+long long InstanceChannel::readyHandle() const { return requests_; }
 
 bool InstanceChannel::takeActivationRequests() {
-    if (listener_ < 0) return false;
+    if (requests_ < 0) return false;
     bool activate = false;
     for (;;) {
-        const int client = accept4(static_cast<int>(listener_), nullptr, nullptr, SOCK_CLOEXEC);
+        const int client = accept4(static_cast<int>(requests_), nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0) break;
         // The request, if any, is written right after connecting.
         pollfd ready{client, POLLIN, 0};

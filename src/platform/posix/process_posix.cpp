@@ -1,5 +1,6 @@
 #include "platform/process.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -11,8 +12,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <system_error>
@@ -29,6 +32,7 @@ using Clock = std::chrono::steady_clock;
 
 struct Child {
     int pidfd = -1;  // -1: wait by polling waitpid
+    bool groupLeader = false;  // started in a process group of its own, whose id is its pid
     bool exited = false;
     int exitCode = 0;
     bool released = false;
@@ -88,7 +92,8 @@ int openPidfdLocked(pid_t pid) {
 #endif
 }
 
-std::optional<ProcessId> startChild(const std::vector<std::string>& argv, const std::string& workingFolder) {
+std::optional<ProcessId> startChild(const std::vector<std::string>& argv, const std::string& workingFolder,
+                                    bool ownProcessGroup = false) {
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
     if (::posix_spawn_file_actions_init(&actions) != 0) return std::nullopt;
@@ -114,9 +119,14 @@ std::optional<ProcessId> startChild(const std::vector<std::string>& argv, const 
     sigset_t defaults;
     sigemptyset(&defaults);
     for (int signalNumber : {SIGPIPE, SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGCHLD}) sigaddset(&defaults, signalNumber);
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    if (ownProcessGroup) {
+        flags |= POSIX_SPAWN_SETPGROUP;
+        ready = ready && ::posix_spawnattr_setpgroup(&attributes, 0) == 0;
+    }
     ready = ready && ::posix_spawnattr_setsigmask(&attributes, &noSignals) == 0 &&
             ::posix_spawnattr_setsigdefault(&attributes, &defaults) == 0 &&
-            ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
+            ::posix_spawnattr_setflags(&attributes, flags) == 0;
 
     std::vector<char*> pointers;
     pointers.reserve(argv.size() + 1);
@@ -134,6 +144,7 @@ std::optional<ProcessId> startChild(const std::vector<std::string>& argv, const 
     std::lock_guard lock(tableMutex);
     Child child;
     child.pidfd = openPidfdLocked(pid);
+    child.groupLeader = ownProcessGroup;
     children[pid] = child;
     return pid;
 }
@@ -152,7 +163,7 @@ WaitResult waitLocked(ProcessId pid, Child& child, int timeoutMs, int& exitCode)
         if (child.pidfd >= 0) {
             pollfd descriptor{child.pidfd, POLLIN, 0};
             const int ready = ::poll(&descriptor, 1, static_cast<int>(remaining));
-            if (ready < 0 && errno != EINTR) return WaitResult::Error;
+            if (ready < 0) return errno == EINTR ? WaitResult::Running : WaitResult::Error;
         } else {
             // No process descriptor: short steps keep the return prompt.
             const long stepNs = std::min<long>(remaining, 1) * 1000000L;
@@ -160,6 +171,58 @@ WaitResult waitLocked(ProcessId pid, Child& child, int timeoutMs, int& exitCode)
             ::nanosleep(&step, nullptr);
         }
     }
+}
+
+#ifdef __linux__
+// True when /proc/<pid>/stat shows a member of the group that has not ended.
+// Zombies are left out: they wait for a parent, perhaps one that never reaps.
+bool liveMemberListed(const char* pid, pid_t group) {
+    std::ifstream file(std::string("/proc/") + pid + "/stat");
+    std::string stat;
+    if (!std::getline(file, stat)) return false;
+    const auto nameEnd = stat.rfind(')');  // the command name may hold blanks and parentheses
+    if (nameEnd == std::string::npos) return false;
+    char state = 0;
+    long parent = 0;
+    long memberOf = 0;
+    if (std::sscanf(stat.c_str() + nameEnd + 1, " %c %ld %ld", &state, &parent, &memberOf) != 3) return false;
+    return memberOf == group && state != 'Z' && state != 'X';
+}
+#endif
+
+bool groupHasLiveMembers(pid_t group) {
+    if (::kill(-group, 0) != 0 && errno == ESRCH) return false;
+#ifdef __linux__
+    DIR* folder = ::opendir("/proc");
+    if (folder == nullptr) return true;
+    bool live = false;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (entry->d_name[0] >= '1' && entry->d_name[0] <= '9' && liveMemberListed(entry->d_name, group)) {
+            live = true;
+            break;
+        }
+    }
+    ::closedir(folder);
+    return live;
+#else
+    return true;
+#endif
+}
+
+// Reaps the leader as it ends, so that it does not count as left.
+bool anythingLeft(ProcessId pid, Child& child) {
+    const bool leaderEnded = reapIfEnded(pid, child);
+    return child.groupLeader ? groupHasLiveMembers(static_cast<pid_t>(pid)) : !leaderEnded;
+}
+
+bool waitUntilNothingLeft(ProcessId pid, Child& child, std::chrono::milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    while (anythingLeft(pid, child)) {
+        if (Clock::now() >= deadline) return false;
+        timespec step{0, 10 * 1000000L};
+        ::nanosleep(&step, nullptr);
+    }
+    return true;
 }
 
 }  // namespace
@@ -223,7 +286,8 @@ std::optional<ProcessId> spawnProgram(const SpawnRequest& request) {
     reapFinishedChildren();
     const auto path = findProgram(request.program);
     if (!path) return std::nullopt;
-    return startChild(spawnArgv(*path, request, currentTerminalEnvironment()), request.workingFolder);
+    return startChild(spawnArgv(*path, request, currentTerminalEnvironment()), request.workingFolder,
+                      request.ownProcessGroup);
 }
 
 std::optional<ProcessId> openWithAssociatedProgram(const std::string& documentOrUrl, int, std::uintptr_t) {
@@ -251,6 +315,26 @@ bool terminateProcess(ProcessId process) {
     // An ended child's id may belong to someone else by now: never signal it.
     if (found == children.end() || found->second.released || found->second.exited) return false;
     return ::kill(static_cast<pid_t>(process), SIGTERM) == 0;
+}
+
+bool endProcessGroup(ProcessId process, int graceMs) {
+    std::lock_guard lock(tableMutex);
+    const auto found = children.find(process);
+    if (found == children.end() || found->second.released) return false;
+    Child& child = found->second;
+    // A group's id stays taken while any member lives, so signalling the
+    // group is safe even after its leader has ended; a lone child's id is
+    // never signalled once it has ended.
+    if (!anythingLeft(process, child)) return false;
+    const pid_t target = child.groupLeader ? -static_cast<pid_t>(process) : static_cast<pid_t>(process);
+    ::kill(target, SIGTERM);
+    ::kill(target, SIGCONT);
+    if (waitUntilNothingLeft(process, child, std::chrono::milliseconds(std::max(graceMs, 0)))) return true;
+    if (anythingLeft(process, child)) ::kill(target, SIGKILL);
+    // A killed process is gone at once unless the kernel holds it in a call.
+    constexpr std::chrono::seconds kAfterKill(1);
+    waitUntilNothingLeft(process, child, kAfterKill);
+    return true;
 }
 
 void releaseProcess(ProcessId process) {

@@ -7,12 +7,31 @@
 namespace kirvo::platform {
 namespace {
 
-// The listening instance holds a named mutex; an auto-reset event named after
-// it carries the requests to come forward.
+// The holder owns a named mutex: creating it and learning whether it existed
+// is one step, so that step is the claim. An auto-reset event named after it
+// carries the requests to come forward.
 std::wstring eventName(const std::string& address) { return toWide(address + "-activate"); }
+
+// The holder creates its event right after the mutex; a request that comes in
+// between is retried this long.
+constexpr DWORD kEventWaitMs = 500;
+constexpr DWORD kRetryStepMs = 5;
 
 HANDLE asHandle(long long value) { return reinterpret_cast<HANDLE>(static_cast<INT_PTR>(value)); }
 long long asValue(HANDLE handle) { return static_cast<long long>(reinterpret_cast<INT_PTR>(handle)); }
+
+void askToComeForward(const std::string& address) {
+    const std::wstring name = eventName(address);
+    for (DWORD waited = 0;; waited += kRetryStepMs) {
+        if (HANDLE event = OpenEventW(EVENT_MODIFY_STATE, FALSE, name.c_str())) {
+            SetEvent(event);
+            CloseHandle(event);
+            return;
+        }
+        if (waited >= kEventWaitMs) return;
+        Sleep(kRetryStepMs);
+    }
+}
 
 }  // namespace
 
@@ -20,41 +39,33 @@ InstanceChannel::InstanceChannel(const std::string& programFolder)
     : address_("Local\\" + channelNameFor(programFolder)) {}
 
 InstanceChannel::~InstanceChannel() {
-    if (listener_ >= 0) CloseHandle(asHandle(listener_));
-    if (activation_ >= 0) CloseHandle(asHandle(activation_));
+    if (requests_ >= 0) CloseHandle(asHandle(requests_));
+    if (claim_ >= 0) CloseHandle(asHandle(claim_));
 }
 
-bool InstanceChannel::otherInstanceRunning(bool activate) {
-    if (listener_ >= 0) return false;
-    HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, toWide(address_).c_str());
-    if (mutex == nullptr) return false;
-    CloseHandle(mutex);
-    if (activate) {
-        if (HANDLE event = OpenEventW(EVENT_MODIFY_STATE, FALSE, eventName(address_).c_str())) {
-            SetEvent(event);
-            CloseHandle(event);
-        }
-    }
-    return true;
-}
-
-bool InstanceChannel::listen() {
-    if (listener_ >= 0) return true;
+InstanceClaim InstanceChannel::claim(bool activate) {
+    if (claim_ >= 0) return InstanceClaim::Claimed;
     HANDLE mutex = CreateMutexW(nullptr, FALSE, toWide(address_).c_str());
-    if (mutex == nullptr) return false;
+    if (mutex == nullptr) {
+        // A mutex of that name we may not open is held by another user's
+        // process; anything else leaves us unguarded.
+        if (GetLastError() == ERROR_ACCESS_DENIED) return InstanceClaim::OtherRuns;
+        return InstanceClaim::Unguarded;
+    }
     if (GetLastError() == ERROR_ALREADY_EXISTS) {
         CloseHandle(mutex);
-        return false;
+        if (activate) askToComeForward(address_);
+        return InstanceClaim::OtherRuns;
     }
-    listener_ = asValue(mutex);
-    if (HANDLE event = CreateEventW(nullptr, FALSE, FALSE, eventName(address_).c_str())) activation_ = asValue(event);
-    return true;
+    claim_ = asValue(mutex);
+    if (HANDLE event = CreateEventW(nullptr, FALSE, FALSE, eventName(address_).c_str())) requests_ = asValue(event);
+    return InstanceClaim::Claimed;
 }
 
-long long InstanceChannel::readyHandle() const { return activation_; }
+long long InstanceChannel::readyHandle() const { return requests_; }
 
 bool InstanceChannel::takeActivationRequests() {
-    return activation_ >= 0 && WaitForSingleObject(asHandle(activation_), 0) == WAIT_OBJECT_0;
+    return requests_ >= 0 && WaitForSingleObject(asHandle(requests_), 0) == WAIT_OBJECT_0;
 }
 
 }  // namespace kirvo::platform

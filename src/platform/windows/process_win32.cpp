@@ -195,6 +195,13 @@ bool terminateProcess(ProcessId process) {
     return ::TerminateProcess(handle, 0) != FALSE;
 }
 
+bool endProcessGroup(ProcessId process, int graceMs) {
+    // Without a job object the programs it started are out of reach; the
+    // process itself ends at once, so there is nothing to wait for.
+    (void)graceMs;
+    return terminateProcess(process);
+}
+
 void releaseProcess(ProcessId process) {
     std::lock_guard lock(tableMutex);
     if (processes.erase(process) != 0) ::CloseHandle(handleOf(process));
