@@ -10,7 +10,7 @@
 //   is not a key but is kept as it is;
 // - one pair of enclosing double or single quotes is removed from a value;
 // - ReadIniString returns at most 299 bytes, cut at a NUL and never inside a
-//   UTF-8 character;
+//   UTF-8 character; asked for the whole value, it is cut at a NUL only;
 // - a missing file, section or key reads as the default; so does an empty
 //   value for ReadIniInt;
 // - lines end with CR LF, LF or CR; a UTF-8 BOM before the first line is
@@ -27,8 +27,10 @@
 // page, so the file stays in it and unchanged bytes stay as they are. On POSIX
 // the conversions keep the bytes.
 // A rewrite is atomic: a temporary file beside the target, then a rename; on
-// failure the old file stays intact. Nothing is cached: every read goes to the
-// file.
+// failure the old file stays intact. A file that is a symbolic link stays one:
+// the end of its chain of links is rewritten. Temporaries that writers killed
+// part-way left behind go at the next rewrite (ini_file_io.h). Nothing is
+// cached: every read goes to the file.
 
 #include <cstdint>
 #include <string>
@@ -41,9 +43,12 @@
 namespace kirvo {
 
 inline constexpr std::size_t kIniValueLimit = 299;
+// Limited: at most kIniValueLimit bytes, as the profile functions return.
+// Whole: for values that say what runs, where a cut end changes the command.
+enum class IniValueLength { Limited, Whole };
 
 std::string ReadIniString(std::string_view section, std::string_view key, std::string_view defaultValue,
-                          const std::string& file);
+                          const std::string& file, IniValueLength length = IniValueLength::Limited);
 std::int32_t ReadIniInt(std::string_view section, std::string_view key, std::int32_t defaultValue,
                         const std::string& file);
 // Returns false when the file could not be written (missing folder, read-only
@@ -81,12 +86,15 @@ std::string applyWrites(std::string_view content, const std::vector<IniWrite>& w
 std::int32_t parseLeadingInt(std::string_view value);
 // value cut to at most limit bytes without splitting a UTF-8 sequence.
 std::string cutUtf8(std::string_view value, std::size_t limit);
-// A raw value as ReadIniString returns it: cut at the first NUL, then to the limit.
-std::string readableValue(std::string_view raw);
+// A raw value as ReadIniString returns it: cut at the first NUL, then to the
+// limit when the length is Limited.
+std::string readableValue(std::string_view raw, IniValueLength length = IniValueLength::Limited);
 // A raw value as ReadIniInt returns it: defaultValue when it reads as empty.
 std::int32_t intValue(std::string_view raw, std::int32_t defaultValue);
 // The file's bytes; "" when it is missing, not a regular file or unreadable.
 std::string contentOf(const std::string& file);
+// sectionValues of the file's content.
+std::unordered_map<std::string, std::string> sectionValuesOfFile(const std::string& file, std::string_view section);
 }  // namespace ini
 
 }  // namespace kirvo

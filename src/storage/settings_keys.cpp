@@ -17,19 +17,21 @@ IniWrite makeWrite(std::string_view section, std::string_view key, std::string v
 using SectionValues = std::unordered_map<std::string, std::string>;
 
 SectionValues sectionOf(const std::string& file, std::string_view section) {
-    return ini::sectionValues(ini::contentOf(file), section);
+    return ini::sectionValuesOfFile(file, section);
 }
 
 // ReadIniString's result for one key of a section read by sectionOf.
-std::string valueOf(const SectionValues& values, std::string_view key) {
+std::string valueOf(const SectionValues& values, std::string_view key,
+                    IniValueLength length = IniValueLength::Limited) {
     const auto found = values.find(toLowerAscii(key));
-    return found == values.end() ? std::string() : ini::readableValue(found->second);
+    return found == values.end() ? std::string() : ini::readableValue(found->second, length);
 }
 
 template <class KeyOf>
-std::vector<std::string> valuesOf(const SectionValues& values, std::int32_t first, std::int32_t last, KeyOf keyOf) {
+std::vector<std::string> valuesOf(const SectionValues& values, std::int32_t first, std::int32_t last, KeyOf keyOf,
+                                  IniValueLength length = IniValueLength::Limited) {
     std::vector<std::string> items;
-    for (std::int32_t n = first; n <= last; ++n) items.push_back(valueOf(values, keyOf(n)));
+    for (std::int32_t n = first; n <= last; ++n) items.push_back(valueOf(values, keyOf(n), length));
     return items;
 }
 
@@ -40,7 +42,7 @@ std::string numberedKey(std::string_view word, std::int32_t n) { return std::str
 bool passes(FlagTest test, std::int32_t value) { return test == FlagTest::ExactlyOne ? value == 1 : value != 0; }
 
 std::string readString(const StringKey& key, const std::string& file) {
-    return ReadIniString(key.section, key.key, key.defaultValue, file);
+    return ReadIniString(key.section, key.key, key.defaultValue, file, key.length);
 }
 
 std::int32_t readInt(const IntKey& key, const std::string& file) {
@@ -58,7 +60,7 @@ std::int32_t readCount(const NumberedList& list, const std::string& file) {
 }
 
 std::string readString(const NumberedStringField& field, std::int32_t n, const std::string& file) {
-    return ReadIniString(field.list.section, numberedKey(field.word, n), field.defaultValue, file);
+    return ReadIniString(field.list.section, numberedKey(field.word, n), field.defaultValue, file, field.length);
 }
 
 std::int32_t readInt(const NumberedIntField& field, std::int32_t n, const std::string& file) {
@@ -74,14 +76,14 @@ bool readFlag(const NumberedFlagField& field, std::int32_t n, const std::string&
 }
 
 std::vector<std::string> readNumberedList(const std::string& file, std::string_view section,
-                                          std::string_view countKey, std::string_view word) {
+                                          std::string_view countKey, std::string_view word, IniValueLength length) {
     const SectionValues values = sectionOf(file, section);
     const std::int32_t count = std::min(ini::intValue(valueOf(values, countKey), 0), kMaxListItems);
-    return valuesOf(values, 1, count, [word](std::int32_t n) { return numberedKey(word, n); });
+    return valuesOf(values, 1, count, [word](std::int32_t n) { return numberedKey(word, n); }, length);
 }
 
 std::vector<std::string> readNumberedList(const NumberedStringField& field, const std::string& file) {
-    return readNumberedList(file, field.list.section, field.list.countKey, field.word);
+    return readNumberedList(file, field.list.section, field.list.countKey, field.word, field.length);
 }
 
 IniWrite iniWrite(const StringKey& key, std::string_view value) {

@@ -4,7 +4,9 @@
 // settings) and of the configuration files (namespace configuration), with
 // typed readers and writers over the INI store. Where readers of one key use
 // different defaults or tests, there is one constant per reader, named after
-// it (AutoCloseAfterCompile, AutoCloseInLogWindow, ...).
+// it (AutoCloseAfterCompile, AutoCloseInLogWindow, ...). Text values that say
+// what runs (commands, script lines, required files, start-up folders) are
+// read whole; every other text value is cut as ReadIniString cuts it.
 
 #include <cstdint>
 #include <string>
@@ -17,6 +19,7 @@ namespace kirvo {
 
 struct StringKey {
     std::string_view section, key, defaultValue;
+    IniValueLength length = IniValueLength::Limited;
 };
 struct IntKey {
     std::string_view section, key;
@@ -37,6 +40,7 @@ struct NumberedList {
 struct NumberedStringField {
     NumberedList list;
     std::string_view word, defaultValue;
+    IniValueLength length = IniValueLength::Limited;
 };
 struct NumberedIntField {
     NumberedList list;
@@ -69,7 +73,8 @@ bool readFlag(const NumberedFlagField& field, std::int32_t n, const std::string&
 // stall the program.
 inline constexpr std::int32_t kMaxListItems = 100000;
 std::vector<std::string> readNumberedList(const std::string& file, std::string_view section,
-                                          std::string_view countKey, std::string_view word);
+                                          std::string_view countKey, std::string_view word,
+                                          IniValueLength length = IniValueLength::Limited);
 std::vector<std::string> readNumberedList(const NumberedStringField& field, const std::string& file);
 
 // Writes for WriteIniStrings, so that a save goes into one rewrite.
@@ -100,7 +105,7 @@ inline constexpr StringKey CurrentConfiguration{"Setting", "Default", ""};
 inline constexpr StringKey Language{"Setting", "Language", "English"};
 inline constexpr std::string_view LanguageJapanese = "Japanese";
 inline constexpr std::string_view LanguageEnglish = "English";
-inline constexpr StringKey Editor{"Setting", "Editor", ""};
+inline constexpr StringKey Editor{"Setting", "Editor", "", IniValueLength::Whole};
 
 // Section Option.
 inline constexpr FlagKey AlwaysTop{"Option", "AlwaysTop", 0, FlagTest::NonZero};
@@ -150,9 +155,10 @@ std::vector<std::string> readHistorySlots(const std::string& file);
 // Section ExternalProgram (the launcher items).
 inline constexpr NumberedList ExternalPrograms{"ExternalProgram", "ItemCount"};
 inline constexpr NumberedStringField ExternalProgramName{ExternalPrograms, "Item", ""};
-inline constexpr NumberedStringField ExternalProgramCommand{ExternalPrograms, "Command", ""};
-inline constexpr NumberedStringField ExternalProgramOption{ExternalPrograms, "Option", ""};
-inline constexpr NumberedStringField ExternalProgramStartUpFolder{ExternalPrograms, "StartUpFolder", ""};
+inline constexpr NumberedStringField ExternalProgramCommand{ExternalPrograms, "Command", "", IniValueLength::Whole};
+inline constexpr NumberedStringField ExternalProgramOption{ExternalPrograms, "Option", "", IniValueLength::Whole};
+inline constexpr NumberedStringField ExternalProgramStartUpFolder{ExternalPrograms, "StartUpFolder", "",
+                                                                  IniValueLength::Whole};
 inline constexpr NumberedIntField ExternalProgramWindowState{ExternalPrograms, "WindowState", 1};
 // The launcher's record takes non-zero as on; its start-up pass starts only exactly 1.
 inline constexpr NumberedFlagField ExternalProgramAutoRun{ExternalPrograms, "AutoRun", 0, FlagTest::NonZero};
@@ -169,18 +175,18 @@ inline constexpr NumberedStringField FilterConfiguration{FileFilters, "Default",
 
 // Sections PlayerList and EditorList.
 inline constexpr NumberedList Players{"PlayerList", "ItemCount"};
-inline constexpr NumberedStringField PlayerCommand{Players, "Item", ""};
+inline constexpr NumberedStringField PlayerCommand{Players, "Item", "", IniValueLength::Whole};
 inline constexpr NumberedList Editors{"EditorList", "ItemCount"};
-inline constexpr NumberedStringField EditorCommand{Editors, "Item", ""};
+inline constexpr NumberedStringField EditorCommand{Editors, "Item", "", IniValueLength::Whole};
 
 }  // namespace settings
 
 namespace configuration {
 
 // Section Configure.
-inline constexpr StringKey Console{"Configure", "Console", ""};
+inline constexpr StringKey Console{"Configure", "Console", "", IniValueLength::Whole};
 inline constexpr StringKey Extension{"Configure", "Extension", ""};
-inline constexpr StringKey Player{"Configure", "Player", ""};
+inline constexpr StringKey Player{"Configure", "Player", "", IniValueLength::Whole};
 
 // Section Option.
 inline constexpr FlagKey UseCUI{"Option", "UseCUI", 0, FlagTest::NonZero};
@@ -197,11 +203,11 @@ inline constexpr FlagKey UseAssociated{"Option", "UseAssociated", 0, FlagTest::N
 
 // Section Script: the count key and the line keys share the word Line.
 inline constexpr NumberedList ScriptLines{"Script", "Line"};
-inline constexpr NumberedStringField ScriptLine{ScriptLines, "Line", ""};
+inline constexpr NumberedStringField ScriptLine{ScriptLines, "Line", "", IniValueLength::Whole};
 
 // Section Required: files the compiler needs.
 inline constexpr NumberedList RequiredFiles{"Required", "ItemCount"};
-inline constexpr NumberedStringField RequiredFile{RequiredFiles, "Item", ""};
+inline constexpr NumberedStringField RequiredFile{RequiredFiles, "Item", "", IniValueLength::Whole};
 
 }  // namespace configuration
 

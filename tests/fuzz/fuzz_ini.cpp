@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    input.ConsumeRandomLengthString(80)};
     IniWrite second{input.ConsumeRandomLengthString(24), input.ConsumeRandomLengthString(24),
                     input.ConsumeRandomLengthString(80)};
+    const std::string batchPattern = input.ConsumeRandomLengthString(16);
     const std::string content = input.ConsumeRemainingBytesAsString();
 
     // Raw texts: lines only where the rules put them, and one batch equals single writes.
@@ -191,6 +193,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool foundAfter = kirvo::ini::lookup(written, second.section, second.key, after);
         check(foundBefore == foundAfter && before == after);
     }
+
+    // A longer batch over the same few names, so that its writes meet: added
+    // sections and keys written again, lines that change what they are.
+    const IniWrite pool[] = {first, second, clean, {first.section, second.key, clean.value},
+                             {second.section, first.key, first.value}, {clean.section, second.key, second.value}};
+    std::vector<IniWrite> batch;
+    std::string oneByOne = content;
+    for (const char c : batchPattern) {
+        batch.push_back(pool[static_cast<unsigned char>(c) % std::size(pool)]);
+        oneByOne = kirvo::ini::applyWrites(oneByOne, {batch.back()});
+    }
+    check(kirvo::ini::applyWrites(content, batch) == oneByOne);
 
     checkCut(second.value, limit);
     checkCut(content, limit);

@@ -2,10 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#endif
+
+#include "platform/fs_path.h"
+#include "storage/ini_file_io.h"
 #include "support/temp_program_folder.h"
 
 namespace kirvo {
@@ -37,8 +49,30 @@ std::string replacedOnce(const std::string& text, const std::string& from, const
 std::vector<std::string> entriesOf(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
     return names;
 }
+
+#ifndef _WIN32
+// Runs body in a child process whose files cannot grow beyond limit bytes;
+// returns its wait status. With the signal left to its default, a write that
+// passes the limit kills the child as kill -9 would, part-way.
+template <class Body>
+int inChildWithFileSizeLimit(rlim_t limit, bool ignoreSignal, Body body) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        const rlimit size{limit, limit};
+        setrlimit(RLIMIT_FSIZE, &size);
+        signal(SIGXFSZ, ignoreSignal ? SIG_IGN : SIG_DFL);
+        _exit(body() ? 0 : 1);
+    }
+    int status = -1;
+    waitpid(pid, &status, 0);
+    return status;
+}
+#endif
 
 TEST(IniStore, ReadsTheFixtureAsTheProfileFunctionsDo) {
     ASSERT_FALSE(fixtureBytes().empty());
@@ -66,6 +100,21 @@ TEST(IniStore, ReadsTheFixtureAsTheProfileFunctionsDo) {
         EXPECT_EQ(ReadIniString(c.section, c.key, "<default>", kFixture), c.expected) << c.section << "/" << c.key;
     }
     EXPECT_EQ(ReadIniString("General", "Name", "<default>", kFixture + ".absent"), "<default>");
+}
+
+TEST(IniStore, SectionHeadersAreFoundAfterAnyLineBreakAndBlanks) {
+    const char* const contents[] = {
+        "[A]\rx=1\r[B]\ry=2\r",                    // CR only
+        "[A]\r\nx=1\r\n \t[B]\r\ny=2",                // blanks and a tab before the header
+        "\xEF\xBB\xBF  [B]\ny=2",                     // a BOM, then blanks
+        "[A]\nv=a[B]\n[B\ny=3\n[B]\ny=2\n",           // "[" inside a line, an unclosed header
+        "k=[B]\ny=3\n\n[C]\n[B]\r\n\ny=2\n[B]\ny=4",  // only the first [B] counts
+    };
+    TempProgramFolder folder;
+    for (const char* content : contents) {
+        const std::string file = folder.writeFile("Kirvo.ini", content);
+        EXPECT_EQ(ReadIniString("B", "y", "<default>", file), "2") << content;
+    }
 }
 
 TEST(IniStore, RewriteOfTheFixtureChangesOnlyWhatWasWritten) {
@@ -147,6 +196,16 @@ TEST(IniStore, ValuesAreCutTo299BytesAtACharacterBoundary) {
     EXPECT_EQ(ReadIniString("S", "V", "", multibyte), std::string(297, 'a'));
 }
 
+TEST(IniStore, WholeValuesAreCutOnlyAtNul) {
+    TempProgramFolder folder;
+    const std::string line = "mml2x song.mml " + std::string(100000, 'a') + " >> song.log";
+    const std::string file = folder.writeFile("Kirvo.ini", "[S]\nV=" + line + "\nN=" + std::string("ab\0cd", 5) + "\n");
+    EXPECT_EQ(ReadIniString("S", "V", "", file, IniValueLength::Whole), line);
+    EXPECT_EQ(ReadIniString("S", "N", "", file, IniValueLength::Whole), "ab");
+    EXPECT_EQ(ReadIniString("S", "Missing", line, file, IniValueLength::Whole), line);
+    EXPECT_EQ(ReadIniString("S", "V", "", file), line.substr(0, kIniValueLimit));
+}
+
 TEST(IniStore, ReadIniStringStopsAtNul) {
     TempProgramFolder folder;
     const std::string file = folder.writeFile("Kirvo.ini", std::string("[S]\nV=ab\0cd\nW=\0x\n", 17));
@@ -222,6 +281,84 @@ TEST(IniStore, RewriteLeavesNoTemporaryAndKeepsPermissions) {
 #endif
 }
 
+TEST(IniStore, ARewriteRemovesTemporariesOnlyOfWritersThatAreGone) {
+    TempProgramFolder folder;
+    const std::string file = folder.writeFile("Kirvo.ini", "[S]\nK=old\n");
+#ifndef _WIN32
+    // A writer killed part-way through writing its temporary.
+    const int status = inChildWithFileSizeLimit(4096, false, [&] { return WriteIniString("S", "K", std::string(100000, 'v'), file); });
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    ASSERT_EQ(entriesOf(folder.folder()).size(), 2u);
+#endif
+    const auto aged = [&](const std::string& name) {
+        const std::string path = folder.writeFile(name, "partial");
+        fs::last_write_time(platform::toFsPath(path), fs::file_time_type::clock::now() - std::chrono::hours(2));
+    };
+    folder.writeFile("Kirvo.ini.~0-0123456789abcdef.tmp", "partial");  // its writer is gone
+    aged("Kirvo.ini.~123456789.tmp");                                  // older pattern, long abandoned
+    folder.writeFile("Kirvo.ini.~987654321.tmp", "partial");           // older pattern, may be in use
+    aged("Kirvo.ini.~12a.tmp");                                        // not ours
+    aged("Kirvo.ini.~0-0123456789abcdef.tmp.bak");
+    aged("Other.ini.~123456789.tmp");
+    folder.writeFile("Other.ini.~0-0123456789abcdef.tmp", "partial");
+    // A writer that is still writing.
+    const auto live = ini::TemporaryFile::createBeside(platform::toFsPath(file));
+    ASSERT_TRUE(live && live->write("partial"));
+    const std::string liveName = live->path().filename().string();
+
+    ASSERT_TRUE(WriteIniString("S", "K", "new", file));
+    std::vector<std::string> kept = {"Kirvo.ini", "Kirvo.ini.~987654321.tmp", "Kirvo.ini.~12a.tmp",
+                                     "Kirvo.ini.~0-0123456789abcdef.tmp.bak", "Other.ini.~123456789.tmp",
+                                     "Other.ini.~0-0123456789abcdef.tmp", liveName};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(entriesOf(folder.folder()), kept);
+    EXPECT_EQ(TempProgramFolder::readFile(file), "[S]\nK=new\n");
+}
+
+#ifndef _WIN32
+TEST(IniStore, ARewriteCutShortLeavesTheOldFileAndNoTemporary) {
+    TempProgramFolder folder;
+    const std::string original = "; keep\r\n[S]\r\nK=old\r\n";
+    const std::string file = folder.writeFile("Kirvo.ini", original);
+    // A full disk or a quota: the new content does not fit.
+    const int status = inChildWithFileSizeLimit(4096, true, [&] { return WriteIniString("S", "K", std::string(100000, 'v'), file); });
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "the write must report its failure";
+    EXPECT_EQ(TempProgramFolder::readFile(file), original);
+    EXPECT_EQ(entriesOf(folder.folder()), std::vector<std::string>{"Kirvo.ini"});
+}
+
+TEST(IniStore, WritesThroughSymbolicLinksKeepTheLinks) {
+    TempProgramFolder folder;
+    const std::string real = folder.writeFile("dotfiles/kirvo/settings.ini", "; mine\n[S]\nK=old\n");
+    // Kirvo.ini -> links/step.ini -> ../dotfiles/kirvo/settings.ini, both relative
+    const fs::path link = platform::toFsPath(folder.path("Kirvo.ini"));
+    const fs::path step = platform::toFsPath(folder.path("links/step.ini"));
+    fs::create_symlink("links/step.ini", link);
+    fs::create_symlink("../dotfiles/kirvo/settings.ini", step);
+    ASSERT_TRUE(WriteIniString("S", "K", "new", folder.path("Kirvo.ini")));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::is_symlink(step));
+    EXPECT_EQ(TempProgramFolder::readFile(real), "; mine\n[S]\nK=new\n");
+    EXPECT_EQ(ReadIniString("S", "K", "", folder.path("Kirvo.ini")), "new");
+    EXPECT_EQ(entriesOf(folder.folder() + "dotfiles/kirvo"), std::vector<std::string>{"settings.ini"});
+
+    // A link to a file not made yet: the file is made where the link points.
+    const fs::path dangling = platform::toFsPath(folder.path("cfg/a.ini"));
+    fs::create_directories(platform::toFsPath(folder.path("dotfiles/cfg")));
+    fs::create_symlink("../dotfiles/cfg/a.ini", dangling);
+    ASSERT_TRUE(WriteIniString("S", "K", "1", folder.path("cfg/a.ini")));
+    EXPECT_TRUE(fs::is_symlink(dangling));
+    EXPECT_EQ(TempProgramFolder::readFile(folder.path("dotfiles/cfg/a.ini")), "[S]\nK=1\n");
+
+    // A loop is refused and left as it is.
+    const fs::path loop = platform::toFsPath(folder.path("loop.ini"));
+    fs::create_symlink("loop.ini", loop);
+    EXPECT_FALSE(WriteIniString("S", "K", "1", folder.path("loop.ini")));
+    EXPECT_TRUE(fs::is_symlink(loop));
+}
+#endif
+
 TEST(IniStore, BatchWriteEqualsSequentialWrites) {
     struct Case { const char* name; std::string content; std::vector<IniWrite> writes; };
     const std::vector<Case> cases = {
@@ -236,6 +373,15 @@ TEST(IniStore, BatchWriteEqualsSequentialWrites) {
          {{"S", "a=b", "1"}, {"S", "a=b", "2"}, {"S\n", "k", "x\ry"}, {"", "", ""}, {"[S]", "k", "v"}}},
         {"only a BOM", "\xEF\xBB\xBF", {{"S", "k", "1"}, {"S", "j", "2"}}},
         {"CR style, then empty LF lines", "[A]\rx=1\n\n\n[B]\r", {{"A", "k", "1"}, {"A", "j", "2"}, {"B", "y", "3"}}},
+        {"added sections and keys written again, after a last line without a break", "[A]\nx=1",
+         {{"N", "k", "1"}, {"A", "y", "2"}, {"M", "k", "3"}, {"N", "j", "4"}, {"n", "K", "5"}, {"A", "Y", "6"},
+          {"M", "k", "7"}}},
+        {"a value that turns its key line into a header", "[A]\n[k=1\nj=2\n",
+         {{"A", "[k", "x]"}, {"A", "j", "3"}, {"k=x", "j", "4"}, {"A", "[k", "5"}}},
+        {"added key lines that read as a header or a comment", "[A]\nx=1\n\n[B]\ny=1\n",
+         {{"A", "[n", "v]"}, {"A", "m", "1"}, {"A", ";c", "1"}, {"A", "p", "2"}, {"n=v", "q", "3"}, {"B", "#", "4"}}},
+        {"sections named alike", "[a]\nk=1\n",
+         {{"a]b", "k", "2"}, {"a]b", "k", "3"}, {" a ", "k", "4"}, {" a ", "k", "5"}, {"a", " k", "6"}, {"a", "k", "7"}}},
     };
     for (const auto& c : cases) {
         TempProgramFolder folder;
@@ -246,6 +392,49 @@ TEST(IniStore, BatchWriteEqualsSequentialWrites) {
         EXPECT_EQ(TempProgramFolder::readFile(batch), TempProgramFolder::readFile(oneByOne)) << c.name;
     }
 }
+
+TEST(IniStore, ManyWritesInOneBatchEqualThemOneByOne) {
+    // Names and values drawn from a small set, so that writes meet each other,
+    // including the names that change what a line is.
+    const std::vector<std::string> sections = {"A", "a", "B", "b]c", " A ", "", "[x", "N"};
+    const std::vector<std::string> keys = {"k", "K", "j", "[k", ";c", "a=b", " k", "", "n1", "n2"};
+    const std::vector<std::string> values = {"1", "v]", "[s]", "x y", "\"q\"", "", "a\r\nb"};
+    const std::vector<std::string> contents = {
+        "", "\xEF\xBB\xBF", "[A]\nk=1\n\n[B]\r\nj=2", "[A]\rk=1\n\n[a]\nk=3\r",
+        "x=1\n[[k\n[A]\n[k=1\n; c\n\n[B]\n", "\xEF\xBB\xBF[a]\r\n\r\n[N]\r\nn1=0\r\n"};
+    std::uint32_t state = 7;
+    const auto pick = [&state](const std::vector<std::string>& from) {
+        state = state * 1103515245u + 12345u;
+        return from[(state >> 16) % from.size()];
+    };
+    for (const auto& content : contents) {
+        std::vector<IniWrite> writes;
+        for (int i = 0; i < 400; ++i) writes.push_back({pick(sections), pick(keys), pick(values)});
+        std::string oneByOne = content;
+        for (const auto& write : writes) oneByOne = ini::applyWrites(oneByOne, {write});
+        EXPECT_EQ(ini::applyWrites(content, writes), oneByOne) << content;
+    }
+}
+
+#ifdef _WIN32
+TEST(IniStore, ABatchFollowsTheCodePageDecisionAsItChanges) {
+    constexpr unsigned kShiftJis = 932;
+    const std::string kyoku = "\xe6\x9b\xb2", kyokuSjis = "\x8b\xc8";
+    const std::string content = "[S]\r\nk=" + kyokuSjis + "\r\n";
+    const std::vector<IniWrite> writes = {
+        {"S", "j", kyoku},      // Shift_JIS file: stored as Shift_JIS
+        {"S", "k", "1"},
+        {"S", "j", "2"},        // the last Shift_JIS bytes go: UTF-8 from here
+        {"S", "m", kyoku},
+        {"S", "n", kyokuSjis},  // bytes that are not UTF-8 make it legacy again
+        {"S", "o", kyoku},
+    };
+    std::string oneByOne = content;
+    for (const auto& write : writes) oneByOne = ini::applyWrites(oneByOne, {write}, kShiftJis);
+    EXPECT_EQ(ini::applyWrites(content, writes, kShiftJis), oneByOne);
+    EXPECT_EQ(oneByOne, "[S]\r\nk=1\r\nj=2\r\nm=" + kyoku + "\r\nn=" + kyokuSjis + "\r\no=" + kyokuSjis + "\r\n");
+}
+#endif
 
 TEST(IniStore, LargeAndBinaryContentIsHandledInOnePass) {
     std::string garbage;

@@ -110,6 +110,51 @@ TEST(SettingsKeys, NumberedListReadsItemsUpToTheCount) {
     EXPECT_EQ(lines[0], "echo");
 }
 
+TEST(SettingsKeys, ValuesThatSayWhatRunsAreReadWhole) {
+    // A long script line whose end redirects the output: cut, it would run
+    // another command.
+    const std::string line = "mml2x \"$filename$\" " + std::string(100000, 'a') + " >> compile.log";
+    TempProgramFolder folder;
+    const std::string file = folder.writeFile("a.ini",
+        "[Setting]\nEditor=" + line + "\n"
+        "[Configure]\nConsole=" + line + "\nPlayer=" + line + "\nExtension=" + line + "\n"
+        "[Script]\nLine=1\nLine1=" + line + "\n"
+        "[Required]\nItemCount=1\nItem1=" + line + "\n"
+        "[ExternalProgram]\nItemCount=1\nItem1=" + line + "\nCommand1=" + line + "\nOption1=" + line +
+        "\nStartUpFolder1=" + line + "\n"
+        "[PlayerList]\nItemCount=1\nItem1=" + line + "\n"
+        "[EditorList]\nItemCount=1\nItem1=" + line + "\n"
+        "[Filter]\nItemCount=1\nItem1=" + line + "\nExtension1=" + line + "\n");
+    const std::string cut = line.substr(0, kIniValueLimit);
+
+    struct KeyCase { const char* name; const StringKey& key; const std::string& expected; };
+    const KeyCase keys[] = {
+        {"Editor", settings::Editor, line},
+        {"Console", configuration::Console, line},
+        {"Player", configuration::Player, line},
+        {"Extension", configuration::Extension, cut},
+    };
+    for (const auto& c : keys) EXPECT_EQ(readString(c.key, file), c.expected) << c.name;
+
+    struct FieldCase { const char* name; const NumberedStringField& field; const std::string& expected; };
+    const FieldCase fields[] = {
+        {"ScriptLine", configuration::ScriptLine, line},
+        {"RequiredFile", configuration::RequiredFile, line},
+        {"ExternalProgramCommand", settings::ExternalProgramCommand, line},
+        {"ExternalProgramOption", settings::ExternalProgramOption, line},
+        {"ExternalProgramStartUpFolder", settings::ExternalProgramStartUpFolder, line},
+        {"PlayerCommand", settings::PlayerCommand, line},
+        {"EditorCommand", settings::EditorCommand, line},
+        {"ExternalProgramName", settings::ExternalProgramName, cut},
+        {"FilterName", settings::FilterName, cut},
+        {"FilterExtensions", settings::FilterExtensions, cut},
+    };
+    for (const auto& c : fields) {
+        EXPECT_EQ(readString(c.field, 1, file), c.expected) << c.name;
+        EXPECT_EQ(readNumberedList(c.field, file), std::vector<std::string>{c.expected}) << c.name;
+    }
+}
+
 TEST(SettingsKeys, MultiLineListWritesCollapseBreaks) {
     struct Case { const char* text; std::int32_t count; std::vector<std::string> items; };
     const Case cases[] = {

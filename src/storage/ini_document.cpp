@@ -1,0 +1,246 @@
+#include "storage/ini_document.h"
+
+#include "storage/ini_codec.h"
+#include "storage/text.h"
+
+namespace kirvo::ini {
+namespace {
+
+#ifdef _WIN32
+constexpr std::string_view kPlatformLineBreak = "\r\n";
+#else
+constexpr std::string_view kPlatformLineBreak = "\n";
+#endif
+
+std::string withoutLineBreaks(std::string text) {
+    for (char& c : text) {
+        if (c == '\r' || c == '\n') c = ' ';
+    }
+    return text;
+}
+
+}  // namespace
+
+Document::Document(std::string_view content, unsigned legacyCodePage)
+    : groups_(1), bom_(content.starts_with(kBom)), codePage_(legacyCodePage) {
+    LineCursor cursor(content);
+    Line line;
+    while (cursor.next(line)) {
+        groups_[0].push_back(line);
+        if (lineBreak_.empty()) lineBreak_ = line.lineBreak;
+    }
+    if (lineBreak_.empty()) lineBreak_ = kPlatformLineBreak;
+    indexSections();
+}
+
+void Document::indexSections() {
+    const auto& lines = groups_[0];
+    Section* open = nullptr;  // the indexed section whose end is not known yet
+    for (std::uint32_t i = 0; i < lines.size(); ++i) {
+        std::string_view name;
+        if (!sectionHeader(lines[i].text, i == 0, name)) continue;
+        if (open) open->end = i;
+        Section fields;
+        fields.header = fields.anchor = i;
+        open = addSection(lines[i].text, i == 0, std::move(fields));
+    }
+    if (open) open->end = static_cast<std::uint32_t>(lines.size());
+}
+
+Document::Section* Document::addSection(std::string_view headerText, bool firstLine, Section fields) {
+    std::string_view name;
+    sectionHeader(headerText, firstLine, name);
+    const auto [entry, added] = sectionIndex_.try_emplace(toLowerAscii(name), nullptr);
+    if (!added) return nullptr;
+    entry->second = &sections_.emplace_back(std::move(fields));
+    return entry->second;
+}
+
+void Document::indexKeys(Section& section) {
+    const auto& lines = groups_[0];
+    for (std::uint32_t i = section.header + 1; i < section.end; ++i) {
+        const Parsed parsed = parse(lines[i].text, false);
+        if (parsed.kind != Kind::Key) continue;
+        section.keys.try_emplace(toLowerAscii(parsed.name), Position{0, i});
+        section.anchor = i;
+    }
+    section.keysIndexed = true;
+}
+
+Document::Section* Document::sectionNamed(std::string_view name) {
+    const auto found = sectionIndex_.find(toLowerAscii(name));
+    return found == sectionIndex_.end() ? nullptr : found->second;
+}
+
+// Decided on the content as it stands before this write, as a write of its
+// own would decide it.
+bool Document::legacyFor(const IniWrite& write) {
+    if (!needsDecision(write.section) && !needsDecision(write.key) && !needsDecision(write.value)) return false;
+    if (bom_) return false;
+    if (!trackingUtf8_) {
+        // The content is UTF-8 exactly when every line is: lines part at
+        // ASCII bytes, which never occur inside a UTF-8 sequence.
+        for (const auto& group : groups_) {
+            for (const auto& line : group) invalidLines_ += platform::isValidUtf8(line.text) ? 0 : 1;
+        }
+        trackingUtf8_ = true;
+    }
+    return invalidLines_ > 0;
+}
+
+void Document::setText(Line& line, std::string_view text) {
+    if (trackingUtf8_) {
+        invalidLines_ -= platform::isValidUtf8(line.text) ? 0 : 1;
+        invalidLines_ += platform::isValidUtf8(text) ? 0 : 1;
+    }
+    line.text = text;
+}
+
+void Document::apply(const IniWrite& write) {
+    const bool legacy = legacyFor(write);
+    const std::string section = withoutLineBreaks(toFileText(write.section, legacy, codePage_));
+    const std::string key = withoutLineBreaks(toFileText(write.key, legacy, codePage_));
+    const std::string value = withoutLineBreaks(toFileText(write.value, legacy, codePage_));
+
+    Section* found = sectionNamed(section);
+    if (!found) return appendSection(section, key, value);
+    if (!found->keysIndexed) indexKeys(*found);
+    const auto keyLine = found->keys.find(toLowerAscii(key));
+    if (keyLine != found->keys.end()) return replaceValue(keyLine->second, value);
+    addKey(*found, key, value);
+}
+
+void Document::replaceValue(Position position, std::string_view value) {
+    const bool firstLine = position.group == 0 && position.index == 0;
+    Line& line = at(position);
+    const Parsed parsed = parse(line.text, firstLine);
+    setText(line, own(std::string(line.text.substr(0, parsed.afterEquals)) + std::string(value)));
+    if (parse(line.text, firstLine).kind != Kind::Key) reindex();
+}
+
+void Document::addKey(Section& section, const std::string& key, const std::string& value) {
+    std::string_view lineBreak = lineBreak_;
+    if (!section.appended) {
+        terminate(groups_[0][section.anchor]);
+        lineBreak = breakBeforeContentLine(section.anchor + 1);
+        if (section.group == 0) section.group = groupAfter(section.anchor);
+    }
+    auto& group = groups_[section.group];
+    group.push_back(Line{});
+    setText(group.back(), own(key + "=" + value));
+    group.back().lineBreak = lineBreak;
+    const Parsed parsed = parse(group.back().text, false);
+    if (parsed.kind != Kind::Key) return reindex();
+    section.keys.try_emplace(toLowerAscii(parsed.name),
+                             Position{section.group, static_cast<std::uint32_t>(group.size() - 1)});
+}
+
+void Document::appendSection(const std::string& name, const std::string& key, const std::string& value) {
+    const std::string header = "[" + name + "]";
+    auto& content = groups_[0];
+    // A file holding only a BOM gets the header right after it, not on a line of its own.
+    const bool onlyBom =
+        groups_.size() == 1 && content.size() == 1 && content[0].text == kBom && content[0].lineBreak.empty();
+    Section fields;
+    Section* section = nullptr;
+    if (onlyBom) {
+        setText(content[0], own(std::string(kBom) + header));
+        content[0].lineBreak = lineBreak_;
+        fields.end = 1;
+        fields.keysIndexed = true;
+        section = addSection(content[0].text, true, std::move(fields));
+    } else {
+        if (!content.empty()) terminate(content.back());
+        const std::uint32_t group = newGroup();
+        appended_.push_back(group);
+        groups_[group].push_back(Line{});
+        setText(groups_[group].back(), own(header));
+        groups_[group].back().lineBreak = lineBreak_;
+        fields.appended = true;
+        fields.group = group;
+        fields.keysIndexed = true;
+        section = addSection(header, false, std::move(fields));
+    }
+    if (section) return addKey(*section, key, value);
+    // An earlier section of the same name hides this one: its key line is
+    // added all the same, but no write can reach it.
+    Section hidden;
+    if (onlyBom) {
+        hidden.end = 1;
+    } else {
+        hidden.appended = true;
+        hidden.group = appended_.back();
+    }
+    hidden.keysIndexed = true;
+    addKey(hidden, key, value);
+}
+
+void Document::reindex() {
+    std::vector<Line> lines;
+    for (std::uint32_t i = 0; i < groups_[0].size(); ++i) {
+        lines.push_back(groups_[0][i]);
+        if (i < groupAfter_.size() && groupAfter_[i] != 0) {
+            const auto& after = groups_[groupAfter_[i]];
+            lines.insert(lines.end(), after.begin(), after.end());
+        }
+    }
+    for (const std::uint32_t group : appended_) {
+        lines.insert(lines.end(), groups_[group].begin(), groups_[group].end());
+    }
+    groups_.assign(1, std::move(lines));
+    groupAfter_.clear();
+    appended_.clear();
+    sectionIndex_.clear();
+    sections_.clear();
+    indexSections();
+}
+
+std::uint32_t Document::newGroup() {
+    groups_.emplace_back();
+    return static_cast<std::uint32_t>(groups_.size() - 1);
+}
+
+std::uint32_t Document::groupAfter(std::uint32_t contentLine) {
+    if (groupAfter_.empty()) groupAfter_.assign(groups_[0].size(), 0);
+    if (groupAfter_[contentLine] == 0) groupAfter_[contentLine] = newGroup();
+    return groupAfter_[contentLine];
+}
+
+// The break of a line added before a content line. A lone CR followed by an
+// empty LF line would read as one CR LF and swallow that line.
+std::string_view Document::breakBeforeContentLine(std::uint32_t contentLine) const {
+    const auto& content = groups_[0];
+    const bool emptyLfLineFollows =
+        contentLine < content.size() && content[contentLine].text.empty() && content[contentLine].lineBreak == "\n";
+    return lineBreak_ == "\r" && emptyLfLineFollows ? std::string_view("\r\n") : lineBreak_;
+}
+
+// A line gets a break before another is added after it (a last line may lack one).
+void Document::terminate(Line& line) {
+    if (line.lineBreak.empty()) line.lineBreak = lineBreak_;
+}
+
+std::string Document::text() const {
+    std::size_t size = 0;
+    for (const auto& group : groups_) {
+        for (const auto& line : group) size += line.text.size() + line.lineBreak.size();
+    }
+    std::string result;
+    result.reserve(size);
+    const auto appendGroup = [&result](const std::vector<Line>& group) {
+        for (const auto& line : group) {
+            result.append(line.text);
+            result.append(line.lineBreak);
+        }
+    };
+    const auto& content = groups_[0];
+    for (std::uint32_t i = 0; i < content.size(); ++i) {
+        result.append(content[i].text);
+        result.append(content[i].lineBreak);
+        if (i < groupAfter_.size() && groupAfter_[i] != 0) appendGroup(groups_[groupAfter_[i]]);
+    }
+    for (const std::uint32_t group : appended_) appendGroup(groups_[group]);
+    return result;
+}
+
+}  // namespace kirvo::ini

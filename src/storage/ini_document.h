@@ -1,0 +1,82 @@
+#pragma once
+
+// A file's content as lines that a batch of writes edits, with an index of its
+// sections and keys so that each write costs about the same whatever the size
+// of the file and the batch. The result is byte for byte what the writes give
+// when each is made on the file as the one before left it. Internal to the
+// INI store.
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "storage/ini_lines.h"
+#include "storage/ini_store.h"
+
+namespace kirvo::ini {
+
+class Document {
+public:
+    Document(std::string_view content, unsigned legacyCodePage);
+
+    void apply(const IniWrite& write);
+    std::string text() const;
+
+private:
+    // Group 0 holds the lines of the content. Lines added after a line of the
+    // content go into that line's group; each appended section is a group.
+    struct Position {
+        std::uint32_t group = 0;
+        std::uint32_t index = 0;
+    };
+    struct Section {
+        bool appended = false;     // its lines are its own group
+        std::uint32_t header = 0;  // content line of the header (content sections)
+        std::uint32_t end = 0;     // content line after its last line (content sections)
+        std::uint32_t anchor = 0;  // content line that added keys follow: its last key line or header
+        std::uint32_t group = 0;   // where added keys go; 0 until the first one (content sections)
+        bool keysIndexed = false;
+        std::unordered_map<std::string, Position> keys;  // lower-cased name: first key line
+    };
+
+    void indexSections();
+    void indexKeys(Section& section);
+    Section* sectionNamed(std::string_view name);
+    // Registers a section header at a position; nullptr when an earlier
+    // section of that name hides it.
+    Section* addSection(std::string_view headerText, bool firstLine, Section fields);
+
+    void replaceValue(Position position, std::string_view value);
+    void addKey(Section& section, const std::string& key, const std::string& value);
+    void appendSection(const std::string& name, const std::string& key, const std::string& value);
+    // Files that name lines unusually (an added key line that reads as a
+    // header or a comment, a value that turns its line into a header) change
+    // the structure the index holds: index everything again.
+    void reindex();
+
+    bool legacyFor(const IniWrite& write);
+    void setText(Line& line, std::string_view text);
+    std::uint32_t groupAfter(std::uint32_t contentLine);
+    std::uint32_t newGroup();
+    std::string_view breakBeforeContentLine(std::uint32_t contentLine) const;
+    void terminate(Line& line);
+    Line& at(Position position) { return groups_[position.group][position.index]; }
+    std::string_view own(std::string text) { return owned_.emplace_back(std::move(text)); }
+
+    std::vector<std::vector<Line>> groups_;
+    std::vector<std::uint32_t> groupAfter_;  // per content line; 0 for none (sized on first use)
+    std::vector<std::uint32_t> appended_;    // groups of appended sections, in file order
+    std::deque<Section> sections_;           // a deque never moves them
+    std::unordered_map<std::string, Section*> sectionIndex_;  // lower-cased name: first section
+    std::deque<std::string> owned_;          // text of changed and added lines
+    std::string_view lineBreak_;
+    bool bom_ = false;
+    unsigned codePage_;
+    bool trackingUtf8_ = false;    // invalidLines_ is kept once a write needs it
+    std::size_t invalidLines_ = 0; // lines that are not UTF-8
+};
+
+}  // namespace kirvo::ini

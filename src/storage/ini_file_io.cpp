@@ -1,0 +1,111 @@
+#include "storage/ini_file_io.h"
+
+#include <cstdio>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+#include "platform/fs_path.h"
+#include "storage/text.h"
+
+namespace kirvo::ini {
+namespace {
+
+// As the kernel limits a chain of links.
+constexpr int kMaxLinkHops = 40;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f'); }
+
+// Whether a regular file (links not followed) was last changed at least age ago.
+bool isOlderThan(const fs::path& path, fs::file_time_type::duration age) {
+    std::error_code error;
+    if (!fs::is_regular_file(fs::symlink_status(path, error))) return false;
+    const auto changed = fs::last_write_time(path, error);
+    return !error && fs::file_time_type::clock::now() - changed >= age;
+}
+
+}  // namespace
+
+bool readFile(const fs::path& path, FileBytes& bytes) {
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    in.seekg(0, std::ios::end);
+    const auto size = in.tellg();
+    if (size < 0) return false;
+    in.seekg(0, std::ios::beg);
+    bytes.data_ = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(size));
+    in.read(bytes.data_.get(), size);  // a read this large bypasses the stream's buffer
+    bytes.size_ = static_cast<std::size_t>(in.gcount());
+    return !in.bad();
+}
+
+bool resolveLinks(const fs::path& path, fs::path& target) {
+    target = path;
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        std::error_code error;
+        const fs::file_status status = fs::symlink_status(target, error);
+        if (!fs::is_symlink(status)) return !error || status.type() == fs::file_type::not_found;
+        const fs::path link = fs::read_symlink(target, error);
+        if (error) return false;
+        target = link.is_absolute() ? link : target.parent_path() / link;
+    }
+    return false;
+}
+
+std::string temporarySuffix(std::uint64_t pid, std::uint64_t token) {
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(token));
+    return ".~" + std::to_string(pid) + "-" + hex + ".tmp";
+}
+
+TemporaryName parseTemporaryName(std::string_view fileName, std::string_view targetName) {
+    constexpr std::string_view kOpen = ".~", kClose = ".tmp";
+    if (fileName.size() < targetName.size() + kOpen.size() + kClose.size() + 1) return {};
+    if (!startsWithNoCase(fileName, targetName) || !endsWithNoCase(fileName, kClose)) return {};
+    std::string_view middle = fileName.substr(targetName.size());
+    if (!middle.starts_with(kOpen)) return {};
+    middle = middle.substr(kOpen.size(), middle.size() - kOpen.size() - kClose.size());
+
+    std::size_t digits = 0;
+    std::uint64_t pid = 0;
+    for (; digits < middle.size() && isDigit(middle[digits]); ++digits) {
+        if (digits == 19) return {};  // beyond any process id
+        pid = pid * 10 + static_cast<std::uint64_t>(middle[digits] - '0');
+    }
+    if (digits == 0) return {};
+    if (digits == middle.size()) return {TemporaryKind::Unlocked, 0};
+    const std::string_view token = middle.substr(digits);
+    if (token.size() != 17 || token[0] != '-') return {};
+    for (const char c : token.substr(1)) {
+        if (!isHexDigit(c)) return {};
+    }
+    return {TemporaryKind::Locked, pid};
+}
+
+void removeStaleTemporaries(const fs::path& target) {
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const std::string targetName = platform::fromFsPath(target.filename());
+    std::vector<std::pair<fs::path, TemporaryName>> found;  // collected first: no removal while listing
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        const TemporaryName name = parseTemporaryName(platform::fromFsPath(entry->path().filename()), targetName);
+        if (name.kind != TemporaryKind::None) found.emplace_back(entry->path(), name);
+    }
+    for (const auto& [path, name] : found) {
+        if (name.kind == TemporaryKind::Locked) {
+            removeIfAbandoned(path, name.pid);
+        } else if (isOlderThan(path, kUnlockedTemporaryAge)) {
+            fs::remove(path, error);
+        }
+    }
+}
+
+bool replaceAtomically(const fs::path& target, std::string_view content, bool targetExists) {
+    const auto temporary = TemporaryFile::createBeside(target);
+    return temporary && temporary->write(content) && temporary->replace(target, targetExists);
+}
+
+}  // namespace kirvo::ini

@@ -1,0 +1,93 @@
+#pragma once
+
+// The INI store's file operations: reading a file whole, finding the file a
+// write replaces, and replacing it atomically through a temporary file beside
+// it. Internal to the INI store; the OS-specific half is in
+// ini_file_io_posix.cpp and ini_file_io_win32.cpp.
+//
+// A temporary file is named <target name>.~<pid>-<16 hex digits>.tmp. While
+// its writer runs it cannot be taken away: on POSIX the writer holds an
+// advisory lock (flock) on it from before it writes to after the rename; on
+// Windows it is open without delete sharing and its writer's process id is
+// alive. A later write of the same target removes the temporaries whose
+// writer is gone (killed part-way), and those of the older name pattern
+// <target name>.~<digits>.tmp, which had no lock, once they are an hour old:
+// a writer keeps its temporary for a moment only.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kirvo::ini {
+
+namespace fs = std::filesystem;
+
+// A file's bytes, read whole into memory that is not cleared first.
+class FileBytes {
+public:
+    std::string_view view() const { return {data_.get(), size_}; }
+
+private:
+    friend bool readFile(const fs::path& path, FileBytes& bytes);
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0;
+};
+
+// False when the file is missing, not a regular file or unreadable.
+bool readFile(const fs::path& path, FileBytes& bytes);
+
+// The file a write of path replaces: the end of its chain of symbolic links
+// (a relative link counts from the folder of the link), or path itself when
+// it is none. False for a loop or a link that cannot be read.
+bool resolveLinks(const fs::path& path, fs::path& target);
+
+enum class TemporaryKind { None, Locked, Unlocked };
+struct TemporaryName {
+    TemporaryKind kind = TemporaryKind::None;
+    std::uint64_t pid = 0;  // Locked only
+};
+inline constexpr auto kUnlockedTemporaryAge = std::chrono::hours(1);
+// What a temporary's name adds to its target's name.
+std::string temporarySuffix(std::uint64_t pid, std::uint64_t token);
+// Whether fileName is a temporary of targetName, and of which pattern. ASCII
+// case is ignored: on Windows such names are the same file.
+TemporaryName parseTemporaryName(std::string_view fileName, std::string_view targetName);
+
+// A temporary file beside a target, held as its writer's while it lives and
+// removed unless it replaced the target.
+class TemporaryFile {
+public:
+    static std::unique_ptr<TemporaryFile> createBeside(const fs::path& target);
+    ~TemporaryFile();
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    const fs::path& path() const { return path_; }
+    bool write(std::string_view bytes);
+    // Renames it over target, first giving it the permissions of the file it
+    // replaces when there is one.
+    bool replace(const fs::path& target, bool targetExists);
+
+private:
+    TemporaryFile(fs::path path, std::intptr_t handle) : path_(std::move(path)), handle_(handle) {}
+
+    fs::path path_;
+    std::intptr_t handle_;  // file descriptor or HANDLE
+    bool replaced_ = false;
+};
+
+std::uint64_t currentProcessId();
+// Removes a temporary of the locked pattern when its writer is gone.
+void removeIfAbandoned(const fs::path& temporary, std::uint64_t pid);
+
+// Removes the temporaries beside target that no running writer can still use.
+void removeStaleTemporaries(const fs::path& target);
+
+// content written to a temporary beside target and renamed over it; on
+// failure target is unchanged and the temporary gone.
+bool replaceAtomically(const fs::path& target, std::string_view content, bool targetExists);
+
+}  // namespace kirvo::ini
