@@ -131,7 +131,10 @@ private:
         std::int64_t oldTime = FileModificationTime(generated_).value_or(0);
 
         std::string script;
-        for (const std::string& line : readNumberedList(configuration::ScriptLine, c)) script += line + "\n";
+        for (const std::string& line : readNumberedList(configuration::ScriptLine, c)) {
+            script += line;
+            script += '\n';
+        }
 
         const bool shortNames =
             FileName(target()).find(' ') != std::string::npos || readFlag(configuration::ForceShortName, c);

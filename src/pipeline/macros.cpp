@@ -1,8 +1,8 @@
 #include "pipeline/macros.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -19,32 +19,35 @@ using Replacements = std::vector<Replacement>;
 // that occur in a text are among the pieces between its successive "$" signs.
 class MacroNames {
 public:
-    explicit MacroNames(const Replacements& replacements) : count_(replacements.size()) {
+    explicit MacroNames(const Replacements& replacements) : replacements_(replacements) {
         for (std::size_t i = 0; i < replacements.size(); ++i) {
-            index_.emplace(replacements[i].first, i);  // the names are written in lower case
-            longest_ = std::max(longest_, replacements[i].first.size());
+            const std::string_view name = replacements[i].first;  // written in lower case
+            if (name.size() < 3 || name.size() > kLongest) continue;
+            byLengthAndLetter_[name.size()][bucketOf(name[1])].push_back(i);
         }
     }
 
     // The index of the name that piece ("$...$") is, if it is one.
     std::optional<std::size_t> at(std::string_view piece) const {
-        char lower[32];
         const std::size_t size = piece.size();
-        if (size <= 2 || size > longest_ || size > sizeof lower) return std::nullopt;
+        if (size < 3 || size > kLongest) return std::nullopt;
+        char lower[kLongest];
         lower[0] = lower[size - 1] = '$';
         for (std::size_t i = 1; i + 1 < size; ++i) {
-            const char c = toLowerAscii(piece[i]);
-            if (!isWordCharacter(c)) return std::nullopt;
-            lower[i] = c;
+            const char c = piece[i];
+            if (c >= 'A' && c <= 'Z') lower[i] = static_cast<char>(c - 'A' + 'a');
+            else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) lower[i] = c;
+            else return std::nullopt;
         }
-        const auto found = index_.find(std::string_view(lower, size));
-        if (found == index_.end()) return std::nullopt;
-        return found->second;
+        for (const std::size_t i : byLengthAndLetter_[size][bucketOf(lower[1])]) {
+            if (replacements_[i].first == std::string_view(lower, size)) return i;
+        }
+        return std::nullopt;
     }
 
     // Which of the names from index first on occur in text.
     std::vector<char> in(std::string_view text, std::size_t first) const {
-        std::vector<char> present(count_, 0);
+        std::vector<char> present(replacements_.size(), 0);
         forEachPiece(text, [&](std::size_t sign, std::size_t close) {
             const auto index = at(text.substr(sign, close - sign + 1));
             if (index && *index >= first) present[*index] = 1;
@@ -69,9 +72,13 @@ public:
     }
 
 private:
-    std::unordered_map<std::string_view, std::size_t> index_;
-    std::size_t count_;
-    std::size_t longest_ = 0;
+    static constexpr std::size_t kLongest = 16;  // "$mydocument$" and the like are shorter
+    static constexpr std::size_t kBuckets = 27;  // the letters, and one for digits
+    static std::size_t bucketOf(char lower) { return (lower >= 'a' && lower <= 'z') ? lower - 'a' : 26; }
+
+    const Replacements& replacements_;
+    // Indices of the names by their length and the letter after their "$".
+    std::array<std::array<std::vector<std::size_t>, kBuckets>, kLongest + 1> byLengthAndLetter_;
 };
 
 bool isWordOnly(std::string_view value) {
