@@ -50,6 +50,7 @@ public:
 private:
     // Position of the next c at or after pos_, or the size when there is none.
     std::size_t find(char c) const {
+        if (pos_ >= content_.size()) return content_.size();  // an empty view may have no data at all
         const void* hit = std::memchr(content_.data() + pos_, c, content_.size() - pos_);
         return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - content_.data()) : content_.size();
     }
