@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/text.h"
 #include "storage/paths.h"
-#include "storage/text.h"
 
 namespace kirvo {
 

@@ -5,7 +5,7 @@
 
 #include <iosfwd>
 
-#include "main/prompter.h"
+#include "pipeline/prompter.h"
 
 namespace kirvo {
 

@@ -4,8 +4,8 @@
 
 #include "main/console_prompter.h"
 #include "main/counting_prompter.h"
-#include "main/log_text.h"
 #include "main/start_up.h"
+#include "pipeline/log_text.h"
 #include "platform/instance_channel.h"
 #include "platform/process.h"
 #include "storage/program_paths.h"

@@ -3,7 +3,7 @@
 // Passes every message on and counts them, so that command mode can tell a
 // run that a message stopped from one that went through.
 
-#include "main/prompter.h"
+#include "pipeline/prompter.h"
 
 namespace kirvo {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "main/version.h"
+#include "pipeline/version.h"
 #include "platform/os.h"
 #include "storage/file_utils.h"
 #include "storage/program_paths.h"

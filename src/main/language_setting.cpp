@@ -1,10 +1,10 @@
-#include "main/string_table.h"
-#include "storage/ini_store.h"
+#include "pipeline/string_table.h"
+#include "storage/settings_keys.h"
 
 namespace kirvo {
 
 int ReadLanguageOffset(const std::string& settingsFile) {
-    return LanguageOffsetFor(ReadIniString("Setting", "Language", "English", settingsFile));
+    return LanguageOffsetFor(readString(settings::Language, settingsFile));
 }
 
 }  // namespace kirvo

@@ -16,8 +16,8 @@ namespace {
 // expanded (with the current configuration and the target file).
 bool namesExistingFile(const std::string& entry, const AppState& state) {
     std::string currentConfiguration;
-    const std::string expanded =
-        ExpandMacros(ExpandSystemMacros(entry), false, false, currentConfiguration, state.TargetFile);
+    const std::string expanded = ExpandMacros(ExpandSystemMacros(entry), false, false, currentConfiguration,
+                                              state.TargetFile, state.SettingsFile);
     return blnFileExists(expanded);
 }
 

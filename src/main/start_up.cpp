@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "main/program_lists.h"
-#include "main/string_table.h"
 #include "pipeline/compile_run.h"
 #include "pipeline/play.h"
+#include "pipeline/string_table.h"
 #include "storage/file_utils.h"
 #include "storage/program_paths.h"
 #include "storage/settings_keys.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "main/command_line.h"
-#include "main/prompter.h"
 #include "pipeline/process_runner.h"
+#include "pipeline/prompter.h"
 #include "storage/app_state.h"
 
 namespace kirvo {

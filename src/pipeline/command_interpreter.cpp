@@ -46,9 +46,13 @@ void DosCommandCreate(const std::string& configurationFile, const std::string& s
     const std::string parameters = scriptFile;
 #endif
     clsExecute runner;
-    ProcessId handle = 0;
-    int exitCode = 0;
-    runner.ShellX(program, parameters, "", handle, exitCode, show, owner, true, pump, true);
+    runner.ShellX({.program = program,
+                   .parameters = parameters,
+                   .showCommand = show,
+                   .owner = owner,
+                   .wait = true,
+                   .pump = pump,
+                   .console = true});
 }
 
 }  // namespace kirvo

@@ -5,19 +5,19 @@
 #include <system_error>
 #include <vector>
 
-#include "main/log_text.h"
-#include "main/string_table.h"
 #include "pipeline/command_interpreter.h"
 #include "pipeline/file_filter.h"
+#include "pipeline/log_text.h"
 #include "pipeline/macros.h"
 #include "pipeline/play.h"
 #include "pipeline/required_tools.h"
+#include "pipeline/string_table.h"
 #include "pipeline/unexpected_error.h"
+#include "platform/text.h"
 #include "storage/file_utils.h"
 #include "storage/paths.h"
 #include "storage/program_paths.h"
 #include "storage/settings_keys.h"
-#include "storage/text.h"
 
 namespace kirvo {
 
@@ -146,7 +146,7 @@ private:
 
         // The window form names the current configuration by "".
         std::string macroConfiguration = windowForm() ? std::string() : c;
-        script = ExpandMacros(script, true, shortNames, macroConfiguration, target());
+        script = ExpandMacros(script, true, shortNames, macroConfiguration, target(), context_.state.SettingsFile);
 
         const bool step = windowForm() && readFlag(configuration::StepModeInCompile, c);
         if (step) script = replaceAll(script, "\n", "\n" + pauseLine() + "\n");
@@ -157,7 +157,6 @@ private:
             // All of MML000 to MML999 taken: none of them may be deleted, so
             // the script runs with $temp$ left as written.
             if (!blnFileExists(candidate)) {
-                blnDeleteFile(candidate);
                 script = replaceAllNoCase(script, kTempMacro, FileName(candidate));
                 temp = candidate;
             }
@@ -243,7 +242,7 @@ std::optional<std::string> commandModeConfiguration(const std::string& file, con
     if (lngGetConfigByExtension(file, name, context.state.SettingsFile) == kFilterConfigurationFound) {
         return ConfigurationFile(name);
     }
-    return ConfigurationPath(true);
+    return ConfigurationPath(true, context.state.SettingsFile);
 }
 
 }  // namespace
@@ -260,7 +259,7 @@ std::int32_t DoCompile2(const std::string& file, const std::string& preset, bool
 
 void CMD_DoCompile(CompileContext& context, bool& Compiling) {
     const auto showConfigurationName = [&] {
-        if (context.hooks) context.hooks->showStatus(ConfigurationPath(false));
+        if (context.hooks) context.hooks->showStatus(ConfigurationPath(false, context.state.SettingsFile));
     };
     if (!blnFileExists(context.state.TargetFile)) {
         showConfigurationName();
@@ -268,7 +267,7 @@ void CMD_DoCompile(CompileContext& context, bool& Compiling) {
     }
     if (Compiling) return;
     Compiling = true;
-    CompileRun(context, Form::Window, ConfigurationPath(true), false).run();
+    CompileRun(context, Form::Window, ConfigurationPath(true, context.state.SettingsFile), false).run();
     Compiling = false;
     showConfigurationName();
 }

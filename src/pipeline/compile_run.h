@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "main/prompter.h"
 #include "pipeline/process_runner.h"
+#include "pipeline/prompter.h"
 #include "storage/app_state.h"
 
 namespace kirvo {

@@ -2,11 +2,11 @@
 
 #include <vector>
 
+#include "platform/text.h"
 #include "storage/file_utils.h"
 #include "storage/paths.h"
 #include "storage/program_paths.h"
 #include "storage/settings_keys.h"
-#include "storage/text.h"
 
 namespace kirvo {
 

@@ -1,13 +1,13 @@
-#include "main/log_text.h"
+#include "pipeline/log_text.h"
 
 #include <fstream>
 #include <iterator>
 
-#include "main/string_table.h"
+#include "pipeline/string_table.h"
 #include "platform/fs_path.h"
+#include "platform/text.h"
 #include "storage/file_utils.h"
 #include "storage/program_paths.h"
-#include "storage/text.h"
 
 namespace kirvo {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "storage/text.h"
+#include "platform/text.h"
 
 namespace kirvo {
 

@@ -28,10 +28,12 @@ MacroEnvironment nativeMacroEnvironment();
 std::string ExpandSystemMacros(std::string_view text);
 std::string ExpandSystemMacros(std::string_view text, const MacroEnvironment& environment);
 
-// All macros. configurationFile "" means the current configuration, and the
-// variable then receives its path. targetFile is the program's target file.
+// All macros. configurationFile "" means the current configuration of
+// settingsFile, and the variable then receives its path. targetFile is the
+// program's target file.
 std::string ExpandMacros(std::string_view text, bool shortFolders, bool shortNames,
-                         std::string& configurationFile, const std::string& targetFile);
+                         std::string& configurationFile, const std::string& targetFile,
+                         const std::string& settingsFile);
 // The same with the console path (Configure/Console, unexpanded) given instead
 // of read from a configuration file.
 std::string ExpandMacros(std::string_view text, bool shortFolders, bool shortNames,

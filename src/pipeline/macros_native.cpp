@@ -32,10 +32,11 @@ std::string ExpandSystemMacros(std::string_view text) {
 }
 
 std::string ExpandMacros(std::string_view text, bool shortFolders, bool shortNames,
-                         std::string& configurationFile, const std::string& targetFile) {
+                         std::string& configurationFile, const std::string& targetFile,
+                         const std::string& settingsFile) {
     // Without a "$" nothing is read, not even the current configuration's name.
     if (text.find('$') == std::string_view::npos) return std::string(text);
-    if (configurationFile.empty()) configurationFile = ConfigurationPath(true);
+    if (configurationFile.empty()) configurationFile = ConfigurationPath(true, settingsFile);
     const std::string console = readString(configuration::Console, configurationFile);
     return ExpandMacros(text, shortFolders, shortNames, console, targetFile, nativeMacroEnvironment());
 }

@@ -1,8 +1,8 @@
 #include "pipeline/play.h"
 
-#include "main/string_table.h"
 #include "pipeline/macros.h"
 #include "pipeline/process_runner.h"
+#include "pipeline/string_table.h"
 #include "pipeline/unexpected_error.h"
 #include "storage/file_utils.h"
 #include "storage/paths.h"
@@ -17,7 +17,7 @@ constexpr int kPlayerNotFound = 307;
 constexpr int kCannotOpenWithAssociated = 509;
 
 void play(std::string& configurationFile, const PlayContext& context) {
-    if (configurationFile.empty()) configurationFile = ConfigurationPath(true);
+    if (configurationFile.empty()) configurationFile = ConfigurationPath(true, context.state.SettingsFile);
     const std::string& c = configurationFile;
     if (!readFlag(configuration::UseGUIInPlay, c)) return;
     const std::string player = ExpandSystemMacros(readString(configuration::Player, c));
@@ -31,11 +31,13 @@ void play(std::string& configurationFile, const PlayContext& context) {
         context.prompter.MsgBoxCheck(0, path + "\n" + LoadResString(message, context.state.LanguageOffset),
                                      kButtonsInfoOk);
     };
-    int exitCode = 0;
     // A start that fails is said, so that playing never silently does nothing.
     if (readFlag(configuration::UseAssociated, c)) {
-        if (!RunProgram(context.state, file, "", "", show, 0, false, exitCode)) report(file, kCannotOpenWithAssociated);
-    } else if (!blnFileExists(player) || !RunProgram(context.state, player, file, "", show, 0, false, exitCode)) {
+        if (!RunProgram(context.state, {.program = file, .showCommand = show}).started) {
+            report(file, kCannotOpenWithAssociated);
+        }
+    } else if (!blnFileExists(player) ||
+               !RunProgram(context.state, {.program = player, .parameters = file, .showCommand = show}).started) {
         report(player, kPlayerNotFound);
     }
 }
@@ -43,7 +45,7 @@ void play(std::string& configurationFile, const PlayContext& context) {
 // position 0: the associated program; k: the player at PlayerList position k.
 void choosePlayer(int position, const AppState& state, const std::function<void()>& viewUpdatePlayer) {
     if (position < 0 || position > static_cast<int>(state.PlayerList.size())) return;  // no such menu item
-    const std::string file = ConfigurationPath(true);
+    const std::string file = ConfigurationPath(true, state.SettingsFile);
     if (position == 0) {
         writeFlag(configuration::UseAssociated, true, file);
     } else {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "main/prompter.h"
+#include "pipeline/prompter.h"
 #include "storage/app_state.h"
 
 namespace kirvo {

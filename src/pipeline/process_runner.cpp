@@ -71,27 +71,26 @@ std::vector<std::string> ParameterArguments(const std::string& parameters) {
     return {parameters};
 }
 
-bool clsExecute::ShellX(const std::string& program, const std::string& parameters, const std::string& workingFolder,
-                        ProcessId& processHandle, int& exitCode, int showCommand, WindowHandle owner, bool wait,
-                        const EventPump& pump, bool console) {
+ShellResult clsExecute::ShellX(const ShellRequest& request) {
     // What we wait for leads a process group of its own, so that stopping it
     // reaches everything it has started.
     std::optional<ProcessId> started =
-        shellOpen({program, ParameterArguments(parameters), workingFolder, showCommand, console, owner, wait});
+        shellOpen({request.program, ParameterArguments(request.parameters), request.workingFolder,
+                   request.showCommand, request.console, request.owner, request.wait});
     if (!started) {
         // The plain start: the path alone in a normal window, in the current folder.
-        started = platform::spawnProgram({program, {}, "", platform::kShowNormal, console, 0, wait});
+        started = platform::spawnProgram({request.program, {}, "", platform::kShowNormal, request.console, 0,
+                                          request.wait});
     }
-    if (!started) {
-        processHandle = 0;
-        return false;
-    }
-    processHandle = *started;
-    if (wait) {
-        waitForProcess(*started, exitCode, pump);
+    ShellResult result;
+    if (!started) return result;
+    result.started = true;
+    result.handle = *started;
+    if (request.wait) {
+        waitForProcess(*started, result.exitCode, request.pump);
         platform::releaseProcess(*started);
     }
-    return true;
+    return result;
 }
 
 void clsExecute::waitForProcess(ProcessId process, int& exitCode, const EventPump& pump) const {
@@ -113,22 +112,18 @@ void clsExecute::waitForProcess(ProcessId process, int& exitCode, const EventPum
     }
 }
 
-bool RunProgram(AppState& state, const std::string& program, const std::string& parameters,
-                const std::string& workingFolder, int showCommand, WindowHandle owner, bool wait, int& exitCode,
-                const EventPump& pump) {
+ShellResult RunProgram(AppState& state, const ShellRequest& request) {
     clsExecute runner;
-    ProcessId handle = 0;
-    const bool started =
-        runner.ShellX(program, parameters, workingFolder, handle, exitCode, showCommand, owner, wait, pump);
-    if (started && state.WindowMode) {
+    const ShellResult result = runner.ShellX(request);
+    if (result.started && state.WindowMode) {
         ProgramRecord record;
-        record.Name = FileName(program);
-        record.Command = program;
-        record.ProcessHandle = handle;
+        record.Name = FileName(request.program);
+        record.Command = request.program;
+        record.ProcessHandle = result.handle;
         record.WindowState = 0;  // only Name, Command and the handle are known
         state.StartedPrograms.push_back(record);
     }
-    return started;
+    return result;
 }
 
 void EndWaitedPrograms() {

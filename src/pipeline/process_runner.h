@@ -26,6 +26,29 @@ std::vector<std::string> ParameterArguments(const std::string& parameters);
 // 3 -> 3 (maximize), anything else -> 1 (normal).
 int ShowCommandFromState(int windowState);
 
+// What to start, and how. Every member has an initializer, so that callers
+// name only what they set.
+struct ShellRequest {
+    std::string program{};        // a program, a document or a URL
+    std::string parameters{};     // one text; see ParameterArguments
+    std::string workingFolder{};  // "" keeps the current folder
+    int showCommand = platform::kShowNormal;
+    WindowHandle owner = 0;
+    bool wait = false;  // wait until the program ends
+    EventPump pump{};   // runs between the steps of a wait; may be empty
+    // A console program: it gets a terminal window when the show command asks
+    // for one and a display is present.
+    bool console = false;
+};
+
+struct ShellResult {
+    bool started = false;
+    ProcessId handle = 0;  // 0 when nothing started
+    // Set by a wait alone: the program's exit code, or kStillActive when the
+    // wait ended first.
+    int exitCode = 0;
+};
+
 class clsExecute {
 public:
     // Ends a running wait of ShellX at its next step (the pump may set it).
@@ -35,18 +58,12 @@ public:
     // Starts a program (an executable file or a program on PATH, with the
     // parameters) or opens a document or URL with its associated program.
     // When that fails, the program path alone is started in a normal window.
-    // Returns whether anything started; processHandle receives its id (0 when
-    // nothing started). With wait, the pump runs between waits of at most
-    // 100 ms until the program ends or Terminated is set; exitCode then holds
-    // its exit code, or kStillActive when the wait ended first. A program
-    // waited for leads a process group of its own (POSIX), and a request to
-    // stop this program during the wait (Ctrl+C, SIGTERM) ends that group
-    // before this program ends (see platform/stop_request.h). console marks
-    // a console program that gets a terminal window when the show command
-    // asks for one and a display is present.
-    bool ShellX(const std::string& program, const std::string& parameters, const std::string& workingFolder,
-                ProcessId& processHandle, int& exitCode, int showCommand, WindowHandle owner, bool wait,
-                const EventPump& pump = {}, bool console = false);
+    // With wait, the pump runs between waits of at most 100 ms until the
+    // program ends or Terminated is set. A program waited for leads a process
+    // group of its own (POSIX), and a request to stop this program during the
+    // wait (Ctrl+C, SIGTERM) ends that group before this program ends (see
+    // platform/stop_request.h).
+    ShellResult ShellX(const ShellRequest& request);
 
 private:
     void waitForProcess(ProcessId process, int& exitCode, const EventPump& pump) const;
@@ -54,9 +71,7 @@ private:
 
 // ShellX through a fresh clsExecute; in window mode a started program is
 // appended to state.StartedPrograms so the launcher can end it at exit.
-bool RunProgram(AppState& state, const std::string& program, const std::string& parameters,
-                const std::string& workingFolder, int showCommand, WindowHandle owner, bool wait, int& exitCode,
-                const EventPump& pump = {});
+ShellResult RunProgram(AppState& state, const ShellRequest& request);
 
 // Ends every program a ShellX wait is waiting for, with everything it has
 // started: asked to end, killed after a grace time of 2 s when anything of it

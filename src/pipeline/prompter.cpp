@@ -1,4 +1,4 @@
-#include "main/prompter.h"
+#include "pipeline/prompter.h"
 
 #include "storage/program_paths.h"
 

@@ -1,6 +1,6 @@
 #include "pipeline/required_tools.h"
 
-#include "main/string_table.h"
+#include "pipeline/string_table.h"
 #include "storage/file_utils.h"
 #include "storage/paths.h"
 #include "storage/settings_keys.h"

@@ -1,4 +1,4 @@
-#include "main/version.h"
+#include "pipeline/version.h"
 
 namespace kirvo {
 

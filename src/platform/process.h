@@ -19,8 +19,7 @@
 
 namespace kirvo {
 
-// The same type as in storage/app_state.h: the process id on POSIX, a HANDLE
-// on Windows.
+// A platform process handle: the process id on POSIX, a HANDLE on Windows.
 using ProcessId = std::intptr_t;
 
 namespace platform {

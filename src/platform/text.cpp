@@ -1,4 +1,4 @@
-#include "storage/text.h"
+#include "platform/text.h"
 
 #include <algorithm>
 

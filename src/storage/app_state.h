@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/process.h"
+
 namespace kirvo {
 
-// A platform process handle: the process id on POSIX, a HANDLE on Windows.
-using ProcessId = std::intptr_t;
 // An owner window as the user interface knows it; 0 for none.
 using WindowHandle = std::uintptr_t;
 

@@ -7,7 +7,7 @@
 
 #include "platform/fs_path.h"
 #include "platform/os.h"
-#include "storage/text.h"
+#include "platform/text.h"
 
 namespace kirvo {
 namespace fs = std::filesystem;

@@ -1,7 +1,7 @@
 #include "storage/ini_document.h"
 
+#include "platform/text.h"
 #include "storage/ini_codec.h"
-#include "storage/text.h"
 
 namespace kirvo::ini {
 namespace {

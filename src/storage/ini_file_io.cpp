@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/fs_path.h"
-#include "storage/text.h"
+#include "platform/text.h"
 
 namespace kirvo::ini {
 namespace {

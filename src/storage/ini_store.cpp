@@ -1,11 +1,11 @@
 #include "storage/ini_store.h"
 
 #include "platform/fs_path.h"
+#include "platform/text.h"
 #include "storage/ini_codec.h"
 #include "storage/ini_document.h"
 #include "storage/ini_file_io.h"
 #include "storage/ini_lines.h"
-#include "storage/text.h"
 
 namespace kirvo {
 namespace ini {

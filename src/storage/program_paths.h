@@ -26,8 +26,9 @@ std::string programFolderFrom(std::string_view kirvoHome, std::string_view execu
 std::string SettingsFilePath();                      // ProgramFolder() + "Kirvo.ini"
 std::string ConfigurationFolder();                   // ProgramFolder() + "cfg" + separator
 std::string ConfigurationFile(std::string_view name);  // ConfigurationFolder() + name + ".ini"
-// full: the file of the current configuration (Setting/Default); else the name.
-std::string ConfigurationPath(bool full);
+// full: the file of the current configuration (Setting/Default of
+// settingsFile); else its name.
+std::string ConfigurationPath(bool full, const std::string& settingsFile);
 
 // Ordinary files (no folders, no hidden files) matching pattern, a path whose
 // last part may hold "*" and "?", in the order the file system reports them.

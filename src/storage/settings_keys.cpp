@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "storage/text.h"
+#include "platform/text.h"
 
 namespace kirvo {
 namespace {

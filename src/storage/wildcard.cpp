@@ -1,6 +1,6 @@
 #include "storage/wildcard.h"
 
-#include "storage/text.h"
+#include "platform/text.h"
 
 namespace kirvo {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "main/console_run.h"
 #include "main/entry.h"
-#include "main/widgets/application.h"
+#include "ui/common/application.h"
 
 int main(int argc, char** argv) {
     const kirvo::StartArguments start = kirvo::readStartArguments(argc, argv);

@@ -1,4 +1,4 @@
-#include "main/window_geometry.h"
+#include "view/window_geometry.h"
 
 namespace kirvo {
 

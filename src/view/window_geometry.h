@@ -5,6 +5,8 @@
 
 #include <optional>
 
+#include "view/key_codes.h"
+
 namespace kirvo {
 
 // Outer window position and size in twips.
@@ -21,15 +23,6 @@ struct ScreenSize {
     int width = 0;   // twips
     int height = 0;  // twips
 };
-
-inline constexpr int kKeyLeft = 37;
-inline constexpr int kKeyUp = 38;
-inline constexpr int kKeyRight = 39;
-inline constexpr int kKeyDown = 40;
-
-inline constexpr int kShiftMask = 1;
-inline constexpr int kCtrlMask = 2;
-inline constexpr int kAltMask = 4;
 
 // Missing values keep the current ones; then at most one correction, the first
 // that applies: top < 0, left < 0, top beyond the screen, left beyond the

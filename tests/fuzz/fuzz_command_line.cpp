@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "main/command_line.h"
+#include "platform/text.h"
 #include "storage/paths.h"
-#include "storage/text.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/text.h"
 #include "storage/ini_store.h"
-#include "storage/text.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "main/string_table.h"
 #include "pipeline/compile_run.h"
 #include "pipeline/pipeline_fixture.h"
+#include "pipeline/string_table.h"
 #include "storage/ini_store.h"
 
 #ifndef _WIN32  // the compiles run the POSIX shell fixtures

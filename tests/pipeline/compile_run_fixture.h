@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "main/string_table.h"
 #include "pipeline/compile_run.h"
 #include "pipeline/pipeline_fixture.h"
+#include "pipeline/string_table.h"
 
 namespace kirvo::test {
 

@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "main/string_table.h"
 #include "pipeline/command_interpreter.h"
 #include "pipeline/compile_run_fixture.h"
+#include "pipeline/string_table.h"
 #include "storage/file_utils.h"
 #include "support/scoped_current_folder.h"
 

@@ -29,17 +29,16 @@ TEST(EndWaitedPrograms, EndsTheWaitedProgramWithWhatItStartedAndTheWaitReturns) 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     bool stopped = false;
     clsExecute runner;
-    ProcessId handle = 0;
-    int exitCode = -1;
     const auto stopOnceRunning = [&] {
         if (stopped || (!fs::exists(folder + "/sleep.pid") && std::chrono::steady_clock::now() < deadline)) return;
         stopped = true;
         EndWaitedPrograms();
     };
-    ASSERT_TRUE(
-        runner.ShellX(kLongJob, folder, "", handle, exitCode, platform::kShowNormal, 0, true, stopOnceRunning));
+    const ShellResult run =
+        runner.ShellX({.program = kLongJob, .parameters = folder, .wait = true, .pump = stopOnceRunning});
+    ASSERT_TRUE(run.started);
     EXPECT_TRUE(stopped);
-    EXPECT_EQ(exitCode, 128 + SIGTERM);
+    EXPECT_EQ(run.exitCode, 128 + SIGTERM);
     const pid_t sleeper = std::atoi(test::TempProgramFolder::readFile(folder + "/sleep.pid").c_str());
     ASSERT_GT(sleeper, 0);
     EXPECT_FALSE(test::processRunning(sleeper));  // it was in the job's group and ended with it

@@ -1,4 +1,4 @@
-#include "main/log_text.h"
+#include "pipeline/log_text.h"
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "main/string_table.h"
+#include "pipeline/string_table.h"
 #include "support/temp_program_folder.h"
 
 namespace kirvo {

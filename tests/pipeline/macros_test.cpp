@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/text.h"
+#include "platform/text.h"
 
 namespace kirvo {
 namespace {

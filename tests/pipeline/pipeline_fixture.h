@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "main/prompter.h"
 #include "pipeline/command_interpreter.h"
+#include "pipeline/prompter.h"
 #include "storage/app_state.h"
 #include "storage/settings_keys.h"
 #include "support/scoped_env.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "main/string_table.h"
 #include "pipeline/pipeline_fixture.h"
+#include "pipeline/string_table.h"
 #include "storage/ini_store.h"
 
 namespace kirvo {

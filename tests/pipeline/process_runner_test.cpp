@@ -23,6 +23,16 @@ const std::string kExitCodeName = "exit-code";
 std::string exitCodeProgram(test::TempProgramFolder&) { return kBin + kExitCodeName; }
 #endif
 
+TEST(ShowCommandFromState, MapsMinimizedAndMaximizedAndEverythingElseToNormal) {
+    const struct {
+        int state;
+        int command;
+    } cases[] = {{0, 1}, {1, 1}, {4, 1}, {-1, 1}, {2, 6}, {3, 3}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ShowCommandFromState(c.state), c.command) << "state " << c.state;
+    }
+}
+
 TEST(ParameterArguments, AParameterTextIsOneArgumentQuotedOnlyWhereTheCommandLineNeedsIt) {
     struct Case {
         const char* parameters;
@@ -56,8 +66,13 @@ WaitedRun runAndWait(const std::string& program, const std::string& parameters =
                      const std::string& folder = "") {
     WaitedRun run;
     clsExecute runner;
-    run.started = runner.ShellX(program, parameters, folder, run.handle, run.exitCode, platform::kShowNormal, 0, true,
-                                [&] { ++run.pumpCalls; });
+    const ShellResult result = runner.ShellX(
+        {.program = program, .parameters = parameters, .workingFolder = folder, .wait = true, .pump = [&] {
+             ++run.pumpCalls;
+         }});
+    run.started = result.started;
+    run.handle = result.handle;
+    run.exitCode = result.exitCode;
     return run;
 }
 
@@ -152,15 +167,16 @@ TEST_F(RunnerTest, NothingThatCanStartGivesNoHandleAndNoRecord) {
     for (const std::string& program : programs) {
         AppState state;
         state.WindowMode = true;
-        int exitCode = 42;
-        EXPECT_FALSE(RunProgram(state, program, "a b", "", platform::kShowNormal, 0, false, exitCode)) << program;
+        const ShellResult unwaited = RunProgram(state, {.program = program, .parameters = "a b"});
+        EXPECT_FALSE(unwaited.started) << program;
+        EXPECT_EQ(unwaited.handle, 0) << program;
         EXPECT_TRUE(state.StartedPrograms.empty()) << program;
-        EXPECT_EQ(exitCode, 42) << program;  // written only by a wait
 
-        ProcessId handle = 99;
         clsExecute runner;
-        EXPECT_FALSE(runner.ShellX(program, "", "", handle, exitCode, platform::kShowNormal, 0, true));
-        EXPECT_EQ(handle, 0);
+        const ShellResult waited = runner.ShellX({.program = program, .wait = true});
+        EXPECT_FALSE(waited.started) << program;
+        EXPECT_EQ(waited.handle, 0) << program;
+        EXPECT_EQ(waited.exitCode, 0) << program;  // no wait ran
     }
 }
 
@@ -179,17 +195,15 @@ TEST(ShellXWait, EndsAsSoonAsTheProgramEnds) {
 
 TEST(ShellXWait, TerminatedFromThePumpEndsTheWait) {
     clsExecute runner;
-    ProcessId handle = 0;
-    int exitCode = -1;
     int pumpCalls = 0;
-    const bool started = runner.ShellX(kBin + "slow", "30", "", handle, exitCode, platform::kShowNormal, 0, true, [&] {
-        ++pumpCalls;
-        runner.terminate();
-    });
-    ASSERT_TRUE(started);
+    const ShellResult run = runner.ShellX({.program = kBin + "slow", .parameters = "30", .wait = true, .pump = [&] {
+                                               ++pumpCalls;
+                                               runner.terminate();
+                                           }});
+    ASSERT_TRUE(run.started);
     EXPECT_EQ(pumpCalls, 1);
-    EXPECT_EQ(exitCode, platform::kStillActive);
-    ::kill(static_cast<pid_t>(handle), SIGTERM);  // not reaped yet, so the id is still the sleeper's
+    EXPECT_EQ(run.exitCode, platform::kStillActive);
+    ::kill(static_cast<pid_t>(run.handle), SIGTERM);  // not reaped yet, so the id is still the sleeper's
 }
 
 #endif
@@ -204,7 +218,7 @@ TEST(RunProgram, RecordsOnlyInWindowMode) {
         // Each run ends before the test does: the batch file goes with the
         // temporary folder.
         const bool wait = !windowMode;
-        ASSERT_TRUE(RunProgram(state, program, "", "", platform::kShowNormal, 0, wait, exitCode));
+        ASSERT_TRUE(RunProgram(state, {.program = program, .wait = wait}).started);
         if (!windowMode) {
             EXPECT_TRUE(state.StartedPrograms.empty());
             continue;
@@ -225,8 +239,7 @@ TEST(RunProgram, RecordsOnlyInWindowMode) {
 TEST(TerminateProgram, EndsARecordedProgramAndLeavesNoZombie) {
     AppState state;
     state.WindowMode = true;
-    int exitCode = 0;
-    ASSERT_TRUE(RunProgram(state, kBin + "slow", "30", "", platform::kShowNormal, 0, false, exitCode));
+    ASSERT_TRUE(RunProgram(state, {.program = kBin + "slow", .parameters = "30"}).started);
     const ProcessId handle = state.StartedPrograms.at(0).ProcessHandle;
     EXPECT_TRUE(TerminateProgram(handle));
     EXPECT_FALSE(TerminateProgram(handle));  // released: never signalled again

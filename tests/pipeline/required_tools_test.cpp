@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "main/string_table.h"
 #include "pipeline/pipeline_fixture.h"
+#include "pipeline/string_table.h"
 
 namespace kirvo {
 namespace {

@@ -1,4 +1,4 @@
-#include "main/string_table.h"
+#include "pipeline/string_table.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 
 #include "platform/fs_path.h"
 #include "platform/os.h"
-#include "storage/text.h"
+#include "platform/text.h"
 #include "support/temp_program_folder.h"
 
 namespace kirvo::platform {

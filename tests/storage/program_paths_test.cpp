@@ -67,13 +67,17 @@ TEST(ProgramPaths, ProgramFolderChoiceFallsBackToTheUserFolder) {
     EXPECT_TRUE(fs::is_directory(user + sep + "kirvo"));  // created on demand
 }
 
-TEST(ProgramPaths, ConfigurationPathReadsTheDefaultOfTheSettingsFile) {
+TEST(ProgramPaths, ConfigurationPathReadsTheDefaultOfTheGivenSettingsFile) {
     TempProgramFolder temp;
-    EXPECT_EQ(ConfigurationPath(true), temp.folder() + "cfg" + sep + ".ini");
-    EXPECT_EQ(ConfigurationPath(false), "");
-    temp.writeFile("Kirvo.ini", "[Setting]\nDefault=PMD Standard\n");
-    EXPECT_EQ(ConfigurationPath(true), temp.folder() + "cfg" + sep + "PMD Standard.ini");
-    EXPECT_EQ(ConfigurationPath(false), "PMD Standard");
+    // The program's own settings file names another configuration: only the
+    // file the caller chose counts.
+    temp.writeFile("Kirvo.ini", "[Setting]\nDefault=Other\n");
+    const std::string chosen = temp.path("chosen.ini");
+    EXPECT_EQ(ConfigurationPath(true, chosen), temp.folder() + "cfg" + sep + ".ini");
+    EXPECT_EQ(ConfigurationPath(false, chosen), "");
+    temp.writeFile("chosen.ini", "[Setting]\nDefault=PMD Standard\n");
+    EXPECT_EQ(ConfigurationPath(true, chosen), temp.folder() + "cfg" + sep + "PMD Standard.ini");
+    EXPECT_EQ(ConfigurationPath(false, chosen), "PMD Standard");
 }
 
 class ListFilesTest : public ::testing::Test {

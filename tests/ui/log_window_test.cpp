@@ -8,9 +8,9 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-#include "main/widgets/window_helpers.h"
 #include "storage/ini_store.h"
 #include "support/temp_program_folder.h"
+#include "ui/common/window_helpers.h"
 
 namespace kirvo {
 namespace {

@@ -1,4 +1,4 @@
-#include "main/widgets/message_boxes.h"
+#include "ui/common/message_boxes.h"
 
 #include <gtest/gtest.h>
 

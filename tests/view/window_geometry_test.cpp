@@ -1,5 +1,4 @@
-#include "main/window_geometry.h"
-#include "pipeline/process_runner.h"
+#include "view/window_geometry.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +12,6 @@ static void PrintTo(const WindowRect& r, std::ostream* os) {
 namespace {
 
 constexpr ScreenSize kScreen{12000, 9000};
-
-TEST(ShowCommandFromState, MapsMinimizedAndMaximizedAndEverythingElseToNormal) {
-    const struct {
-        int state;
-        int command;
-    } cases[] = {{0, 1}, {1, 1}, {4, 1}, {-1, 1}, {2, 6}, {3, 3}};
-    for (const auto& c : cases) {
-        EXPECT_EQ(ShowCommandFromState(c.state), c.command) << "state " << c.state;
-    }
-}
 
 TEST(PlaceWindow, MissingValuesKeepTheCurrentOnes) {
     const WindowRect current{100, 200, 3000, 2000};

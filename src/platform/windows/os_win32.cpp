@@ -6,9 +6,9 @@
 #include <atomic>
 #include <string_view>
 
+#include "platform/text.h"
 #include "platform/windows/path_text.h"
 #include "platform/windows/wide.h"
-#include "storage/text.h"
 
 namespace kirvo::platform {
 namespace {

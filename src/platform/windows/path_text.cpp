@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "platform/os.h"
-#include "storage/text.h"
+#include "platform/text.h"
 
 namespace kirvo::platform {
 

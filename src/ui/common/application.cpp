@@ -1,4 +1,4 @@
-#include "main/widgets/application.h"
+#include "ui/common/application.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -8,9 +8,9 @@
 
 #include "main/counting_prompter.h"
 #include "main/start_up.h"
-#include "main/widgets/instance_guard.h"
-#include "main/widgets/message_boxes.h"
 #include "storage/program_paths.h"
+#include "ui/common/instance_guard.h"
+#include "ui/common/message_boxes.h"
 #include "ui/log/log_window.h"
 
 namespace kirvo {

@@ -1,4 +1,4 @@
-#include "main/widgets/instance_guard.h"
+#include "ui/common/instance_guard.h"
 
 #ifdef _WIN32
 #include <QWinEventNotifier>

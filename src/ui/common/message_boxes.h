@@ -3,7 +3,7 @@
 // Message boxes for the Prompter port, and the conversion between widgets and
 // the core's owner-window handles.
 
-#include "main/prompter.h"
+#include "pipeline/prompter.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "main/widgets/window_helpers.h"
+#include "ui/common/window_helpers.h"
 
 #include <algorithm>
 #include <cmath>

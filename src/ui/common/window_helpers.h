@@ -1,15 +1,15 @@
 #pragma once
 
 // The window helpers on real widgets: twips placement and keyboard
-// move/resize, always-on-top, property setters that never fail, and the key
-// codes the keyboard rules use.
+// move/resize, always-on-top, property setters that never fail, and the
+// mapping of Qt's keys to the key codes the keyboard rules use.
 
 #include <optional>
 
 #include <Qt>
 #include <QString>
 
-#include "main/window_geometry.h"
+#include "view/window_geometry.h"
 
 class QObject;
 class QWidget;
@@ -46,9 +46,5 @@ void SetEnabled(QObject* object, bool enabled);
 int keyCodeFromQt(int qtKey);
 // 1 Shift + 2 Ctrl + 4 Alt.
 int shiftStateFromQt(Qt::KeyboardModifiers modifiers);
-
-inline constexpr int kKeyEscape = 27;
-inline constexpr int kKeyF1 = 112;
-inline constexpr int kKeyF12 = 123;
 
 }  // namespace kirvo

@@ -1,30 +1,18 @@
 #include "ui/log/log_window.h"
 
-#include <string>
-
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-#include "main/log_text.h"
-#include "main/widgets/window_helpers.h"
-#include "storage/ini_store.h"
-#include "storage/settings_keys.h"
+#include "pipeline/log_text.h"
+#include "ui/common/window_helpers.h"
 
 namespace kirvo {
 
-namespace {
-
-bool isFunctionKey(int keyCode) {
-    return keyCode >= kKeyF1 && keyCode <= kKeyF12;
-}
-
-}  // namespace
-
 frmResult::frmResult(AppState& state, std::function<void()> unloadAll, QWidget* parent)
-    : QWidget(parent, Qt::Window), state_(state), unloadAll_(std::move(unloadAll)) {
+    : QWidget(parent, Qt::Window), state_(state), rules_(state), unloadAll_(std::move(unloadAll)) {
     setWindowTitle(QStringLiteral("Log Window - Kirvo"));
     txtText = new QPlainTextEdit(this);
     txtText->setObjectName(QStringLiteral("txtText"));
@@ -51,11 +39,7 @@ void frmResult::ShowResult(int status) {
 }
 
 void frmResult::Form_Load() {
-    if (loaded_) return;
-    loaded_ = true;
-    const std::string& ini = state_.SettingsFile;
-    PlaceWindow(this, readInt(settings::LogWindowLeft, ini), readInt(settings::LogWindowTop, ini),
-                readInt(settings::LogWindowWidth, ini), readInt(settings::LogWindowHeight, ini));
+    if (const auto r = rules_.Form_Load()) PlaceWindow(this, r->left, r->top, r->width, r->height);
 }
 
 void frmResult::Form_Activate() {
@@ -63,40 +47,36 @@ void frmResult::Form_Activate() {
 }
 
 void frmResult::Form_Deactivate() {
-    if (readFlag(settings::AutoCloseInLogWindow, state_.SettingsFile)) hide();
+    apply(rules_.Form_Deactivate());
 }
 
 bool frmResult::Form_KeyDown(QKeyEvent* e) {
-    int keyCode = keyCodeFromQt(e->key());
-    const int shift = shiftStateFromQt(e->modifiers());
-    if (blnKeyboardMoveResize(this, keyCode, shift, true)) return true;
-    return txtText_KeyDown(keyCode, shift);
+    const LogWindowKeyAnswer answer = rules_.Form_KeyDown(keyCodeFromQt(e->key()), shiftStateFromQt(e->modifiers()),
+                                                          windowRectTwips(this), primaryScreenTwips());
+    apply(answer.action, answer.placed);
+    return answer.used;
 }
 
-bool frmResult::txtText_KeyDown(int keyCode, int shift) {
-    if (keyCode != kKeyEscape && !isFunctionKey(keyCode)) return false;
-    if (shift == 0) {
-        if (state_.WindowMode) {
-            hide();
-        } else {
-            close();
-        }
-        return true;
-    }
-    if (shift == kAltMask) return false;
-    if (keyCode == kKeyEscape) {
-        Form_Deactivate();
-    } else {
+// The answers to a key or a deactivation.
+void frmResult::apply(LogWindowAction action, const WindowRect& placed) {
+    switch (action) {
+    case LogWindowAction::Close:
+        close();
+        break;
+    case LogWindowAction::Reload:
         ShowResult(0);
+        break;
+    case LogWindowAction::Hide:
+        hide();
+        break;
+    case LogWindowAction::Move:
+    case LogWindowAction::Resize:
+        setWindowRectTwips(this, placed);
+        break;
+    case LogWindowAction::None:
+    case LogWindowAction::UnloadAll:  // an answer of the unload alone
+        break;
     }
-    return true;
-}
-
-void frmResult::savePlacement() {
-    const WindowRect r = windowRectTwips(this);
-    WriteIniStrings({iniWrite(settings::LogWindowTop, r.top), iniWrite(settings::LogWindowLeft, r.left),
-                     iniWrite(settings::LogWindowWidth, r.width), iniWrite(settings::LogWindowHeight, r.height)},
-                    state_.SettingsFile);
 }
 
 bool frmResult::event(QEvent* e) {
@@ -126,24 +106,12 @@ void frmResult::showEvent(QShowEvent* e) {
 }
 
 void frmResult::closeEvent(QCloseEvent* e) {
-    // A window that was never loaded has no placement of its own to keep.
-    if (loaded_ && !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
-        savePlacement();
-    }
-    if (!state_.WindowMode) {
-        e->accept();
-        if (!unloading_) {
-            unloading_ = true;
-            if (unloadAll_) unloadAll_();
-        }
-        return;
-    }
-    if (!state_.Terminating) {
-        e->ignore();
-        hide();
-        return;
-    }
-    e->accept();
+    const bool normal = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    const LogWindowAction action = rules_.Form_Unload(normal ? std::optional(windowRectTwips(this)) : std::nullopt);
+    // Hide cancels the unload: the window and its text stay.
+    e->setAccepted(action != LogWindowAction::Hide);
+    if (action == LogWindowAction::Hide) hide();
+    if (action == LogWindowAction::UnloadAll && unloadAll_) unloadAll_();
 }
 
 }  // namespace kirvo

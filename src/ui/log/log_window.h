@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "storage/app_state.h"
+#include "view/log_window_rules.h"
 
 class QPlainTextEdit;
 
@@ -38,13 +39,11 @@ private:
     void Form_Deactivate();
     // True when the key was used and must go no further.
     bool Form_KeyDown(QKeyEvent* e);
-    bool txtText_KeyDown(int keyCode, int shift);
-    void savePlacement();
+    void apply(LogWindowAction action, const WindowRect& placed = {});
 
     AppState& state_;
+    LogWindowRules rules_;
     std::function<void()> unloadAll_;
-    bool loaded_ = false;
-    bool unloading_ = false;
 };
 
 }  // namespace kirvo

@@ -1,0 +1,154 @@
+#include "view/log_window_rules.h"
+
+#include <gtest/gtest.h>
+
+#include "storage/ini_store.h"
+#include "support/temp_program_folder.h"
+
+namespace kirvo {
+namespace {
+
+using Action = LogWindowAction;
+
+constexpr ScreenSize kScreen{12000, 9000};
+constexpr WindowRect kAt{3000, 3000, 4000, 3000};
+constexpr int kKeyA = 65;
+constexpr int kKeyF5 = 116;
+
+class LogWindowRulesTest : public ::testing::Test {
+protected:
+    LogWindowRulesTest() { state_.SettingsFile = home_.path("Kirvo.ini"); }
+
+    void setAutoClose(const char* value) { WriteIniString("ResultWindow", "AutoClose", value, state_.SettingsFile); }
+    std::string stored(const char* key) { return ReadIniString("ResultWindow", key, "<none>", state_.SettingsFile); }
+
+    test::TempProgramFolder home_;
+    AppState state_;
+    LogWindowRules rules_{state_};
+};
+
+TEST_F(LogWindowRulesTest, KeysAnswerByKeyShiftModeAndAutoClose) {
+    const struct {
+        const char* what;
+        int key, shift;
+        bool windowMode, autoClose;
+        Action action;
+        bool used;
+    } cases[] = {
+        {"Esc hides in window mode", kKeyEscape, 0, true, false, Action::Hide, true},
+        {"Esc closes in command mode", kKeyEscape, 0, false, false, Action::Close, true},
+        {"F1 like Esc", kKeyF1, 0, true, false, Action::Hide, true},
+        {"F12 like Esc", kKeyF12, 0, false, false, Action::Close, true},
+        {"Shift+F5 reloads", kKeyF5, kShiftMask, true, false, Action::Reload, true},
+        {"Ctrl+F5 reloads, also in command mode", kKeyF5, kCtrlMask, false, false, Action::Reload, true},
+        {"Ctrl+Shift+Alt+F12 reloads", kKeyF12, kCtrlMask | kShiftMask | kAltMask, true, false, Action::Reload, true},
+        {"Shift+Esc without AutoClose: used, nothing done", kKeyEscape, kShiftMask, true, false, Action::None, true},
+        {"Ctrl+Esc with AutoClose hides", kKeyEscape, kCtrlMask, true, true, Action::Hide, true},
+        {"Ctrl+Alt+Esc with AutoClose hides in command mode", kKeyEscape, kCtrlMask | kAltMask, false, true,
+         Action::Hide, true},
+        {"Alt+Esc goes on", kKeyEscape, kAltMask, false, true, Action::None, false},
+        {"Alt+F5 goes on", kKeyF5, kAltMask, true, false, Action::None, false},
+        {"a letter goes on", kKeyA, 0, false, false, Action::None, false},
+        {"the key before F1 goes on", kKeyF1 - 1, 0, false, false, Action::None, false},
+        {"the key after F12 goes on", kKeyF12 + 1, 0, false, false, Action::None, false},
+        {"Shift+cursor key goes on (selection)", kKeyLeft, kShiftMask, true, false, Action::None, false},
+    };
+    for (const auto& c : cases) {
+        state_.WindowMode = c.windowMode;
+        setAutoClose(c.autoClose ? "1" : "0");
+        const LogWindowKeyAnswer answer = rules_.Form_KeyDown(c.key, c.shift, kAt, kScreen);
+        EXPECT_EQ(answer.action, c.action) << c.what;
+        EXPECT_EQ(answer.used, c.used) << c.what;
+    }
+}
+
+TEST_F(LogWindowRulesTest, CtrlCursorKeysMoveAndCtrlShiftCursorKeysResize) {
+    const struct {
+        int key, shift;
+        Action action;
+        WindowRect placed;
+    } cases[] = {
+        {kKeyLeft, kCtrlMask, Action::Move, {2488, 3000, 4000, 3000}},
+        {kKeyUp, kCtrlMask | kAltMask, Action::Move, {3000, 2968, 4000, 3000}},
+        {kKeyRight, kCtrlMask | kShiftMask, Action::Resize, {3000, 3000, 4256, 3000}},
+        {kKeyDown, kCtrlMask | kShiftMask | kAltMask, Action::Resize, {3000, 3000, 4000, 3016}},
+    };
+    for (const bool windowMode : {true, false}) {
+        state_.WindowMode = windowMode;
+        for (const auto& c : cases) {
+            const LogWindowKeyAnswer answer = rules_.Form_KeyDown(c.key, c.shift, kAt, kScreen);
+            EXPECT_EQ(answer.action, c.action) << "key " << c.key << " shift " << c.shift;
+            EXPECT_TRUE(answer.used);
+            EXPECT_EQ(answer.placed, c.placed) << "key " << c.key << " shift " << c.shift;
+        }
+    }
+}
+
+TEST_F(LogWindowRulesTest, DeactivationHidesWhileAutoCloseIsNotZeroReadEachTime) {
+    EXPECT_EQ(rules_.Form_Deactivate(), Action::None);  // no settings file
+    const struct {
+        const char* value;
+        Action action;
+    } cases[] = {{"1", Action::Hide}, {"0", Action::None}, {"2", Action::Hide}, {"", Action::None}};
+    for (const auto& c : cases) {
+        setAutoClose(c.value);
+        EXPECT_EQ(rules_.Form_Deactivate(), c.action) << "AutoClose=" << c.value;
+    }
+}
+
+TEST_F(LogWindowRulesTest, LoadPlacesOnceAtTheStoredPlacementOrTheDefaults) {
+    const std::optional<WindowRect> defaults = rules_.Form_Load();
+    ASSERT_TRUE(defaults.has_value());
+    EXPECT_EQ(*defaults, (WindowRect{0, 0, 7200, 3700}));
+    EXPECT_FALSE(rules_.Form_Load().has_value());
+
+    WriteIniStrings({{"ResultWindow", "Left", "1500"}, {"ResultWindow", "Top", "750"}, {"ResultWindow", "Width", "5000"}},
+                    state_.SettingsFile);
+    LogWindowRules next(state_);
+    const std::optional<WindowRect> stored = next.Form_Load();
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(*stored, (WindowRect{1500, 750, 5000, 3700}));
+}
+
+TEST_F(LogWindowRulesTest, UnloadAnswersByModeAndTerminating) {
+    const struct {
+        bool windowMode, terminating;
+        Action action;
+    } cases[] = {
+        {true, false, Action::Hide},
+        {true, true, Action::Close},
+        {false, false, Action::UnloadAll},
+        {false, true, Action::UnloadAll},
+    };
+    for (const auto& c : cases) {
+        state_.WindowMode = c.windowMode;
+        state_.Terminating = c.terminating;
+        LogWindowRules rules(state_);
+        EXPECT_EQ(rules.Form_Unload(kAt), c.action) << c.windowMode << c.terminating;
+    }
+}
+
+TEST_F(LogWindowRulesTest, CommandModeUnloadsAllOnceAndTheCloseItCausesGoesOn) {
+    state_.WindowMode = false;
+    EXPECT_EQ(rules_.Form_Unload(kAt), Action::UnloadAll);
+    EXPECT_EQ(rules_.Form_Unload(kAt), Action::Close);
+}
+
+TEST_F(LogWindowRulesTest, PlacementIsKeptOnlyFromALoadedWindowInTheNormalState) {
+    state_.WindowMode = true;
+    rules_.Form_Unload(kAt);
+    EXPECT_EQ(stored("Top"), "<none>") << "never loaded";
+
+    rules_.Form_Load();
+    rules_.Form_Unload(std::nullopt);
+    EXPECT_EQ(stored("Top"), "<none>") << "minimized or maximized";
+
+    rules_.Form_Unload(WindowRect{1, 2, 3, 4});
+    EXPECT_EQ(stored("Left"), "1");
+    EXPECT_EQ(stored("Top"), "2");
+    EXPECT_EQ(stored("Width"), "3");
+    EXPECT_EQ(stored("Height"), "4");
+}
+
+}  // namespace
+}  // namespace kirvo
