@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <system_error>
 #include <vector>
 
@@ -13,6 +14,7 @@ namespace {
 
 // As the kernel limits a chain of links.
 constexpr int kMaxLinkHops = 40;
+constexpr int kTemporaryNameAttempts = 100;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f'); }
@@ -85,6 +87,18 @@ TemporaryName parseTemporaryName(std::string_view fileName, std::string_view tar
     return {TemporaryKind::Locked, pid};
 }
 
+std::unique_ptr<platform::HeldFile> createTemporaryBeside(const fs::path& target) {
+    static std::mt19937_64 random{std::random_device{}()};
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+        fs::path path = target;
+        path += temporarySuffix(platform::currentProcessId(), random());
+        platform::HeldFile::Outcome outcome = platform::HeldFile::Outcome::Failed;
+        auto file = platform::HeldFile::create(path, outcome);
+        if (outcome != platform::HeldFile::Outcome::Exists) return file;
+    }
+    return nullptr;
+}
+
 void removeStaleTemporaries(const fs::path& target) {
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     const std::string targetName = platform::fromFsPath(target.filename());
@@ -96,7 +110,7 @@ void removeStaleTemporaries(const fs::path& target) {
     }
     for (const auto& [path, name] : found) {
         if (name.kind == TemporaryKind::Locked) {
-            removeIfAbandoned(path, name.pid);
+            platform::removeIfAbandoned(path, name.pid);
         } else if (isOlderThan(path, kUnlockedTemporaryAge)) {
             fs::remove(path, error);
         }
@@ -104,8 +118,8 @@ void removeStaleTemporaries(const fs::path& target) {
 }
 
 bool replaceAtomically(const fs::path& target, std::string_view content, bool targetExists) {
-    const auto temporary = TemporaryFile::createBeside(target);
-    return temporary && temporary->write(content) && temporary->replace(target, targetExists);
+    const auto temporary = createTemporaryBeside(target);
+    return temporary && temporary->write(content) && temporary->renameOver(target, targetExists);
 }
 
 }  // namespace kirvo::ini

@@ -2,8 +2,8 @@
 
 // The INI store's file operations: reading a file whole, finding the file a
 // write replaces, and replacing it atomically through a temporary file beside
-// it. Internal to the INI store; the OS-specific half is in
-// ini_file_io_posix.cpp and ini_file_io_win32.cpp.
+// it. Internal to the INI store; holding a temporary file is the platform's
+// (platform/held_file.h).
 //
 // A temporary file is named <target name>.~<pid>-<16 hex digits>.tmp. While
 // its writer runs it cannot be taken away: on POSIX the writer holds an
@@ -20,6 +20,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/held_file.h"
 
 namespace kirvo::ini {
 
@@ -56,32 +58,9 @@ std::string temporarySuffix(std::uint64_t pid, std::uint64_t token);
 // case is ignored: on Windows such names are the same file.
 TemporaryName parseTemporaryName(std::string_view fileName, std::string_view targetName);
 
-// A temporary file beside a target, held as its writer's while it lives and
-// removed unless it replaced the target.
-class TemporaryFile {
-public:
-    static std::unique_ptr<TemporaryFile> createBeside(const fs::path& target);
-    ~TemporaryFile();
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    const fs::path& path() const { return path_; }
-    bool write(std::string_view bytes);
-    // Renames it over target, first giving it the permissions of the file it
-    // replaces when there is one.
-    bool replace(const fs::path& target, bool targetExists);
-
-private:
-    TemporaryFile(fs::path path, std::intptr_t handle) : path_(std::move(path)), handle_(handle) {}
-
-    fs::path path_;
-    std::intptr_t handle_;  // file descriptor or HANDLE
-    bool replaced_ = false;
-};
-
-std::uint64_t currentProcessId();
-// Removes a temporary of the locked pattern when its writer is gone.
-void removeIfAbandoned(const fs::path& temporary, std::uint64_t pid);
+// A new temporary file beside target, held by this writer while it lives
+// (platform/held_file.h) and removed unless it replaced the target.
+std::unique_ptr<platform::HeldFile> createTemporaryBeside(const fs::path& target);
 
 // Removes the temporaries beside target that no running writer can still use.
 void removeStaleTemporaries(const fs::path& target);

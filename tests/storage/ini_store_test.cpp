@@ -302,7 +302,7 @@ TEST(IniStore, ARewriteRemovesTemporariesOnlyOfWritersThatAreGone) {
     aged("Other.ini.~123456789.tmp");
     folder.writeFile("Other.ini.~0-0123456789abcdef.tmp", "partial");
     // A writer that is still writing.
-    const auto live = ini::TemporaryFile::createBeside(platform::toFsPath(file));
+    const auto live = ini::createTemporaryBeside(platform::toFsPath(file));
     ASSERT_TRUE(live && live->write("partial"));
     const std::string liveName = live->path().filename().string();
 

@@ -1,0 +1,50 @@
+#pragma once
+
+// A new file that its creator holds while it writes it: no one else can take
+// it away meanwhile, and once the creator is gone (ended, or killed part-way)
+// a later process can tell and remove it. On POSIX the holder keeps an
+// advisory lock (flock) on it from its creation on; on Windows it is open
+// without delete sharing, and the creator's process id tells whether it is
+// still running.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+namespace kirvo::platform {
+
+class HeldFile {
+public:
+    enum class Outcome { Created, Exists, Failed };
+
+    // Creates path, which must not exist yet, and holds it. Exists: a file of
+    // that name is there (or was taken before it could be held): try another
+    // name.
+    static std::unique_ptr<HeldFile> create(const std::filesystem::path& path, Outcome& outcome);
+    // Closes it, and removes it unless it was renamed away.
+    ~HeldFile();
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    bool write(std::string_view bytes);
+    // Renames it over target, first giving it the permissions of the file it
+    // replaces when there is one (best effort, as a copy would).
+    bool renameOver(const std::filesystem::path& target, bool targetExists);
+
+private:
+    HeldFile(std::filesystem::path path, std::intptr_t handle) : path_(std::move(path)), handle_(handle) {}
+
+    std::filesystem::path path_;
+    std::intptr_t handle_;  // file descriptor or HANDLE; -1 once closed
+    bool renamed_ = false;
+};
+
+std::uint64_t currentProcessId();
+
+// Removes a file that a HeldFile of process pid created, when its holder is
+// gone; a file still held is left alone.
+void removeIfAbandoned(const std::filesystem::path& path, std::uint64_t pid);
+
+}  // namespace kirvo::platform
