@@ -1,0 +1,36 @@
+#pragma once
+
+// The open-file dialog as the core asks for it.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "storage/app_state.h"
+
+namespace kirvo {
+
+// Windows dialog option flags the program passes.
+inline constexpr std::uint32_t kDialogHideReadOnly = 0x4;
+inline constexpr std::uint32_t kDialogPathMustExist = 0x800;
+inline constexpr std::uint32_t kDialogCreatePrompt = 0x2000;
+
+struct FileDialogRequest {
+    WindowHandle owner = 0;
+    std::string title;
+    // Pairs of description and pattern, all separated by "|"; a pattern may
+    // hold several wildcards separated by ";".
+    std::string filter;
+    int filterIndex = 1;  // the pair selected when the dialog opens, from 1
+    std::uint32_t flags = 0;
+    std::string initialFolder;
+};
+
+class FileDialogPort {
+public:
+    virtual ~FileDialogPort() = default;
+    // The chosen full path; nullopt when the user cancelled or the dialog failed.
+    virtual std::optional<std::string> blnSelectFile(const FileDialogRequest& request) = 0;
+};
+
+}  // namespace kirvo

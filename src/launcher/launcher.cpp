@@ -1,0 +1,156 @@
+// Creation, start, closing and the commands of the launcher window.
+#include "launcher/launcher.h"
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "launcher/launcher_settings.h"
+#include "pipeline/play.h"
+#include "pipeline/string_table.h"
+#include "pipeline/version.h"
+#include "platform/fs_path.h"
+#include "storage/file_utils.h"
+#include "storage/paths.h"
+#include "storage/program_paths.h"
+#include "storage/settings_keys.h"
+
+namespace kirvo {
+
+Launcher::Launcher(AppState& state, Prompter& prompter, LauncherPorts ports)
+    : state_(state), prompter_(prompter), ports_(std::move(ports)) {}
+
+std::string Launcher::text(int id) const { return LoadResString(id, state_.LanguageOffset); }
+
+WindowHandle Launcher::owner() const { return ports_.view.windowHandle(); }
+
+std::string Launcher::currentConfigurationFile() const { return ConfigurationPath(true, state_.SettingsFile); }
+
+std::string Launcher::plainTitle() const { return std::string(kProgramTitle) + " v" + VersionString(); }
+
+void Launcher::setTitleForTarget() {
+    ports_.view.setTitle(state_.TargetFile.empty() ? plainTitle()
+                                                    : FileName(state_.TargetFile) + " - " + plainTitle());
+}
+
+void Launcher::Form_Load() {
+    const std::string& settingsFile = state_.SettingsFile;
+    Compiling_ = false;
+    // No command has a target yet.
+    ViewChange_OnOffButton(false);
+    ViewChange_Compile(false);
+    ViewChange_Play(false);
+    ViewChange_LogView(false);
+
+    ChangeTimerIntarval(readNumber(settings::TimerInterval, settingsFile));
+    std::error_code ignored;  // a file named cfg stays; the lists then find nothing
+    std::filesystem::create_directories(platform::toFsPath(ConfigurationFolder()), ignored);
+    ports_.view.setTitle(plainTitle());
+    ports_.view.placeWindow({readNumber(settings::LauncherLeft, settingsFile),
+                             readNumber(settings::LauncherTop, settingsFile),
+                             readSize(settings::LauncherWidth, settingsFile),
+                             readSize(settings::LauncherHeight, settingsFile)});
+    HistoryLoad();
+    ports_.view.applyLanguage(state_.LanguageOffset);
+    ViewChange_IconSize(readNumber(settings::IconSize, settingsFile));
+    ViewChange_DefinedScript();
+    ViewChange_Player();
+    ports_.view.setTopMost(readFlag(settings::AlwaysTop, settingsFile));
+    AddExternalProgram();
+    ExternalProgramStartUp();
+    Mode_ = launcherPositionFrom(readNumber(settings::LauncherMode, settingsFile));
+    ChangeLauncherPos();
+}
+
+void Launcher::Start(const std::string& file) {
+    if (!file.empty()) {
+        SetFile(LongPathName(file));
+    } else if (readFlag(settings::AutoSetFile, state_.SettingsFile)) {
+        // A copy: SetFile rewrites the history.
+        const std::string recent = History_.empty() ? std::string() : History_.front();
+        if (blnFileExists(recent)) SetFile(recent);
+    } else {
+        SetWatchFile("");
+    }
+    ports_.view.showWindow(WindowShow::Normal);
+}
+
+bool Launcher::Form_Unload() {
+    if (Compiling_) return false;
+    if (state_.Terminating) return true;
+    state_.Terminating = true;
+    watchOn_ = false;
+    publishTimer();
+    if (state_.InTray) {
+        ports_.view.deleteTrayIcon();
+        state_.InTray = false;
+    }
+    writePlacement();
+    if (readFlag(settings::AutoShutDown, state_.SettingsFile)) terminateStartedPrograms();
+    if (ports_.endOfRun) ports_.endOfRun();
+    return true;
+}
+
+void Launcher::writePlacement() {
+    const WindowPlacement placement = ports_.view.placement();
+    if (!placement.normal) return;
+    const auto measure = [](const IntKey& key, float twips) {
+        return IniWrite{std::string(key.section), std::string(key.key), singlePrecisionText(twips)};
+    };
+    WriteIniStrings({measure(settings::LauncherTop, placement.top), measure(settings::LauncherLeft, placement.left),
+                     measure(settings::LauncherWidth, placement.width),
+                     measure(settings::LauncherHeight, placement.height),
+                     iniWrite(settings::LauncherMode, static_cast<std::int32_t>(Mode_))},
+                    state_.SettingsFile);
+}
+
+void Launcher::terminateStartedPrograms() {
+    // Failures are of no use at exit: a program that has ended is left alone.
+    for (ProgramRecord& record : state_.StartedPrograms) {
+        TerminateProgram(record.ProcessHandle);
+        record.ProcessHandle = 0;
+    }
+}
+
+void Launcher::ViewChange_IconSize(std::int32_t size) {
+    ports_.view.setIconSize(iconSizeFrom(size));
+    // Reloading the images resets button 3's; its state comes back with it.
+    ViewChange_OnOff(watchOn_);
+}
+
+void Launcher::ChangeLauncherPos() { ports_.view.showLauncherPosition(Mode_); }
+
+void Launcher::CMD_NextLauncherPos() {
+    Mode_ = launcherPositionFrom(static_cast<std::int32_t>(Mode_) + 1);
+    ChangeLauncherPos();
+}
+
+void Launcher::AddExternalProgram() {}
+
+void Launcher::ExternalProgramStartUp() {}
+
+void Launcher::compileTarget() {
+    CompileContext context{state_, prompter_, ports_.pump, owner(), this};
+    kirvo::CMD_DoCompile(context, Compiling_);
+}
+
+void Launcher::CMD_DoCompile() {
+    compileTarget();
+    // A save seen while this run compiled is compiled now, by the timer's rules.
+    if (std::exchange(changeSeenDuringCompile_, false)) tmrTimer1_Timer();
+}
+
+void Launcher::CMD_DoPlay() {
+    std::string current;
+    kirvo::CMD_DoPlay(current, PlayContext{state_, prompter_});
+}
+
+void Launcher::ShowResult(int code) { ports_.view.showResult(code); }
+
+void Launcher::hideLogWindow() { ports_.view.hideLogWindow(); }
+
+void Launcher::showStatus(const std::string& text) { ViewChange_StatusBar(1, text, ""); }
+
+void Launcher::minimizeWindow() { ports_.view.showWindow(WindowShow::Minimized); }
+
+}  // namespace kirvo

@@ -1,0 +1,151 @@
+#pragma once
+
+// The launcher window's state and rules, without a toolkit: the target file
+// and its history, the file filter's choice of configuration, watch mode,
+// the status bar and the enabled commands, creation and closing. The window
+// reaches the user only through LauncherView.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "launcher/file_dialog_port.h"
+#include "launcher/launcher_view.h"
+#include "launcher/watch_clock.h"
+#include "pipeline/compile_run.h"
+#include "pipeline/process_runner.h"
+#include "pipeline/prompter.h"
+#include "storage/app_state.h"
+
+namespace kirvo {
+
+inline constexpr std::size_t kHistoryEntries = 31;
+// How long the target may be missing before watch mode lets it go: editors
+// that save by delete and create leave it missing for a moment.
+inline constexpr std::int64_t kMissingTargetGraceMs = 1000;
+
+struct LauncherPorts {
+    LauncherView& view;
+    WatchClock& clock;
+    FileDialogPort& fileDialog;
+    EventPump pump;                // runs during a compile's wait
+    std::function<void()> endOfRun;  // closes the other windows once the launcher has unloaded
+};
+
+class Launcher : public CompileHooks {
+public:
+    Launcher(AppState& state, Prompter& prompter, LauncherPorts ports);
+
+    // Creation, before the window is shown; Compiling is false afterwards.
+    void Form_Load();
+    // The first target file ("" for none), then the window is shown.
+    void Start(const std::string& file);
+    // False, with nothing changed, while a compile runs; else the window's
+    // unload: placement, started programs, then endOfRun.
+    bool Form_Unload();
+
+    // Refreshes.
+    void ViewUpdate() override;
+    void ViewUpdate_Configure();
+    void ViewUpdate_Player();
+    void ViewChange_Player();
+    void ViewChange_DefinedScript();
+    void ViewChange_StatusBar(int panel, const std::string& text, const std::string& file);
+    void ViewChange_OnOffButton(bool enabled);
+    void ViewChange_Compile(bool enabled);
+    void ViewChange_LogView(bool enabled) override;
+    void ViewChange_Play(bool enabled);
+    void ViewChange_IconSize(std::int32_t size);
+    void ChangeLauncherPos();
+    void CMD_NextLauncherPos();
+    // Launcher items are not held by this class yet: both do nothing.
+    void AddExternalProgram();
+    void ExternalProgramStartUp();
+
+    // The target file.
+    void SetFile(const std::string& path);
+    void SetWatchFile(const std::string& path);
+    void WatchFileOptionChk();
+    bool blnSetFileInfo(const std::string& path);
+    std::int32_t blnAutoChangeConfigBystrGetExtension(const std::string& path);
+    // A drop: the first path of the list is offered to SetFile.
+    void dropFiles(const std::vector<std::string>& paths);
+    void CMD_ShowFileDialog();
+    std::string strGetFilter() const;
+
+    // The history and its menus.
+    void HistoryLoad();
+    void HistoryUpdate();
+    void HistoryClear();
+    void mnuHistory_Click(int index);            // popup: 0 to 30 entries, 33 clear
+    void historyToolbarItem_Click(int item);     // drop-down: 1 to 31 entries, 33 clear
+    void mnuScript_Click(int index);             // popup: configuration index + 1
+    void scriptToolbarItem_Click(int item);      // drop-down: configuration item, from 1
+
+    // Watch mode.
+    void tmrTimer1_Timer();
+    // The folder watcher saw the target written and closed, or renamed into
+    // place: the timer's rules run at once.
+    void fileChangeSeen();
+    void ViewChange_OnOff(bool on);
+    void CMD_WatchOnOff();
+    void ClearWatchFile();
+    void ChangeTimerIntarval(std::int32_t intervalMs);
+
+    // Commands of the keys, buttons and popup items.
+    void CMD_DoCompile();
+    void CMD_DoPlay();
+    void ShowResult(int code) override;  // the log window; 0 shows the log alone
+    void minimizeWindow();
+
+    // The compile run's other window hooks.
+    void showStatus(const std::string& text) override;
+    void hideLogWindow() override;
+
+    bool compiling() const { return Compiling_; }
+    bool watchOn() const { return watchOn_; }
+    const std::vector<std::string>& history() const { return History_; }
+    const std::vector<std::string>& configNames() const { return ConfigNames_; }
+    LauncherPosition position() const { return Mode_; }
+    std::string plainTitle() const;
+
+private:
+    std::string text(int id) const;
+    WindowHandle owner() const;
+    std::string currentConfigurationFile() const;
+    void setTitleForTarget();
+    void compileTarget();
+    void startEditor();
+    void publishTimer();
+    bool timerRunning() const;
+    // One pass of the timer's rules; true when it compiled.
+    bool watchStep();
+    void rebuildHistoryMenus();
+    void writePlacement();
+    void terminateStartedPrograms();
+
+    AppState& state_;
+    Prompter& prompter_;
+    LauncherPorts ports_;
+
+    bool Compiling_ = false;
+    std::optional<std::int64_t> StampTime_;
+    LauncherPosition Mode_ = LauncherPosition::InToolbar;
+    std::vector<std::string> History_;
+    std::vector<std::string> ConfigNames_;
+
+    // Watch mode on (the timer's enabled flag), and the timer paused while
+    // its own compile runs.
+    bool watchOn_ = false;
+    bool pausedForCompile_ = false;
+    std::int32_t interval_ = 0;
+    std::optional<std::pair<bool, std::int32_t>> publishedTimer_;
+    // When the tick first found the target missing.
+    std::optional<std::int64_t> missingSince_;
+    bool changeSeenDuringCompile_ = false;
+};
+
+}  // namespace kirvo

@@ -1,0 +1,96 @@
+// The recent-file history: kept clean, stored in one rewrite, shown in the
+// popup's Recent Used submenu and in the drop-down of toolbar button 1.
+#include "launcher/launcher.h"
+#include "pipeline/macros.h"
+#include "pipeline/string_table.h"
+#include "storage/file_utils.h"
+#include "storage/paths.h"
+#include "storage/program_paths.h"
+#include "storage/settings_keys.h"
+
+namespace kirvo {
+namespace {
+
+constexpr int kHistoryClear = 199;
+constexpr int kClearItem = 33;  // in both menus
+
+// An entry is kept while it names an existing file once its macros are
+// expanded; it keeps its own text.
+bool namesExistingFile(const std::string& entry, const AppState& state) {
+    std::string currentConfiguration;
+    return blnFileExists(ExpandMacros(ExpandSystemMacros(entry), false, false, currentConfiguration,
+                                      state.TargetFile, state.SettingsFile));
+}
+
+std::string entryCaption(std::size_t k, const std::string& entry) {
+    return "&" + std::to_string(k + 1) + " : " + ShortenPathForDisplay(entry);
+}
+
+}  // namespace
+
+void Launcher::HistoryLoad() {
+    History_ = settings::readHistorySlots(state_.SettingsFile);
+    HistoryUpdate();
+}
+
+void Launcher::HistoryUpdate() {
+    std::vector<std::string> candidates{state_.TargetFile.empty() ? std::string() : LongPathName(state_.TargetFile)};
+    candidates.insert(candidates.end(), History_.begin(), History_.end());
+    History_ = GetPathFile2Array(candidates, false,
+                                 [this](const std::string& entry) { return namesExistingFile(entry, state_); });
+    if (History_.size() > kHistoryEntries) History_.resize(kHistoryEntries);
+
+    // Every slot in one rewrite, and none when the file already holds them.
+    const std::vector<std::string> stored = settings::readHistorySlots(state_.SettingsFile);
+    std::vector<IniWrite> writes;
+    bool changed = false;
+    for (std::size_t k = 0; k < kHistoryEntries; ++k) {
+        const auto slot = static_cast<std::int32_t>(k) + settings::kFirstWrittenHistorySlot;
+        const std::string value = k < History_.size() ? History_[k] : "";
+        changed = changed || stored[static_cast<std::size_t>(slot)] != value;
+        writes.push_back({std::string(settings::HistorySection), settings::historyKey(slot), value});
+    }
+    if (changed) WriteIniStrings(writes, state_.SettingsFile);
+    rebuildHistoryMenus();
+}
+
+void Launcher::HistoryClear() {
+    History_.clear();
+    HistoryUpdate();
+}
+
+void Launcher::rebuildHistoryMenus() {
+    std::vector<MenuItem> popup;
+    std::vector<MenuItem> toolbar;
+    for (std::size_t k = 0; k < kHistoryEntries; ++k) {
+        const bool present = k < History_.size();
+        const MenuItem item{entryCaption(k, present ? History_[k] : ""), true, false, present};
+        popup.push_back(item);
+        toolbar.push_back(item);
+    }
+    const std::string clear = LoadResString(kHistoryClear, state_.LanguageOffset);
+    popup.push_back({"", true, false, false});  // never shown
+    popup.push_back({"-", true, false, true});
+    popup.push_back({clear, true, false, true});
+    toolbar.push_back({"-", true, false, true});
+    toolbar.push_back({clear, true, false, true});
+    ports_.view.setMenu(LauncherMenu::HistoryPopup, popup);
+    ports_.view.setMenu(LauncherMenu::HistoryToolbar, toolbar);
+}
+
+void Launcher::mnuHistory_Click(int index) {
+    if (index == kClearItem) {
+        HistoryClear();
+    } else if (index >= 0 && static_cast<std::size_t>(index) < History_.size()) {
+        // A copy: SetFile rewrites the history.
+        const std::string entry = History_[static_cast<std::size_t>(index)];
+        SetFile(entry);
+    }
+}
+
+void Launcher::historyToolbarItem_Click(int item) {
+    if (item == kClearItem) HistoryClear();
+    else if (item >= 1 && item <= static_cast<int>(kHistoryEntries)) mnuHistory_Click(item - 1);
+}
+
+}  // namespace kirvo

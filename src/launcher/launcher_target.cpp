@@ -1,0 +1,137 @@
+// How a file becomes the target: drops, the open dialog, the history and
+// the start, with the file filter's choice of configuration on the way.
+#include <string_view>
+
+#include "launcher/launcher.h"
+#include "pipeline/file_filter.h"
+#include "pipeline/macros.h"
+#include "pipeline/string_table.h"
+#include "platform/text.h"
+#include "storage/file_utils.h"
+#include "storage/paths.h"
+#include "storage/program_paths.h"
+#include "storage/settings_keys.h"
+
+namespace kirvo {
+namespace {
+
+constexpr int kSetTargetFileTitle = 101;
+constexpr int kSetAsTarget = 300;
+constexpr int kOkQuestion = 301;
+constexpr std::string_view kStandardFilter =
+    "MML File (*.mml)|*.mml|MUS File (*.mus)|*.mus|Text File (*.txt)|*.txt|All files (*.*)|*.*";
+
+bool isStandardExtension(const std::string& path) {
+    const std::string ext = toUpperAscii(FileExtension(path));
+    return ext == "MML" || ext == "MUS" || ext == "TXT";
+}
+
+}  // namespace
+
+void Launcher::SetFile(const std::string& path) {
+    const std::string file = UnquotePath(path);
+    if (!blnFileExists(file)) return;
+    const std::int32_t code = blnAutoChangeConfigBystrGetExtension(file);
+    const bool ask = (code == kFilterNoItems && !isStandardExtension(file)) || code == kFilterNoMatch;
+    if (ask && !blnSetFileInfo(file)) return;
+    SetWatchFile(file);
+    WatchFileOptionChk();
+}
+
+bool Launcher::blnSetFileInfo(const std::string& path) {
+    const std::string prompt = path + "\n" + text(kSetAsTarget) + "\n" + text(kOkQuestion);
+    return prompter_.MsgBoxCheck(owner(), prompt, kButtonsInfoOkCancel) == kAnswerOk;
+}
+
+std::int32_t Launcher::blnAutoChangeConfigBystrGetExtension(const std::string& path) {
+    std::string name;
+    const std::int32_t code = lngGetConfigByExtension(path, name, state_.SettingsFile);
+    if (code == kFilterConfigurationFound) {
+        writeString(settings::CurrentConfiguration, name, state_.SettingsFile);
+        ViewUpdate_Configure();
+    }
+    return code;
+}
+
+void Launcher::SetWatchFile(const std::string& path) {
+    const bool wasOn = watchOn_;
+    watchOn_ = false;
+    state_.TargetFile = path;
+    missingSince_.reset();
+    if (const auto stamp = ports_.clock.fileStamp(path)) {
+        StampTime_ = stamp;
+        watchOn_ = wasOn;
+    } else {
+        state_.TargetFile.clear();
+    }
+    setTitleForTarget();
+    publishTimer();
+    ViewUpdate();
+}
+
+void Launcher::WatchFileOptionChk() {
+    const std::string& settingsFile = state_.SettingsFile;
+    if (blnFileExists(state_.TargetFile)) {
+        if (state_.InTray) ports_.view.refreshTrayIcon();
+        if (readFlag(settings::AutoMinimize, settingsFile)) minimizeWindow();
+        if (readFlag(settings::AutoOpen, settingsFile)) startEditor();
+        if (readFlag(settings::AutoWatch, settingsFile)) ViewChange_OnOff(true);
+        HistoryUpdate();
+    } else {
+        ViewChange_OnOff(false);
+    }
+    ViewUpdate();
+}
+
+void Launcher::startEditor() {
+    ShellRequest request;
+    request.showCommand = ShowCommandFromState(readInt(settings::EditorWindowState, state_.SettingsFile));
+    request.owner = owner();
+    request.workingFolder = ProgramFolder();
+    if (readFlag(settings::UseAssociatedEditor, state_.SettingsFile)) {
+        request.program = state_.TargetFile;
+    } else {
+        request.program = ExpandSystemMacros(readString(settings::Editor, state_.SettingsFile));
+        request.parameters = state_.TargetFile;
+    }
+    RunProgram(state_, request);
+}
+
+void Launcher::dropFiles(const std::vector<std::string>& paths) {
+    if (!paths.empty()) SetFile(paths.front());
+}
+
+void Launcher::CMD_ShowFileDialog() {
+    const std::string recent = History_.empty() ? std::string() : History_.front();
+    FileDialogRequest request;
+    request.owner = owner();
+    request.title = text(kSetTargetFileTitle);
+    request.filter = strGetFilter();
+    request.filterIndex = 1;
+    request.flags = kDialogHideReadOnly | kDialogPathMustExist | kDialogCreatePrompt;
+    request.initialFolder = blnPathExists(recent) ? FolderOf(recent) : ProgramFolder();
+    const std::optional<std::string> file = ports_.fileDialog.blnSelectFile(request);
+    if (!file) return;
+    // The user agreed to create it: a text file with one empty line.
+    if (!blnPathExists(*file)) WriteTextFile(*file, "");
+    SetWatchFile(*file);
+    blnAutoChangeConfigBystrGetExtension(*file);
+    WatchFileOptionChk();
+}
+
+std::string Launcher::strGetFilter() const {
+    const std::string& settingsFile = state_.SettingsFile;
+    if (readCount(settings::FileFilters, settingsFile) <= 0) return std::string(kStandardFilter);
+    const std::vector<std::string> names = readNumberedList(settings::FilterName, settingsFile);
+    const std::vector<std::string> lists = readNumberedList(settings::FilterExtensions, settingsFile);
+    std::string filter;
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        // A count beyond the items written would list that many empty entries.
+        if (names[i].empty() && lists[i].empty()) continue;
+        filter += names[i] + "|*" + replaceAll(lists[i], ";", ";*") + "|";
+    }
+    if (!filter.empty()) filter.pop_back();
+    return filter;
+}
+
+}  // namespace kirvo

@@ -1,0 +1,102 @@
+// Watch mode: the timer compiles the target whenever its time stamp changes.
+#include <utility>
+
+#include "launcher/launcher.h"
+#include "launcher/launcher_settings.h"
+#include "pipeline/string_table.h"
+#include "storage/file_utils.h"
+#include "storage/paths.h"
+
+namespace kirvo {
+namespace {
+
+constexpr int kWatchMode = 103;
+constexpr int kImageWatchOn = 4;
+constexpr int kImageWatchOff = 5;
+
+}  // namespace
+
+bool Launcher::timerRunning() const { return watchOn_ && !pausedForCompile_ && interval_ > 0; }
+
+void Launcher::publishTimer() {
+    const std::pair<bool, std::int32_t> timer{timerRunning(), interval_};
+    if (publishedTimer_ == timer) return;
+    publishedTimer_ = timer;
+    ports_.view.setTimer(timer.first, timer.second);
+}
+
+void Launcher::ChangeTimerIntarval(std::int32_t intervalMs) {
+    interval_ = timerIntervalFrom(intervalMs);
+    publishTimer();
+}
+
+void Launcher::ViewChange_OnOff(bool on) {
+    std::string name = "(No focus)";
+    if (!state_.TargetFile.empty()) name = blnFileExists(state_.TargetFile) ? FileName(state_.TargetFile) : "";
+    const std::string state = on ? "ON" : "OFF";
+    ports_.view.showWatchIndicator(
+        {on, on ? kImageWatchOn : kImageWatchOff, text(kWatchMode) + "=" + state, name + " [" + state + "]"});
+    watchOn_ = on;
+    publishTimer();
+}
+
+void Launcher::CMD_WatchOnOff() {
+    // The stamp is read again: changes made while watch mode was off compile nothing.
+    SetWatchFile(state_.TargetFile);
+    ViewChange_OnOff(!watchOn_);
+}
+
+void Launcher::ClearWatchFile() {
+    watchOn_ = false;
+    publishTimer();
+    state_.TargetFile.clear();
+    missingSince_.reset();
+    setTitleForTarget();
+    ViewChange_OnOff(false);
+    if (state_.InTray) ports_.view.refreshTrayIcon();
+    ViewUpdate();
+}
+
+void Launcher::tmrTimer1_Timer() {
+    // A compile started elsewhere is running: the next tick after it decides,
+    // so the stamp of a save made meanwhile is not taken as seen.
+    if (!timerRunning() || Compiling_) return;
+    while (watchStep() && std::exchange(changeSeenDuringCompile_, false) && timerRunning()) {
+    }
+}
+
+bool Launcher::watchStep() {
+    const std::string target = state_.TargetFile;
+    const std::optional<std::int64_t> stamp = ports_.clock.fileStamp(target);
+    if (!stamp) {
+        // Editors that save by delete and create leave the file missing for a
+        // moment: only a file still missing after the grace time is let go.
+        const std::int64_t now = ports_.clock.nowMs();
+        if (!target.empty() && !missingSince_) missingSince_ = now;
+        if (target.empty() || now - *missingSince_ >= kMissingTargetGraceMs) ClearWatchFile();
+        return false;
+    }
+    missingSince_.reset();
+    if (stamp == StampTime_) return false;
+
+    pausedForCompile_ = true;
+    publishTimer();
+    changeSeenDuringCompile_ = false;
+    compileTarget();
+    pausedForCompile_ = false;
+    // The stamp read before the run: a save made during it is seen next. A
+    // target changed meanwhile has its own stamp already.
+    if (state_.TargetFile == target) StampTime_ = stamp;
+    publishTimer();
+    return true;
+}
+
+void Launcher::fileChangeSeen() {
+    if (Compiling_) {
+        changeSeenDuringCompile_ = true;
+        return;
+    }
+    tmrTimer1_Timer();
+}
+
+}  // namespace kirvo

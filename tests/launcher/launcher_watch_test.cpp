@@ -1,0 +1,290 @@
+// Watch mode as tables: the clock's stamps stand for saves, the timer's ticks
+// are called directly, and each compile is a real run that appends a line
+// to songs/compiles.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "launcher/launcher_fixture.h"
+#include "storage/file_utils.h"
+
+namespace kirvo {
+namespace {
+
+TEST(SystemWatchClock, StampsFilesOnlyAtTheFileSystemsResolution) {
+    test::TempProgramFolder temp;
+    const std::string file = temp.writeFile("song.mml", "a");
+    SystemWatchClock clock;
+    EXPECT_EQ(clock.fileStamp(file), FileModificationTime(file));
+    EXPECT_TRUE(clock.fileStamp(file).has_value());
+    EXPECT_EQ(clock.fileStamp(temp.folder()), std::nullopt);
+    EXPECT_EQ(clock.fileStamp(temp.folder() + "missing.mml"), std::nullopt);
+}
+
+#ifndef _WIN32
+using test::Config;
+
+enum class Do {
+    Save,            // the target gets a new, later stamp
+    SaveOlder,       // an older copy is restored
+    Delete,          // the file is gone
+    Create,          // a file is there again, with a new stamp
+    Tick,            // the watch timer fires
+    ChangeSeen,      // the folder watcher reports a save
+    Wait,            // the clock moves on by value ms
+    WatchOnOff,      // F3
+    Compile,         // F5
+    SaveInCompile,   // the next compile sees a save while it runs
+    ReportInCompile, // ... and the folder watcher reports it then
+};
+
+struct Step {
+    Do action;
+    std::int64_t value = 0;
+};
+
+struct Outcome {
+    int compiles;
+    bool targetKept = true;
+    bool watch = true;
+};
+
+class LauncherWatch : public test::LauncherTest {
+protected:
+    LauncherWatch() {
+        Config config;
+        // With songs/slow the run lasts long enough for its wait to let
+        // events in.
+        config.lines = {"echo compiled >> \"$filepath$compiles\"", "if [ -e \"$filepath$slow\" ]; then sleep 0.15; fi"};
+        useConfig("mml", config);
+        clock_.stamps[song_] = stamp_;
+    }
+
+    void slowCompiles() const { temp_.writeFile("songs/slow", ""); }
+
+    int compiles() const {
+        std::istringstream lines(test::TempProgramFolder::readFile(temp_.path("songs/compiles")));
+        int count = 0;
+        for (std::string line; std::getline(lines, line);) ++count;
+        return count;
+    }
+
+    void run(const Step& step) {
+        Launcher& launcher = *launcher_;
+        switch (step.action) {
+        case Do::Save:
+            clock_.stamps[song_] = stamp_ += 1;  // one nanosecond later
+            break;
+        case Do::SaveOlder:
+            clock_.stamps[song_] = stamp_ - 1'000'000'000;
+            break;
+        case Do::Delete:
+            std::filesystem::remove(song_);
+            clock_.stamps.erase(song_);
+            break;
+        case Do::Create:
+            song("song.mml");
+            clock_.stamps[song_] = stamp_ += 1;
+            break;
+        case Do::Tick:
+            launcher.tmrTimer1_Timer();
+            break;
+        case Do::ChangeSeen:
+            launcher.fileChangeSeen();
+            break;
+        case Do::Wait:
+            clock_.now += step.value;
+            break;
+        case Do::WatchOnOff:
+            launcher.CMD_WatchOnOff();
+            break;
+        case Do::Compile:
+            launcher.CMD_DoCompile();
+            break;
+        case Do::SaveInCompile:
+        case Do::ReportInCompile:
+            pump_ = [this, &launcher, report = step.action == Do::ReportInCompile] {
+                if (std::exchange(savePending_, false)) {
+                    clock_.stamps[song_] = stamp_ += 1;
+                    if (report) launcher.fileChangeSeen();
+                }
+                // The timer may fire while any compile waits.
+                launcher.tmrTimer1_Timer();
+            };
+            savePending_ = true;
+            slowCompiles();
+            break;
+        }
+    }
+
+    std::int64_t stamp_ = 1'700'000'000'000'000'000;
+    bool savePending_ = false;
+};
+
+TEST_F(LauncherWatch, CompilesOnEveryChangeOfTheStampAndOnlyThen) {
+    struct Case {
+        std::string what;
+        std::vector<Step> steps;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"no save, no compile", {{Do::Tick}, {Do::Tick}}, {0}},
+        {"two saves within one interval", {{Do::Save}, {Do::Save}, {Do::Tick}, {Do::Tick}}, {1}},
+        {"a save one nanosecond later", {{Do::Save}, {Do::Tick}, {Do::Save}, {Do::Tick}}, {2}},
+        {"an older copy restored", {{Do::SaveOlder}, {Do::Tick}, {Do::Tick}}, {1}},
+        {"a save during the compile is compiled next",
+         {{Do::Save}, {Do::SaveInCompile}, {Do::Tick}, {Do::Tick}, {Do::Tick}},
+         {2}},
+        {"a reported save during the compile is compiled right after it",
+         {{Do::Save}, {Do::ReportInCompile}, {Do::Tick}},
+         {2}},
+        {"a reported save compiles at once", {{Do::Save}, {Do::ChangeSeen}, {Do::ChangeSeen}}, {1}},
+        {"a save during F5 is not taken as seen",
+         {{Do::SaveInCompile}, {Do::Compile}, {Do::Tick}, {Do::Tick}},
+         {2}},
+        {"a save reported during F5 is compiled right after it", {{Do::ReportInCompile}, {Do::Compile}}, {2}},
+        {"missing for a moment: kept",
+         {{Do::Delete}, {Do::Tick}, {Do::Wait, 999}, {Do::Tick}, {Do::Create}, {Do::Tick}, {Do::Wait, 5000},
+          {Do::Tick}},
+         {1}},
+        {"delete and create within one interval", {{Do::Delete}, {Do::Create}, {Do::Tick}}, {1}},
+        {"gone beyond the grace time: let go",
+         {{Do::Delete}, {Do::Tick}, {Do::Wait, 1000}, {Do::Tick}, {Do::Create}, {Do::Tick}},
+         {0, false, false}},
+        {"gone at the first tick, grace counted from there",
+         {{Do::Delete}, {Do::Wait, 5000}, {Do::Tick}, {Do::Wait, 999}, {Do::Tick}},
+         {0, true, true}},
+        {"saves while watch mode was off", {{Do::WatchOnOff}, {Do::Save}, {Do::WatchOnOff}, {Do::Tick}}, {0}},
+        {"F3 twice", {{Do::WatchOnOff}, {Do::WatchOnOff}, {Do::Tick}}, {0}},
+        {"watch mode off", {{Do::WatchOnOff}, {Do::Save}, {Do::Tick}, {Do::ChangeSeen}}, {0, true, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        song("song.mml");
+        std::filesystem::remove(temp_.path("songs/compiles"));
+        std::filesystem::remove(temp_.path("songs/slow"));
+        clock_.stamps[song_] = stamp_ += 1000;
+        pump_ = nullptr;
+        launcher_.reset();
+        Launcher& launcher = loaded();
+        launcher.SetFile(song_);
+        launcher.CMD_WatchOnOff();
+        ASSERT_TRUE(view_.timerRunning);
+
+        for (const Step& step : c.steps) run(step);
+        EXPECT_EQ(compiles(), c.outcome.compiles);
+        EXPECT_EQ(state_.TargetFile, c.outcome.targetKept ? song_ : "");
+        EXPECT_EQ(launcher.watchOn(), c.outcome.watch);
+        EXPECT_EQ(view_.timerRunning, c.outcome.watch);
+        EXPECT_FALSE(launcher.compiling());
+        EXPECT_TRUE(prompter_.shown.empty());
+    }
+}
+
+TEST_F(LauncherWatch, TheTimerIsOffWhileItsOwnCompileRuns) {
+    Launcher& launcher = loaded();
+    launcher.SetFile(song_);
+    launcher.CMD_WatchOnOff();
+    run({Do::Save});
+    slowCompiles();
+    bool timerDuringCompile = true;
+    pump_ = [&] { timerDuringCompile = timerDuringCompile && view_.timerRunning; };
+    view_.calls.clear();
+    launcher.tmrTimer1_Timer();
+    EXPECT_FALSE(timerDuringCompile);
+    EXPECT_EQ(view_.callsStartingWith("timer"), (std::vector<std::string>{"timer off 250", "timer on 250"}));
+    EXPECT_EQ(compiles(), 1);
+}
+
+TEST_F(LauncherWatch, WhatTheUserChangesDuringTheTimersCompileStays) {
+    const std::string other = song("other.mml");
+    struct Case {
+        std::string what;
+        std::function<void(Launcher&)> duringCompile;
+        std::string target;
+        bool watch;
+    };
+    const Case cases[] = {
+        {"watch mode switched off", [](Launcher& launcher) { launcher.CMD_WatchOnOff(); }, song_, false},
+        {"another target set", [&](Launcher& launcher) { launcher.SetFile(other); }, other, true},
+    };
+    slowCompiles();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(temp_.path("songs/compiles"));
+        launcher_.reset();
+        Launcher& launcher = loaded();
+        launcher.SetFile(song_);
+        launcher.CMD_WatchOnOff();
+        run({Do::Save});
+        bool done = false;
+        pump_ = [&] {
+            if (!std::exchange(done, true)) c.duringCompile(launcher);
+        };
+        launcher.tmrTimer1_Timer();
+        pump_ = nullptr;
+        EXPECT_EQ(state_.TargetFile, c.target);
+        EXPECT_EQ(launcher.watchOn(), c.watch);
+        EXPECT_EQ(view_.timerRunning, c.watch);
+        // The new target's own stamp was taken when it was set.
+        launcher.tmrTimer1_Timer();
+        EXPECT_EQ(compiles(), 1);
+    }
+}
+
+TEST_F(LauncherWatch, WithoutATargetWatchModeTurnsOffAtTheNextTick) {
+    Launcher& launcher = loaded();
+    launcher.CMD_WatchOnOff();
+    EXPECT_EQ(view_.indicator.menuCaption, "(No focus) [ON]");
+    EXPECT_TRUE(view_.timerRunning);
+    launcher.tmrTimer1_Timer();
+    EXPECT_EQ(view_.indicator.menuCaption, "(No focus) [OFF]");
+    EXPECT_FALSE(view_.timerRunning);
+}
+
+TEST_F(LauncherWatch, IntervalZeroShowsOnButNeverCompiles) {
+    setSetting("Option", "TimerInterval", "0");
+    Launcher& launcher = loaded();
+    launcher.SetFile(song_);
+    launcher.CMD_WatchOnOff();
+    EXPECT_EQ(view_.indicator.menuCaption, "song.mml [ON]");
+    EXPECT_TRUE(launcher.watchOn());
+    EXPECT_FALSE(view_.timerRunning);
+    for (const Step& step : {Step{Do::Save}, Step{Do::Tick}, Step{Do::ChangeSeen}}) run(step);
+    EXPECT_EQ(compiles(), 0);
+
+    // A new interval applies to the running watch.
+    launcher.ChangeTimerIntarval(100);
+    EXPECT_TRUE(view_.timerRunning);
+    EXPECT_EQ(view_.timerInterval, 100);
+    run({Do::Tick});
+    EXPECT_EQ(compiles(), 1);
+}
+
+TEST_F(LauncherWatch, AVanishedTargetIsLetGoWithoutAMessage) {
+    state_.InTray = true;
+    Launcher& launcher = loaded();
+    launcher.SetFile(song_);
+    launcher.CMD_WatchOnOff();
+    run({Do::Delete});
+    run({Do::Tick});
+    run({Do::Wait, kMissingTargetGraceMs});
+    view_.calls.clear();
+    run({Do::Tick});
+    EXPECT_EQ(view_.calls, (std::vector<std::string>{"timer off 250", "title " + plainTitle(),
+                                                     "indicator (No focus) [OFF]", "trayRefresh", "enable watch 0",
+                                                     "enable log 0"}));
+    EXPECT_TRUE(prompter_.shown.empty());
+    // The history keeps the entry until its next update.
+    EXPECT_EQ(launcher.history(), std::vector<std::string>{song_});
+}
+
+#endif
+
+}  // namespace
+}  // namespace kirvo
