@@ -14,14 +14,6 @@ namespace {
 constexpr int kHistoryClear = 199;
 constexpr int kClearItem = 33;  // in both menus
 
-// An entry is kept while it names an existing file once its macros are
-// expanded; it keeps its own text.
-bool namesExistingFile(const std::string& entry, const AppState& state) {
-    std::string currentConfiguration;
-    return blnFileExists(ExpandMacros(ExpandSystemMacros(entry), false, false, currentConfiguration,
-                                      state.TargetFile, state.SettingsFile));
-}
-
 std::string entryCaption(std::size_t k, const std::string& entry) {
     return "&" + std::to_string(k + 1) + " : " + ShortenPathForDisplay(entry);
 }
@@ -37,7 +29,7 @@ void Launcher::HistoryUpdate() {
     std::vector<std::string> candidates{state_.TargetFile.empty() ? std::string() : LongPathName(state_.TargetFile)};
     candidates.insert(candidates.end(), History_.begin(), History_.end());
     History_ = GetPathFile2Array(candidates, false,
-                                 [this](const std::string& entry) { return namesExistingFile(entry, state_); });
+                                 [this](const std::string& entry) { return namesExistingFileExpanded(entry, state_); });
     if (History_.size() > kHistoryEntries) History_.resize(kHistoryEntries);
 
     // Every slot in one rewrite, and none when the file already holds them.

@@ -12,15 +12,6 @@
 namespace kirvo {
 namespace {
 
-// True when the entry names an existing program file once its macros are
-// expanded (with the current configuration and the target file).
-bool namesExistingFile(const std::string& entry, const AppState& state) {
-    std::string currentConfiguration;
-    const std::string expanded = ExpandMacros(ExpandSystemMacros(entry), false, false, currentConfiguration,
-                                              state.TargetFile, state.SettingsFile);
-    return blnFileExists(expanded);
-}
-
 // Cleans entries and stores them as the list's ItemCount and Item<i>; entries
 // beyond the new count stay in the file, as every list writer leaves them.
 // stored is the list as the file holds it: when the clean list is the same,
@@ -28,7 +19,7 @@ bool namesExistingFile(const std::string& entry, const AppState& state) {
 std::vector<ProgramRecord> cleanAndStore(std::vector<std::string>& entries, const std::vector<std::string>& stored,
                                          const NumberedStringField& field, const AppState& state) {
     const std::vector<std::string> kept =
-        GetPathFile2Array(entries, true, [&state](const std::string& entry) { return namesExistingFile(entry, state); });
+        GetPathFile2Array(entries, true, [&state](const std::string& entry) { return namesExistingFileExpanded(entry, state); });
     std::vector<ProgramRecord> records;
     std::vector<IniWrite> writes{iniWrite(field.list, static_cast<std::int32_t>(kept.size()))};
     for (std::size_t i = 0; i < kept.size(); ++i) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "storage/app_state.h"
 #include "storage/paths.h"
 
 namespace kirvo {
@@ -34,6 +35,12 @@ std::string ExpandSystemMacros(std::string_view text, const MacroEnvironment& en
 std::string ExpandMacros(std::string_view text, bool shortFolders, bool shortNames,
                          std::string& configurationFile, const std::string& targetFile,
                          const std::string& settingsFile);
+// The existence test of the list cleaning (GetPathFile2Array) for program
+// lists and the history: entry names an existing file once the system macros
+// and then all macros (both flags false, the current configuration, the
+// target file) are expanded.
+bool namesExistingFileExpanded(const std::string& entry, const AppState& state);
+
 // The same with the console path (Configure/Console, unexpanded) given instead
 // of read from a configuration file.
 std::string ExpandMacros(std::string_view text, bool shortFolders, bool shortNames,

@@ -41,4 +41,10 @@ std::string ExpandMacros(std::string_view text, bool shortFolders, bool shortNam
     return ExpandMacros(text, shortFolders, shortNames, console, targetFile, nativeMacroEnvironment());
 }
 
+bool namesExistingFileExpanded(const std::string& entry, const AppState& state) {
+    std::string currentConfiguration;
+    return blnFileExists(ExpandMacros(ExpandSystemMacros(entry), false, false, currentConfiguration,
+                                      state.TargetFile, state.SettingsFile));
+}
+
 }  // namespace kirvo
