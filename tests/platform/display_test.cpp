@@ -71,20 +71,35 @@ TEST(WaylandDisplaySocket, RelativeNamesLiveInTheRuntimeFolder) {
 #ifndef _WIN32
 extern "C" char** environ;
 
-// A real X server on a display number it chooses itself, listening where
-// its options say.
+// A display number far above those servers choose for themselves, that no
+// server holds now: once this test's server has stopped, no other one that
+// starts meanwhile (tests run in parallel) takes its place.
+std::string unusedDisplayNumber() {
+    for (int n = 300; n < 400; ++n) {
+        const std::string number = std::to_string(n);
+        if (access(("/tmp/.X11-unix/X" + number).c_str(), F_OK) != 0 &&
+            access(("/tmp/.X" + number + "-lock").c_str(), F_OK) != 0) {
+            return number;
+        }
+    }
+    return "";
+}
+
+// A real X server on a display number of its own, listening where its
+// options say.
 class XServer {
 public:
     explicit XServer(const std::vector<std::string>& options) {
         const auto xvfb = findProgram("Xvfb");
-        if (!xvfb) return;
+        const std::string display = unusedDisplayNumber();
+        if (!xvfb || display.empty()) return;
         int ready[2];
         if (pipe2(ready, O_CLOEXEC) != 0) return;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        std::vector<std::string> words{*xvfb, "-displayfd", "3"};
+        std::vector<std::string> words{*xvfb, ":" + display, "-displayfd", "3"};
         words.insert(words.end(), options.begin(), options.end());
         std::vector<char*> argv;
         for (auto& word : words) argv.push_back(word.data());
