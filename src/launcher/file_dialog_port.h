@@ -7,13 +7,9 @@
 #include <string>
 
 #include "storage/app_state.h"
+#include "view/common_dialog.h"  // the OFN_ option flags
 
 namespace kirvo {
-
-// Windows dialog option flags the program passes.
-inline constexpr std::uint32_t kDialogHideReadOnly = 0x4;
-inline constexpr std::uint32_t kDialogPathMustExist = 0x800;
-inline constexpr std::uint32_t kDialogCreatePrompt = 0x2000;
 
 struct FileDialogRequest {
     WindowHandle owner = 0;

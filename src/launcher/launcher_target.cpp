@@ -108,7 +108,7 @@ void Launcher::CMD_ShowFileDialog() {
     request.title = text(kSetTargetFileTitle);
     request.filter = strGetFilter();
     request.filterIndex = 1;
-    request.flags = kDialogHideReadOnly | kDialogPathMustExist | kDialogCreatePrompt;
+    request.flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_CREATEPROMPT;
     request.initialFolder = blnPathExists(recent) ? FolderOf(recent) : ProgramFolder();
     const std::optional<std::string> file = ports_.fileDialog.blnSelectFile(request);
     if (!file) return;

@@ -16,7 +16,7 @@ namespace {
 constexpr int kFileNotFound = 400;
 constexpr int kAlreadyStarted = 505;
 constexpr int kStoppedByMessage = 3;
-constexpr int kNoLauncher = 64;
+constexpr int kNoWindow = 64;
 
 StartUpOutcome compileNow(const StartArguments& start, AppState& state, Prompter& prompter, StartUpPorts& ports,
                           const EventPump& pump) {
@@ -95,10 +95,10 @@ int CommandModeExitStatus(const StartUpOutcome& outcome, int messagesShown) {
 int ExitStatus(const StartUpOutcome& outcome, int messagesShown) {
     if (outcome.road != Road::Window) return CommandModeExitStatus(outcome, messagesShown);
     if (outcome.launcherStarted || outcome.previousInstance) return 0;
-    std::fputs("kirvo: this version has no launcher window yet; use -compilenow or -showlog "
+    std::fputs("kirvo: the launcher window needs a display; without one use -compilenow or -showlog "
                "with a file (see kirvo --help).\n",
                stderr);
-    return kNoLauncher;
+    return kNoWindow;
 }
 
 }  // namespace kirvo

@@ -22,7 +22,7 @@ public:
     // The log window's ShowResult.
     virtual void ShowResult(int status) = 0;
     // Creates the launcher window and hands it the target file; false when
-    // this build has no launcher window.
+    // no window can be shown (the run without a display).
     virtual bool startLauncher(const std::string& file) = 0;
 };
 
@@ -44,9 +44,9 @@ StartUpOutcome RunStartUp(const StartArguments& start, AppState& state, Prompter
 // another non-zero status (3) when a message stopped the run, else 0.
 int CommandModeExitStatus(const StartUpOutcome& outcome, int messagesShown);
 
-// The process's exit status after the roads (and the log window, if shown):
-// the command-mode status, 0 for window mode, and 64 with a note on standard
-// error when window mode was asked for but this build has no launcher window.
+// The process's exit status after the roads (and the windows, if shown): the
+// command-mode status, 0 for window mode, and 64 with a note on standard
+// error when window mode was asked for where no window can be shown.
 int ExitStatus(const StartUpOutcome& outcome, int messagesShown);
 
 }  // namespace kirvo

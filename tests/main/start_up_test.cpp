@@ -167,10 +167,13 @@ TEST(CommandModeExitStatus, IsTheResultOrTellsThatAMessageStoppedTheRun) {
     }
 }
 
-TEST(ExitStatus, WindowModeWithoutALauncherSaysSoInsteadOfPretending) {
+TEST(ExitStatus, WindowModeIsZeroUnlessNoWindowCouldBeShown) {
     StartUpOutcome outcome;
     outcome.road = Road::Window;
-    EXPECT_EQ(ExitStatus(outcome, 0), 64);
+    EXPECT_EQ(ExitStatus(outcome, 0), 64) << "no display: says so instead of pretending";
+    outcome.launcherStarted = true;
+    EXPECT_EQ(ExitStatus(outcome, 1), 0);
+    outcome.launcherStarted = false;
     outcome.previousInstance = true;  // the running instance was brought forward
     EXPECT_EQ(ExitStatus(outcome, 0), 0);
     outcome = StartUpOutcome{Road::CompileNow, kCompileEmptyOutput};

@@ -1,0 +1,276 @@
+#include "ui/launcher/launcher_window.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+
+#include "pipeline/pipeline_fixture.h"
+#include "pipeline/version.h"
+#include "platform/file_watch.h"
+#include "storage/ini_store.h"
+#include "ui/common/window_helpers.h"
+#include "ui/launcher/launcher_file_dialog.h"
+#include "ui/launcher/launcher_icons.h"
+#include "ui/log/log_window.h"
+
+namespace kirvo::test {
+namespace {
+
+class LauncherWindowTest : public PipelineTest {
+protected:
+    LauncherWindowTest() {
+        state_.WindowMode = true;
+        Config config;
+        config.lines = {compilerLine("fake-compiler-writes")};
+        config.options = {{"UseCUI", "1"}, {"DetectError", "0"}};
+        useConfig("fake", config);
+    }
+
+    frmKirvo& window() {
+        if (!window_) {
+            window_ = std::make_unique<frmKirvo>(state_, prompter_, log_, [this] { ++endOfRunCalls_; });
+        }
+        return *window_;
+    }
+    frmKirvo& started(const std::string& file) {
+        window().Start(file);
+        return *window_;
+    }
+    static QString titleFor(const std::string& name) {
+        return QString::fromStdString(name + " - Kirvo v" + VersionString());
+    }
+    void setting(const std::string& section, const std::string& key, const std::string& value) const {
+        WriteIniString(section, key, value, state_.SettingsFile);
+    }
+    std::string setting(const std::string& section, const std::string& key) const {
+        return ReadIniString(section, key, "<none>", state_.SettingsFile);
+    }
+    // Keys go to the combo box, which has the focus, as a user's would.
+    void key(Qt::Key k) { QTest::keyClick(window().Combo1[0]->lineEdit(), k); }
+    // Turns the event loop until the file exists or a generous deadline passes.
+    static bool appears(const std::string& path) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!std::filesystem::exists(path) && std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return std::filesystem::exists(path);
+    }
+
+    frmResult log_{state_, [] {}};
+    int endOfRunCalls_ = 0;
+    std::unique_ptr<frmKirvo> window_;
+};
+
+TEST_F(LauncherWindowTest, F5CompilesTheTargetAndTheStatusBarShowsTheConfiguration) {
+    frmKirvo& w = started(state_.TargetFile);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.windowTitle(), titleFor("song.mml"));
+    EXPECT_FALSE(w.toolbarButton[6]->isEnabled()) << "no log yet";
+    key(Qt::Key_F5);
+    EXPECT_EQ(TempProgramFolder::readFile(generated()), "music data of " + state_.TargetFile + "\n");
+    EXPECT_EQ(w.statusPanel[1]->text(), "fake");
+    EXPECT_TRUE(w.toolbarButton[6]->isEnabled() && w.mnuMenu[9]->isEnabled()) << "the log exists now";
+}
+
+TEST_F(LauncherWindowTest, F3TurnsWatchModeOnAndOffWithItsIndicatorTimerAndSaveWatch) {
+    frmKirvo& w = started(state_.TargetFile);
+    key(Qt::Key_F3);
+    EXPECT_TRUE(w.toolbarButton[3]->isChecked());
+    EXPECT_EQ(w.toolbarButton[3]->toolTip(), "Watch mode=ON");
+    EXPECT_EQ(w.mnuMenu[5]->text(), "song.mml [ON]");
+    EXPECT_TRUE(w.tmrTimer1.isActive());
+    EXPECT_EQ(w.tmrTimer1.interval(), 250);
+    EXPECT_EQ(w.saveWatch().file(), state_.TargetFile);
+    EXPECT_EQ(w.saveWatch().watching(), platform::FileWatch::available());
+
+    // The button's own click toggles it too: the core's state wins.
+    w.toolbarButton[3]->trigger();
+    EXPECT_FALSE(w.toolbarButton[3]->isChecked());
+    EXPECT_EQ(w.toolbarButton[3]->toolTip(), "Watch mode=OFF");
+    EXPECT_EQ(w.mnuMenu[5]->text(), "song.mml [OFF]");
+    EXPECT_FALSE(w.tmrTimer1.isActive());
+    EXPECT_EQ(w.saveWatch().file(), "");
+    EXPECT_FALSE(w.saveWatch().watching());
+}
+
+TEST_F(LauncherWindowTest, ASaveInWatchModeCompilesAtOnceAndTheWatchFollowsANewTarget) {
+    if (!platform::FileWatch::available()) GTEST_SKIP() << "no file watch on this system";
+    // The timer would only look after the deadline: the save watch must tell.
+    setting("Option", "TimerInterval", "60000");
+    const std::string other = temp_.writeFile("other/tune.mml", "cde\n");
+    // File stamps tick coarsely: the save must not share its stamp.
+    std::filesystem::last_write_time(other, std::filesystem::last_write_time(other) - std::chrono::seconds(10));
+    frmKirvo& w = started(state_.TargetFile);
+    key(Qt::Key_F3);
+    w.Start(other);  // a new target keeps watch mode on
+    ASSERT_EQ(w.windowTitle(), titleFor("tune.mml"));
+    ASSERT_EQ(w.saveWatch().file(), other);
+    temp_.writeFile("other/tune.mml", "cdefg\n");
+    EXPECT_TRUE(appears(temp_.path("other/tune.mid")));
+    EXPECT_FALSE(std::filesystem::exists(generated())) << "the old target is not watched";
+}
+
+TEST_F(LauncherWindowTest, HistoryMenuShowsTheCoreItemsAndItsClearItemClearsIt) {
+    setting("History", "His01", state_.TargetFile);
+    frmKirvo& w = started("");
+    QMenu* history = w.mnuMenu[3]->menu();
+    ASSERT_NE(history, nullptr);
+    QList<QAction*> items = history->actions();
+    ASSERT_EQ(items.size(), 34);
+    EXPECT_TRUE(items[0]->isVisible());
+    EXPECT_TRUE(items[0]->text().startsWith("&1 : ") && items[0]->text().endsWith("song.mml")) << items[0]->text().toStdString();
+    EXPECT_FALSE(items[1]->isVisible());
+    EXPECT_TRUE(items[32]->isSeparator());
+    EXPECT_EQ(items[32]->text(), "") << "a separator with a text shows as a titled section";
+
+    items[33]->trigger();  // History clear: the click rebuilds its own menu
+    items = history->actions();
+    ASSERT_EQ(items.size(), 34);
+    EXPECT_FALSE(items[0]->isVisible());
+    EXPECT_EQ(setting("History", "His01"), "");
+}
+
+TEST_F(LauncherWindowTest, FilesDroppedOnToolbarOrStatusBarBecomeTheTargetButNotOnTheComboBox) {
+    frmKirvo& w = started("");
+    struct Case {
+        const char* where;
+        QWidget* widget;
+        std::string song;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"toolbar button", w.Toolbar1->widgetForAction(w.toolbarButton[4]), "a.mml", true},
+        {"status bar", w.statusPanel[2], "b.mml", true},
+        {"combo box", w.Combo1[0], "c.mml", false},
+    };
+    QString title = w.windowTitle();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        // As file managers send a file list: the URLs and their text.
+        QMimeData data;
+        const QString file = QString::fromStdString(temp_.writeFile("songs/" + c.song, "cde\n"));
+        data.setUrls({QUrl::fromLocalFile(file), QUrl::fromLocalFile(QString::fromStdString(state_.TargetFile))});
+        data.setText(QUrl::fromLocalFile(file).toString());
+        const QPoint at = c.widget->mapTo(&w, c.widget->rect().center());
+        // Delivered as the platform does: to the widget under the cursor, and
+        // on up to the first one that takes drops.
+        QWidget* under = w.childAt(at);
+        ASSERT_NE(under, nullptr);
+        const QPoint local = under->mapFrom(&w, at);
+        QDragEnterEvent enter(local, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(under, &enter);
+        EXPECT_EQ(enter.isAccepted(), c.taken);
+        QDropEvent drop(local, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(under, &drop);
+        QCoreApplication::processEvents();
+        if (c.taken) title = titleFor(c.song);
+        EXPECT_EQ(w.windowTitle(), title);
+    }
+    EXPECT_EQ(w.Combo1[0]->currentText(), "") << "no path typed into the combo box";
+}
+
+TEST_F(LauncherWindowTest, CloseIsRefusedWhileCompilingThenWritesThePlacement) {
+    Config slow;
+    slow.lines = {"\"" + kFixtureBin + "fake-compiler-slow\" 0.5 \"$filepath$$filename$\" mid"};
+    slow.options = {{"UseCUI", "1"}, {"DetectError", "0"}};
+    useConfig("fake", slow);
+    frmKirvo& w = started(state_.TargetFile);
+    const double tpp = widgetTwipsPerPixel(&w);
+    w.move(40, 30);
+    w.resize(400, 90);
+
+    bool closedDuringCompile = true;
+    QTimer::singleShot(0, &w, [&] { closedDuringCompile = w.close(); });
+    key(Qt::Key_F5);
+    ASSERT_TRUE(std::filesystem::exists(generated())) << "the compile ran";
+    EXPECT_FALSE(closedDuringCompile);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(setting("Main", "Left"), "<none>");
+    EXPECT_EQ(endOfRunCalls_, 0);
+
+    key(Qt::Key_F12);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(endOfRunCalls_, 1);
+    EXPECT_TRUE(state_.Terminating);
+    EXPECT_NEAR(std::stod(setting("Main", "Left")), 40 * tpp, tpp);
+    EXPECT_NEAR(std::stod(setting("Main", "Top")), 30 * tpp, tpp);
+    EXPECT_NEAR(std::stod(setting("Main", "Width")), 400 * tpp, tpp);
+    EXPECT_NEAR(std::stod(setting("Main", "Height")), 90 * tpp, tpp);
+    EXPECT_EQ(setting("Main", "Mode"), "0");
+    EXPECT_EQ(setting("History", "His01"), state_.TargetFile);
+}
+
+TEST(LauncherImages, EachImageIsDrawnAtTheSizeAndDensityAskedFor) {
+    for (int image = 1; image <= kLauncherImages; ++image) {
+        SCOPED_TRACE(image);
+        for (const int pixels : {16, 48}) {
+            const QIcon icon = launcherImage(image, pixels, {1.0, 2.0});
+            const QPixmap sharp = icon.pixmap(QSize(pixels, pixels), 2.0);
+            EXPECT_EQ(sharp.size(), QSize(2 * pixels, 2 * pixels));
+            const QImage drawn = sharp.toImage();
+            int painted = 0;
+            for (int y = 0; y < drawn.height(); ++y) {
+                for (int x = 0; x < drawn.width(); ++x) painted += qAlpha(drawn.pixel(x, y)) > 0 ? 1 : 0;
+            }
+            EXPECT_GT(painted, drawn.width() * drawn.height() / 8) << "the image is drawn";
+        }
+    }
+    EXPECT_TRUE(launcherImage(9, 16, {1.0}).isNull());
+}
+
+class AnsweringRunner : public FileDialogRunner {
+public:
+    DialogOutcome answer;
+    std::vector<DialogRequest> requests;
+    DialogOutcome run(const DialogRequest& request) override {
+        requests.push_back(request);
+        return answer;
+    }
+};
+
+TEST(LauncherFileDialog, AsksTheCommonDialogForOneExistingFolderFile) {
+    AnsweringRunner runner;
+    LauncherFileDialog dialog(runner);
+    FileDialogRequest request;
+    request.owner = 7;
+    request.title = "Set target file";
+    request.filter = "MML File (*.mml)|*.mml|All files (*.*)|*.*";
+    request.flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_CREATEPROMPT;
+    request.initialFolder = "/songs";
+
+    runner.answer = DialogOutcome::confirmed("/songs/new.mml");
+    EXPECT_EQ(dialog.blnSelectFile(request), "/songs/new.mml");
+    ASSERT_EQ(runner.requests.size(), 1u);
+    const DialogRequest& shown = runner.requests[0];
+    EXPECT_EQ(shown.kind, DialogKind::Open);
+    EXPECT_EQ(shown.owner, 7u);
+    EXPECT_EQ(shown.title, "Set target file");
+    EXPECT_EQ(shown.initialFolder, "/songs");
+    EXPECT_EQ(shown.filters, (std::vector<DialogFilter>{{"MML File (*.mml)", "*.mml"}, {"All files (*.*)", "*.*"}}));
+    EXPECT_EQ(shown.selectedFilter, 0u);
+    EXPECT_TRUE(shown.options.pathMustExist && shown.options.createPrompt && !shown.options.fileMustExist);
+
+    runner.answer = DialogOutcome::cancelled();
+    EXPECT_EQ(dialog.blnSelectFile(request), std::nullopt);
+}
+
+}  // namespace
+}  // namespace kirvo::test
