@@ -26,8 +26,8 @@ import sys
 import tempfile
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-SOURCE = os.path.dirname(HERE)
+from core_driver import build_driver
+
 LARGE_SIZE = 10 * 1024 * 1024
 COMPILE_GOAL_MS = 40.0
 LINEARITY_GOAL = 2.0
@@ -107,19 +107,10 @@ def bench_compile(kirvo, runs):
     return met
 
 
-def build_driver(build, folder):
-    driver = os.path.join(folder, "ini_write_driver")
-    library = os.path.join(build, "src", "libkirvo_core.a")
-    compiler = os.environ.get("CXX", "c++")
-    subprocess.run([compiler, "-std=c++20", "-O2", "-I", os.path.join(SOURCE, "src"),
-                    os.path.join(HERE, "ini_write_driver.cpp"), library, "-o", driver], check=True)
-    return driver
-
-
 def bench_writes(build, repeats):
     folder = tempfile.mkdtemp(prefix="kirvo-ini-writes-")
     try:
-        driver = build_driver(build, folder)
+        driver = build_driver("ini_write_driver", build, folder)
         figures = {}
         for count in (1000, 10000):
             out = subprocess.run([driver, folder, str(count), str(repeats)], check=True,

@@ -23,18 +23,9 @@ import subprocess
 import sys
 import tempfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-SOURCE = os.path.dirname(HERE)
+from core_driver import build_driver
+
 RATIO_GOAL = 4.0
-
-
-def build_driver(build, folder):
-    driver = os.path.join(folder, "program_lists_driver")
-    compiler = os.environ.get("CXX", "c++")
-    subprocess.run([compiler, "-std=c++20", "-O2", "-I", os.path.join(SOURCE, "src"),
-                    os.path.join(HERE, "program_lists_driver.cpp"),
-                    os.path.join(build, "src", "libkirvo_core.a"), "-o", driver], check=True)
-    return driver
 
 
 def main():
@@ -45,7 +36,7 @@ def main():
     folder = tempfile.mkdtemp(prefix="kirvo-lists-")
     failed = False
     try:
-        driver = build_driver(os.path.abspath(args.build), folder)
+        driver = build_driver("program_lists_driver", os.path.abspath(args.build), folder)
         print(f"{'configurations':>14} {'rebuild':>10} {'read floor':>11} {'ratio':>6}")
         for count in (1, 1000, 10000):
             home = os.path.join(folder, f"home{count}")

@@ -32,8 +32,8 @@ import sys
 import tempfile
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-SOURCE = os.path.dirname(HERE)
+from core_driver import build_driver
+
 GOAL_MS = 10.0
 QUIET_MS = 30           # no line for this long: a watcher has said all it will
 # entr gathers events for about 50 ms after one comes and, after a rename, is
@@ -151,15 +151,6 @@ STYLES = (("in place", save_in_place), ("renamed over", save_renamed_over),
           ("deleted+created", save_deleted_and_created))
 
 
-def build_driver(build, folder):
-    driver = os.path.join(folder, "save_to_event_driver")
-    library = os.path.join(build, "src", "libkirvo_core.a")
-    compiler = os.environ.get("CXX", "c++")
-    subprocess.run([compiler, "-std=c++20", "-O2", "-I", os.path.join(SOURCE, "src"),
-                    os.path.join(HERE, "save_to_event_driver.cpp"), library, "-o", driver], check=True)
-    return driver
-
-
 def start_watchers(driver, target):
     port = Watcher("file watch", [driver, target])
     await_lines([port], 0)
@@ -215,7 +206,7 @@ def main():
         return 1
     folder = tempfile.mkdtemp(prefix="kirvo-save-event-")
     try:
-        driver = build_driver(os.path.abspath(args.build), folder)
+        driver = build_driver("save_to_event_driver", os.path.abspath(args.build), folder)
         watched = os.path.join(folder, "watched")
         os.mkdir(watched)
         results = measure(driver, watched, args.runs)

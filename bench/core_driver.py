@@ -1,0 +1,17 @@
+"""Builds one of the small C++ drivers in bench/ against a build's core library."""
+import os
+import subprocess
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.dirname(HERE)
+
+
+def build_driver(name, build, folder):
+    """Compiles bench/NAME.cpp with $CXX (or c++) and BUILD/src/libkirvo_core.a
+    into FOLDER/NAME and returns that path."""
+    driver = os.path.join(folder, name)
+    compiler = os.environ.get("CXX", "c++")
+    subprocess.run([compiler, "-std=c++20", "-O2", "-I", os.path.join(SOURCE, "src"),
+                    os.path.join(HERE, name + ".cpp"),
+                    os.path.join(build, "src", "libkirvo_core.a"), "-o", driver], check=True)
+    return driver
