@@ -26,6 +26,10 @@ inline constexpr std::size_t kHistoryEntries = 31;
 // How long the target may be missing before watch mode lets it go: editors
 // that save by delete and create leave it missing for a moment.
 inline constexpr std::int64_t kMissingTargetGraceMs = 1000;
+// The watch timer's slowest pace while the system reports every save of the
+// target at once: the timer is then only a safety net, and an idle launcher
+// wakes up less often.
+inline constexpr std::int32_t kReportedSavesTimerMs = 1000;
 
 struct LauncherPorts {
     LauncherView& view;
@@ -90,6 +94,9 @@ public:
     // The folder watcher saw the target written and closed, or renamed into
     // place: the timer's rules run at once.
     void fileChangeSeen();
+    // Whether the folder watcher reports every save of the target now; while
+    // it does, the timer looks at most once every kReportedSavesTimerMs.
+    void savesReported(bool everySave);
     void ViewChange_OnOff(bool on);
     void CMD_WatchOnOff();
     void ClearWatchFile();
@@ -142,6 +149,7 @@ private:
     bool watchOn_ = false;
     bool pausedForCompile_ = false;
     std::int32_t interval_ = 0;
+    bool savesReported_ = false;
     std::optional<std::pair<bool, std::int32_t>> publishedTimer_;
     // When the tick first found the target missing.
     std::optional<std::int64_t> missingSince_;

@@ -1,4 +1,5 @@
 // Watch mode: the timer compiles the target whenever its time stamp changes.
+#include <algorithm>
 #include <utility>
 
 #include "launcher/launcher.h"
@@ -19,7 +20,8 @@ constexpr int kImageWatchOff = 5;
 bool Launcher::timerRunning() const { return watchOn_ && !pausedForCompile_ && interval_ > 0; }
 
 void Launcher::publishTimer() {
-    const std::pair<bool, std::int32_t> timer{timerRunning(), interval_};
+    const std::int32_t pace = savesReported_ && interval_ > 0 ? std::max(interval_, kReportedSavesTimerMs) : interval_;
+    const std::pair<bool, std::int32_t> timer{timerRunning(), pace};
     if (publishedTimer_ == timer) return;
     publishedTimer_ = timer;
     ports_.view.setTimer(timer.first, timer.second);
@@ -89,6 +91,11 @@ bool Launcher::watchStep() {
     if (state_.TargetFile == target) StampTime_ = stamp;
     publishTimer();
     return true;
+}
+
+void Launcher::savesReported(bool everySave) {
+    savesReported_ = everySave;
+    publishTimer();
 }
 
 void Launcher::fileChangeSeen() {

@@ -14,6 +14,7 @@
 // No thread: the caller watches readyHandle() in its event loop and calls
 // takeEvents() when it is ready. One implementation per platform.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -48,6 +49,12 @@ public:
     // itself going away, or events lost because too many came at once.
     bool takeEvents();
 
+    // True while watching and every save of the file is reported: each
+    // watched folder is on a file system of this machine. A network or
+    // user-space file system reports only what this machine does to it, so
+    // there the caller's timer stays the only way to see the rest.
+    bool reportsEverySave() const;
+
     // Whether this platform can watch at all.
     static bool available();
 
@@ -55,5 +62,12 @@ private:
     struct State;  // the platform's part
     std::unique_ptr<State> state_;
 };
+
+#ifdef __linux__
+// Whether a file system type (statfs's f_type) is one of this machine's own,
+// whose every change the kernel reports: not a network share (NFS, SMB, AFS,
+// Ceph, 9P...) nor a user-space file system (FUSE: sshfs and the like).
+bool isLocalFileSystem(std::uint64_t type);
+#endif
 
 }  // namespace kirvo::platform

@@ -266,6 +266,44 @@ TEST_F(LauncherWatch, IntervalZeroShowsOnButNeverCompiles) {
     EXPECT_EQ(compiles(), 1);
 }
 
+TEST_F(LauncherWatch, WhileEverySaveIsReportedTheTimerIsOnlyASafetyNet) {
+    struct Case {
+        const char* interval;
+        bool reported;
+        int pace;
+    };
+    const Case cases[] = {
+        {"250", true, kReportedSavesTimerMs},
+        {"250", false, 250},
+        {"3000", true, 3000},  // a slower timer keeps its own pace
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.interval) + (c.reported ? " reported" : " not reported"));
+        setSetting("Option", "TimerInterval", c.interval);
+        launcher_.reset();
+        Launcher& launcher = loaded();
+        launcher.SetFile(song_);
+        launcher.CMD_WatchOnOff();
+        launcher.savesReported(c.reported);
+        EXPECT_TRUE(view_.timerRunning);
+        EXPECT_EQ(view_.timerInterval, c.pace);
+        // The timer's rules are the same at any pace.
+        run({Do::Save});
+        run({Do::Tick});
+        EXPECT_EQ(compiles(), 1);
+        std::filesystem::remove(temp_.path("songs/compiles"));
+    }
+    // Interval 0 still never compiles, reported saves or not.
+    setSetting("Option", "TimerInterval", "0");
+    launcher_.reset();
+    Launcher& launcher = loaded();
+    launcher.SetFile(song_);
+    launcher.CMD_WatchOnOff();
+    launcher.savesReported(true);
+    EXPECT_FALSE(view_.timerRunning);
+    EXPECT_EQ(view_.timerInterval, 0);
+}
+
 TEST_F(LauncherWatch, AVanishedTargetIsLetGoWithoutAMessage) {
     state_.InTray = true;
     Launcher& launcher = loaded();

@@ -309,5 +309,31 @@ TEST(FileWatch, ManySavesAreTakenInOneLook) {
 
 #endif  // !_WIN32
 
+#ifdef __linux__
+TEST(FileWatch, EverySaveIsReportedOnlyOnThisMachinesOwnFileSystems) {
+    struct Case {
+        std::uint64_t type;
+        bool local;
+    };
+    const Case cases[] = {
+        {0xEF53, true},       // ext2/3/4
+        {0x01021994, true},   // tmpfs
+        {0x794C7630, true},   // overlay
+        {0x6969, false},      // NFS
+        {0xFF534D42, false},  // CIFS
+        {0x65735546, false},  // FUSE (sshfs)
+    };
+    for (const auto& c : cases) EXPECT_EQ(isLocalFileSystem(c.type), c.local) << std::hex << c.type;
+
+    // The test's own folder is local; a stopped watch reports nothing.
+    test::TempProgramFolder temp;
+    FileWatch watch;
+    ASSERT_TRUE(watch.watch(temp.writeFile("song.mml", "cde")));
+    EXPECT_TRUE(watch.reportsEverySave());
+    watch.stop();
+    EXPECT_FALSE(watch.reportsEverySave());
+}
+#endif
+
 }  // namespace
 }  // namespace kirvo::platform

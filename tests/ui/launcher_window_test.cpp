@@ -97,9 +97,10 @@ TEST_F(LauncherWindowTest, F3TurnsWatchModeOnAndOffWithItsIndicatorTimerAndSaveW
     EXPECT_EQ(w.toolbarButton[3]->toolTip(), "Watch mode=ON");
     EXPECT_EQ(w.mnuMenu[5]->text(), "song.mml [ON]");
     EXPECT_TRUE(w.tmrTimer1.isActive());
-    EXPECT_EQ(w.tmrTimer1.interval(), 250);
     EXPECT_EQ(w.saveWatch().file(), state_.TargetFile);
     EXPECT_EQ(w.saveWatch().watching(), platform::FileWatch::available());
+    // Where every save is reported at once, the timer is only a safety net.
+    EXPECT_EQ(w.tmrTimer1.interval(), w.saveWatch().reportsEverySave() ? kReportedSavesTimerMs : 250);
 
     // The button's own click toggles it too: the core's state wins.
     w.toolbarButton[3]->trigger();

@@ -4,7 +4,11 @@
 
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <iterator>
 
 #include <cerrno>
 #include <cstdint>
@@ -27,6 +31,28 @@ constexpr std::uint32_t kFolderEvents = IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE
 // cannot hold the caller; what is left keeps the handle ready.
 constexpr std::size_t kReadBuffer = 16 * 1024;
 constexpr int kMaxReadsPerDrain = 64;
+
+}  // namespace
+
+bool isLocalFileSystem(std::uint64_t type) {
+    constexpr std::uint64_t kRemote[] = {
+        0x6969,      // NFS
+        0x517B,      // SMB
+        0xFF534D42,  // CIFS
+        0xFE534D42,  // SMB2
+        0x65735546,  // FUSE
+        0x5346414F,  // AFS
+        0x00C36400,  // Ceph
+        0x01021997,  // 9P
+        0x73757245,  // Coda
+        0x564C,      // NCP
+        0x47504653,  // GPFS
+        0x0BD00BD0,  // Lustre
+    };
+    return std::find(std::begin(kRemote), std::end(kRemote), type) == std::end(kRemote);
+}
+
+namespace {
 
 struct Entry {
     std::string folder;  // absolute, so a later change of the current folder does not matter
@@ -79,6 +105,7 @@ bool entryConcerns(const Entry& entry, const inotify_event& event) {
 struct FileWatch::State {
     int descriptor = -1;
     std::vector<Entry> entries;
+    bool everySaveReported = false;
 
     ~State() {
         if (descriptor >= 0) close(descriptor);
@@ -142,10 +169,17 @@ bool FileWatch::watch(const std::string& file) {
         if (!kept) inotify_rm_watch(descriptor, old.descriptor);
     }
     state_->entries = std::move(entries);
+    state_->everySaveReported = std::all_of(state_->entries.begin(), state_->entries.end(), [](const Entry& entry) {
+        struct statfs system {};
+        return statfs(entry.folder.c_str(), &system) == 0 &&
+               isLocalFileSystem(static_cast<std::uint64_t>(system.f_type));
+    });
     return true;
 }
 
 void FileWatch::stop() { state_.reset(); }
+
+bool FileWatch::reportsEverySave() const { return state_ && state_->everySaveReported; }
 
 long long FileWatch::readyHandle() const { return state_ ? state_->descriptor : -1; }
 
@@ -186,6 +220,7 @@ FileWatch::FileWatch() = default;
 FileWatch::~FileWatch() = default;
 bool FileWatch::watch(const std::string&) { return false; }
 void FileWatch::stop() {}
+bool FileWatch::reportsEverySave() const { return false; }
 long long FileWatch::readyHandle() const { return -1; }
 bool FileWatch::takeEvents() { return false; }
 bool FileWatch::available() { return false; }

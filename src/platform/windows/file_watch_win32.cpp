@@ -128,6 +128,10 @@ bool FileWatch::watch(const std::string& file) {
 
 void FileWatch::stop() { state_.reset(); }
 
+// Shares report changes made elsewhere only in part, and a last-write change
+// can come before the writer is done: the caller's timer keeps its pace.
+bool FileWatch::reportsEverySave() const { return false; }
+
 long long FileWatch::readyHandle() const { return state_ ? asValue(state_->ready) : -1; }
 
 bool FileWatch::takeEvents() {

@@ -226,6 +226,7 @@ void frmKirvo::createStatusBar() {
 void frmKirvo::followTarget() {
     const bool wanted = saveEventsWanted_ && launcher_.watchOn() && timerInterval_ > 0;
     saveWatch_.follow(wanted ? state_.TargetFile : std::string());
+    launcher_.savesReported(saveWatch_.reportsEverySave());
 }
 
 void frmKirvo::CMD_ShowFileDialog() {

@@ -24,6 +24,8 @@ public:
     void follow(const std::string& file);
     const std::string& file() const { return file_; }
     bool watching() const { return watch_.readyHandle() >= 0; }
+    // Every save of the file is reported (a local file system).
+    bool reportsEverySave() const { return watch_.reportsEverySave(); }
 
 private:
     void onReady();
