@@ -139,6 +139,9 @@ inline constexpr IntKey LauncherWidth{"Main", "Width", 4410};
 inline constexpr IntKey LauncherHeight{"Main", "Height", 1064};
 inline constexpr IntKey LauncherMode{"Main", "Mode", 0};
 
+// Section About: the distribution page the About window's link opens.
+inline constexpr StringKey AboutUrl{"About", "Url", "https://kirvo.example.org/", IniValueLength::Whole};
+
 // Section ConfigureWindow.
 inline constexpr IntKey ConfigureWindowLeft{"ConfigureWindow", "Left", 0};
 inline constexpr IntKey ConfigureWindowTop{"ConfigureWindow", "Top", 0};
