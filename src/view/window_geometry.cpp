@@ -43,28 +43,42 @@ int stepFor(int shift, bool resizeAllowed, bool& resize) {
 
 }  // namespace
 
-bool blnKeyboardMoveResize(const WindowRect& current, int& keyCode, int shift, bool resizeAllowed,
-                           ScreenSize screen, WindowRect& placed) {
+std::optional<KeyboardStep> keyboardMoveResizeStep(int keyCode, int shift, bool resizeAllowed) {
     if (keyCode < kKeyLeft || keyCode > kKeyDown) {
-        return false;
+        return std::nullopt;
     }
     bool resize = false;
     const int step = stepFor(shift, resizeAllowed, resize);
     if (step == 0) {
-        return false;
+        return std::nullopt;
     }
-    const bool horizontal = keyCode == kKeyLeft || keyCode == kKeyRight;
     const int delta = (keyCode == kKeyLeft || keyCode == kKeyUp) ? -step : step;
+    const bool horizontal = keyCode == kKeyLeft || keyCode == kKeyRight;
+    return KeyboardStep{resize, horizontal ? delta : 0, horizontal ? 0 : delta};
+}
+
+WindowRect applyKeyboardStep(const WindowRect& current, const KeyboardStep& step, ScreenSize screen) {
     std::optional<int> left;
     std::optional<int> top;
     std::optional<int> width;
     std::optional<int> height;
-    if (resize) {
-        (horizontal ? width : height) = (horizontal ? current.width : current.height) + delta;
+    if (step.resize) {
+        if (step.dx != 0) width = current.width + step.dx;
+        if (step.dy != 0) height = current.height + step.dy;
     } else {
-        (horizontal ? left : top) = (horizontal ? current.left : current.top) + delta;
+        if (step.dx != 0) left = current.left + step.dx;
+        if (step.dy != 0) top = current.top + step.dy;
     }
-    placed = PlaceWindow(current, left, top, width, height, screen);
+    return PlaceWindow(current, left, top, width, height, screen);
+}
+
+bool blnKeyboardMoveResize(const WindowRect& current, int& keyCode, int shift, bool resizeAllowed,
+                           ScreenSize screen, WindowRect& placed) {
+    const std::optional<KeyboardStep> step = keyboardMoveResizeStep(keyCode, shift, resizeAllowed);
+    if (!step) {
+        return false;
+    }
+    placed = applyKeyboardStep(current, *step, screen);
     keyCode = 0;
     return true;
 }

@@ -30,7 +30,24 @@ struct ScreenSize {
 WindowRect PlaceWindow(const WindowRect& current, std::optional<int> left, std::optional<int> top,
                        std::optional<int> width, std::optional<int> height, ScreenSize screen);
 
-// Ctrl (+Alt) with a cursor key moves, Ctrl+Shift (+Alt) resizes when allowed.
+// What a key of the keyboard move and resize does: move or resize by a
+// vector in twips.
+struct KeyboardStep {
+    bool resize = false;
+    int dx = 0;
+    int dy = 0;
+
+    friend bool operator==(const KeyboardStep&, const KeyboardStep&) = default;
+};
+
+// Ctrl (+Alt) with a cursor key moves, Ctrl+Shift (+Alt) resizes when allowed;
+// nullopt for every other key and shift state.
+std::optional<KeyboardStep> keyboardMoveResizeStep(int keyCode, int shift, bool resizeAllowed);
+
+// The step applied to current, through PlaceWindow.
+WindowRect applyKeyboardStep(const WindowRect& current, const KeyboardStep& step, ScreenSize screen);
+
+// The two above in one.
 // When the key is used: placed receives the new rect (through PlaceWindow),
 // keyCode becomes 0 and the result is true. Otherwise nothing changes.
 bool blnKeyboardMoveResize(const WindowRect& current, int& keyCode, int shift, bool resizeAllowed,

@@ -112,6 +112,36 @@ TEST_F(LauncherWindowTest, F3TurnsWatchModeOnAndOffWithItsIndicatorTimerAndSaveW
     EXPECT_FALSE(w.saveWatch().watching());
 }
 
+TEST_F(LauncherWindowTest, KeysBeyondTheFirstOnesGoThroughTheKeyTable) {
+    state_.UseAltPopUp = true;
+    frmKirvo& w = started(state_.TargetFile);
+    QLineEdit* focus = w.Combo1[0]->lineEdit();
+    QTest::keyClick(focus, Qt::Key_F5, Qt::ControlModifier);
+    QTest::keyClick(focus, Qt::Key_F5, Qt::ShiftModifier);
+    EXPECT_FALSE(std::filesystem::exists(generated())) << "neither Ctrl+F5 nor Shift+F5 compiles";
+
+    w.move(40, 30);
+    const double tpp = widgetTwipsPerPixel(&w);
+    const WindowRect before = windowRectTwips(&w);
+    QTest::keyClick(focus, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_NEAR(windowRectTwips(&w).left, before.left + 512, tpp);
+    QTest::keyClick(focus, Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_NEAR(windowRectTwips(&w).height, before.height + 256, tpp);
+
+    // The Alt key alone.
+    bool popped = false;
+    QTimer::singleShot(0, &w, [&] {
+        popped = w.mnuPop->isVisible();
+        w.mnuPop->close();
+    });
+    QTest::keyPress(focus, Qt::Key_Alt);
+    QTest::keyRelease(focus, Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_TRUE(popped);
+
+    QTest::keyClick(focus, Qt::Key_F11);
+    EXPECT_TRUE(w.isMinimized());
+}
+
 TEST_F(LauncherWindowTest, ASaveInWatchModeCompilesAtOnceAndTheWatchFollowsANewTarget) {
     if (!platform::FileWatch::available()) GTEST_SKIP() << "no file watch on this system";
     // The timer would only look after the deadline: the save watch must tell.

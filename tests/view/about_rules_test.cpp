@@ -101,6 +101,9 @@ TEST_F(AboutRulesTest, LinkRequestUsesTheSettingMinimizedWithoutWaiting) {
     EXPECT_EQ(rules_.LinkRequest().program, "https://mirror.example.net/kirvo?a=1;b=2");
 }
 
+#ifndef _WIN32
+// The desktop's opener is found on the search path on POSIX; the Windows
+// shell opens addresses without one.
 TEST_F(AboutRulesTest, ClickMarksTheLinkVisitedEvenWhenNothingStarts) {
     // No desktop opener on the search path: nothing can start.
     test::ScopedEnv noOpener("PATH", home_.path("empty-bin"));
@@ -108,6 +111,7 @@ TEST_F(AboutRulesTest, ClickMarksTheLinkVisitedEvenWhenNothingStarts) {
     EXPECT_FALSE(rules_.lblLabel2_Click().started);
     EXPECT_TRUE(rules_.LinkVisited());
 }
+#endif
 
 }  // namespace
 }  // namespace kirvo

@@ -67,17 +67,6 @@ void PlaceWindow(QWidget* window, std::optional<int> left, std::optional<int> to
                        kirvo::PlaceWindow(windowRectTwips(window), left, top, width, height, primaryScreenTwips()));
 }
 
-bool blnKeyboardMoveResize(QWidget* window, int& keyCode, int shift, bool resizeAllowed) {
-    if (window == nullptr) return false;
-    WindowRect placed;
-    if (!kirvo::blnKeyboardMoveResize(windowRectTwips(window), keyCode, shift, resizeAllowed, primaryScreenTwips(),
-                                      placed)) {
-        return false;
-    }
-    setWindowRectTwips(window, placed);
-    return true;
-}
-
 void SetTopMost(QWidget* window, int flag) {
     if (window == nullptr || (flag != -1 && flag != 0)) return;
     const bool on = flag == -1;

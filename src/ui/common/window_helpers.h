@@ -29,7 +29,6 @@ void setWindowRectTwips(QWidget* window, const WindowRect& rect);
 
 void PlaceWindow(QWidget* window, std::optional<int> left = {}, std::optional<int> top = {},
                  std::optional<int> width = {}, std::optional<int> height = {});
-bool blnKeyboardMoveResize(QWidget* window, int& keyCode, int shift, bool resizeAllowed);
 
 // -1 on top, 0 not on top, any other value changes nothing.
 void SetTopMost(QWidget* window, int flag);

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -90,25 +91,36 @@ void frmKirvo::core(Call&& call) {
     followTarget();
 }
 
-// The function keys without modifiers this window answers so far.
-frmKirvo::Command frmKirvo::keyCommand(int keyCode, int shift) {
-    if (shift != 0) return nullptr;
-    switch (keyCode - kKeyF1 + 1) {
-    case 2:
+// Help, the About window, the configuration window and positions 1 and 2
+// are not in this window yet: their keys are taken and run nothing.
+frmKirvo::Command frmKirvo::keyCommand(LauncherKeyAction action) {
+    switch (action) {
+    case LauncherKeyAction::ShowFileDialog:
         return &frmKirvo::CMD_ShowFileDialog;
-    case 3:
+    case LauncherKeyAction::WatchOnOff:
         return &frmKirvo::CMD_WatchOnOff;
-    case 5:
+    case LauncherKeyAction::Compile:
         return &frmKirvo::CMD_DoCompile;
-    case 6:
+    case LauncherKeyAction::Play:
         return &frmKirvo::CMD_DoPlay;
-    case 7:
+    case LauncherKeyAction::ShowLog:
         return &frmKirvo::showLog;
-    case 12:
+    case LauncherKeyAction::ShowPopUp:
+        return &frmKirvo::showPopUpAtCursor;
+    case LauncherKeyAction::Minimize:
+        return &frmKirvo::minimizeLauncher;
+    case LauncherKeyAction::Close:
         return &frmKirvo::closeLauncher;
-    default:
+    case LauncherKeyAction::None:
+    case LauncherKeyAction::ShowHelp:
+    case LauncherKeyAction::ShowAbout:
+    case LauncherKeyAction::ShowConfig:
+    case LauncherKeyAction::NextLauncherPos:
+    case LauncherKeyAction::Move:
+    case LauncherKeyAction::Resize:
         return nullptr;
     }
+    return nullptr;
 }
 
 frmKirvo::frmKirvo(AppState& state, Prompter& prompter, frmResult& log, std::function<void()> endOfRun)
@@ -260,14 +272,29 @@ void frmKirvo::CMD_ShowPopUp(const QPoint& at) {
     mnuPop->exec(at);
 }
 
+void frmKirvo::showPopUpAtCursor() {
+    CMD_ShowPopUp(QCursor::pos());
+}
+
+void frmKirvo::minimizeLauncher() {
+    core([this] { launcher_.minimizeWindow(); });
+}
+
 bool frmKirvo::Form_KeyDown(QKeyEvent* e) {
-    int keyCode = keyCodeFromQt(e->key());
-    const int shift = shiftStateFromQt(e->modifiers());
-    if (blnKeyboardMoveResize(this, keyCode, shift, true)) return true;
-    const Command command = keyCommand(keyCode, shift);
-    if (command == nullptr) return false;
-    (this->*command)();
-    return true;
+    // A modifier key's own press carries its modifier: the Alt key alone is Alt.
+    const LauncherKey key =
+        launcherKeyDown(keyCodeFromQt(e->key()), shiftStateFromQt(e->modifiers()), state_.UseAltPopUp);
+    switch (key.action) {
+    case LauncherKeyAction::None:
+        return false;
+    case LauncherKeyAction::Move:
+    case LauncherKeyAction::Resize:
+        setWindowRectTwips(this, applyKeyboardStep(windowRectTwips(this), key.step, primaryScreenTwips()));
+        return true;
+    default:
+        if (const Command command = keyCommand(key.action)) (this->*command)();
+        return true;
+    }
 }
 
 // Key preview: the window sees the keys of its combo boxes first.

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "launcher/launcher.h"
+#include "launcher/launcher_keys.h"
 #include "launcher/watch_clock.h"
 #include "ui/dialogs/qt_file_dialog.h"
 #include "ui/launcher/launcher_file_dialog.h"
@@ -94,8 +95,8 @@ private:
     // True when the key ran a command or moved the window.
     bool Form_KeyDown(QKeyEvent* e);
     using Command = void (frmKirvo::*)();
-    // The command of a key; null for a key without one.
-    static Command keyCommand(int keyCode, int shift);
+    // The command of a key's action; null for an action without one here.
+    static Command keyCommand(LauncherKeyAction action);
     // The commands of the keys, buttons and popup items.
     void CMD_ShowFileDialog();
     void CMD_WatchOnOff();
@@ -104,6 +105,8 @@ private:
     void showLog();
     void closeLauncher();
     void CMD_ShowPopUp(const QPoint& at);
+    void showPopUpAtCursor();
+    void minimizeLauncher();
     bool takesDrop(const QDropEvent* e) const;
     void loadImages();
 
