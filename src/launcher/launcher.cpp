@@ -147,6 +147,18 @@ void Launcher::CMD_DoPlay() {
 
 void Launcher::ShowResult(int code) { ports_.view.showResult(code); }
 
+void Launcher::CMD_ShowHelp() {
+    const std::string helpFile = ProgramFolder() + std::string(kProgramTitle) + ".CHM";
+    if (!blnFileExists(helpFile)) {
+        ports_.view.showAbout();
+        return;
+    }
+    ShellRequest request;
+    request.program = helpFile;
+    request.owner = owner();
+    RunProgram(state_, request);
+}
+
 void Launcher::hideLogWindow() { ports_.view.hideLogWindow(); }
 
 void Launcher::showStatus(const std::string& text) { ViewChange_StatusBar(1, text, ""); }

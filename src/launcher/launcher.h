@@ -106,6 +106,9 @@ public:
     void CMD_DoCompile();
     void CMD_DoPlay();
     void ShowResult(int code) override;  // the log window; 0 shows the log alone
+    // The help file beside the program, opened by its associated program;
+    // the About window when there is none.
+    void CMD_ShowHelp();
     void minimizeWindow();
 
     // The compile run's other window hooks.

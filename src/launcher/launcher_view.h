@@ -73,6 +73,9 @@ public:
     virtual void showResult(int code) = 0;
     virtual void hideLogWindow() = 0;
 
+    // The About window, brought to the front.
+    virtual void showAbout() = 0;
+
     // Set up at creation and by the settings window.
     virtual void placeWindow(const WindowRect& stored) = 0;  // kept on the screen by PlaceWindow
     virtual void applyLanguage(int languageOffset) = 0;      // every fixed caption and tooltip

@@ -97,6 +97,7 @@ public:
         if (onShowResult) onShowResult();
     }
     void hideLogWindow() override { calls.push_back("hideLog"); }
+    void showAbout() override { calls.push_back("about"); }
     void placeWindow(const WindowRect& stored) override {
         calls.push_back("place " + std::to_string(stored.left) + " " + std::to_string(stored.top) + " " +
                         std::to_string(stored.width) + " " + std::to_string(stored.height));

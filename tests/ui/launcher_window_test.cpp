@@ -249,6 +249,29 @@ TEST_F(LauncherWindowTest, CloseIsRefusedWhileCompilingThenWritesThePlacement) {
     EXPECT_EQ(setting("History", "His01"), state_.TargetFile);
 }
 
+TEST_F(LauncherWindowTest, CtrlF1AndF1WithoutAHelpFileShowTheOneAboutWindowUntilTheLauncherCloses) {
+    frmKirvo& w = started(state_.TargetFile);
+    frmAbout& about = w.about();
+    EXPECT_FALSE(about.isVisible()) << "created hidden with the window";
+    key(Qt::Key_F1);
+    EXPECT_TRUE(about.isVisible()) << "no Kirvo.CHM: F1 falls back to About";
+    about.close();
+    EXPECT_FALSE(about.isVisible());
+    QTest::keyClick(w.Combo1[0]->lineEdit(), Qt::Key_F1, Qt::ControlModifier);
+    EXPECT_TRUE(about.isVisible());
+    // The popup's first item and button 7 ask for help the same way.
+    for (QAction* help : {w.mnuMenu[0], w.toolbarButton[7]}) {
+        SCOPED_TRACE(help->text().toStdString());
+        about.close();
+        help->trigger();
+        EXPECT_TRUE(about.isVisible());
+    }
+
+    key(Qt::Key_F12);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(about.isVisible()) << "the launcher's unload closes it";
+}
+
 TEST(LauncherImages, EachImageIsDrawnAtTheSizeAndDensityAskedFor) {
     for (int image = 1; image <= kLauncherImages; ++image) {
         SCOPED_TRACE(image);

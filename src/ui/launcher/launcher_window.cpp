@@ -91,10 +91,14 @@ void frmKirvo::core(Call&& call) {
     followTarget();
 }
 
-// Help, the About window, the configuration window and positions 1 and 2
-// are not in this window yet: their keys are taken and run nothing.
+// The configuration window and positions 1 and 2 are not in this window
+// yet: their keys are taken and run nothing.
 frmKirvo::Command frmKirvo::keyCommand(LauncherKeyAction action) {
     switch (action) {
+    case LauncherKeyAction::ShowHelp:
+        return &frmKirvo::CMD_ShowHelp;
+    case LauncherKeyAction::ShowAbout:
+        return &frmKirvo::showAbout;
     case LauncherKeyAction::ShowFileDialog:
         return &frmKirvo::CMD_ShowFileDialog;
     case LauncherKeyAction::WatchOnOff:
@@ -112,8 +116,6 @@ frmKirvo::Command frmKirvo::keyCommand(LauncherKeyAction action) {
     case LauncherKeyAction::Close:
         return &frmKirvo::closeLauncher;
     case LauncherKeyAction::None:
-    case LauncherKeyAction::ShowHelp:
-    case LauncherKeyAction::ShowAbout:
     case LauncherKeyAction::ShowConfig:
     case LauncherKeyAction::NextLauncherPos:
     case LauncherKeyAction::Move:
@@ -126,6 +128,7 @@ frmKirvo::Command frmKirvo::keyCommand(LauncherKeyAction action) {
 frmKirvo::frmKirvo(AppState& state, Prompter& prompter, frmResult& log, std::function<void()> endOfRun)
     : state_(state),
       log_(log),
+      about_(state),
       saveWatch_([this] { core([this] { launcher_.fileChangeSeen(); }); }),
       saveEventsWanted_(qEnvironmentVariableIsEmpty("KIRVO_NO_FILE_WATCH")),
       launcher_(state, prompter,
@@ -171,6 +174,7 @@ void frmKirvo::createToolbar() {
     connect(toolbarButton[4], &QAction::triggered, this, &frmKirvo::CMD_DoCompile);
     connect(toolbarButton[5], &QAction::triggered, this, &frmKirvo::CMD_DoPlay);
     connect(toolbarButton[6], &QAction::triggered, this, &frmKirvo::showLog);
+    connect(toolbarButton[7], &QAction::triggered, this, &frmKirvo::CMD_ShowHelp);
 
     historyDropDown_ = new QMenu(this);
     scriptDropDown_ = new QMenu(this);
@@ -203,6 +207,8 @@ void frmKirvo::createPopup() {
         mnuMenu[index] = mnuPop->addAction(QString());
         connect(mnuMenu[index], &QAction::triggered, this, command);
     };
+    item(0, &frmKirvo::CMD_ShowHelp);
+    mnuMenu[1] = mnuPop->addSeparator();
     item(2, &frmKirvo::CMD_ShowFileDialog);
     mnuMenu[3] = mnuPop->addMenu(mnuHistory);
     mnuMenu[4] = mnuPop->addSeparator();
@@ -258,6 +264,10 @@ void frmKirvo::CMD_DoPlay() {
     core([this] { launcher_.CMD_DoPlay(); });
 }
 
+void frmKirvo::CMD_ShowHelp() {
+    core([this] { launcher_.CMD_ShowHelp(); });
+}
+
 // The log alone, without a compile's verdict.
 void frmKirvo::showLog() {
     core([this] { launcher_.ShowResult(0); });
@@ -310,6 +320,8 @@ void frmKirvo::keyPressEvent(QKeyEvent* e) {
 void frmKirvo::closeEvent(QCloseEvent* e) {
     bool unloaded = false;
     core([&] { unloaded = launcher_.Form_Unload(); });
+    // The unload set Terminating, so the About window closes instead of hiding.
+    if (unloaded) about_.close();
     e->setAccepted(unloaded);
 }
 
@@ -447,6 +459,10 @@ void frmKirvo::showResult(int code) {
 
 void frmKirvo::hideLogWindow() {
     log_.hide();
+}
+
+void frmKirvo::showAbout() {
+    about_.ShowAbout();
 }
 
 void frmKirvo::placeWindow(const WindowRect& stored) {

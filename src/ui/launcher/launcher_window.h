@@ -16,6 +16,7 @@
 #include "launcher/launcher.h"
 #include "launcher/launcher_keys.h"
 #include "launcher/watch_clock.h"
+#include "ui/dialogs/about_window.h"
 #include "ui/dialogs/qt_file_dialog.h"
 #include "ui/launcher/launcher_file_dialog.h"
 #include "ui/launcher/save_watch.h"
@@ -52,6 +53,7 @@ public:
     QMenu* mnuPop = nullptr;
     std::array<QAction*, 17> mnuMenu{};  // the items this window offers; the others stay null
     const SaveWatch& saveWatch() const { return saveWatch_; }
+    frmAbout& about() { return about_; }
 
     // LauncherView.
     WindowHandle windowHandle() const override;
@@ -64,6 +66,7 @@ public:
     void showWindow(WindowShow how) override;
     void showResult(int code) override;
     void hideLogWindow() override;
+    void showAbout() override;
     void placeWindow(const WindowRect& stored) override;
     void applyLanguage(int languageOffset) override;
     void setIconSize(int pixels) override;
@@ -98,6 +101,7 @@ private:
     // The command of a key's action; null for an action without one here.
     static Command keyCommand(LauncherKeyAction action);
     // The commands of the keys, buttons and popup items.
+    void CMD_ShowHelp();
     void CMD_ShowFileDialog();
     void CMD_WatchOnOff();
     void CMD_DoCompile();
@@ -112,6 +116,8 @@ private:
 
     AppState& state_;
     frmResult& log_;
+    // The one About window: hidden until asked for, closed with the launcher.
+    frmAbout about_;
     SystemWatchClock clock_;
     QtFileDialogRunner dialogRunner_;
     LauncherFileDialog fileDialog_{dialogRunner_};
