@@ -1,8 +1,6 @@
 #include "launcher/launcher_settings.h"
 
-#include <algorithm>
 #include <charconv>
-#include <limits>
 
 #include "platform/text.h"
 #include "storage/ini_store.h"
@@ -10,18 +8,8 @@
 namespace kirvo {
 
 std::int32_t numberOrDefault(std::string_view text, std::int32_t defaultValue) {
-    std::size_t pos = text.find_first_not_of(" \t");
-    if (pos == std::string_view::npos) return defaultValue;
-    const bool negative = text[pos] == '-';
-    if (text[pos] == '+' || text[pos] == '-') ++pos;
-    if (pos == text.size() || text[pos] < '0' || text[pos] > '9') return defaultValue;
-    constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
-    std::int64_t magnitude = 0;
-    for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
-        magnitude = std::min(kLimit, magnitude * 10 + (text[pos] - '0'));
-    }
-    const std::int64_t value = negative ? -magnitude : std::min(magnitude, kLimit - 1);
-    return static_cast<std::int32_t>(value);
+    const auto scanned = ini::scanLeadingInt(text);
+    return scanned ? scanned->saturated : defaultValue;
 }
 
 std::int32_t readNumber(const IntKey& key, const std::string& file) {

@@ -114,11 +114,9 @@ private:
             return text(kUnsafeTargetPath) + "\"" + characterName(*unsafe) + "\"";
         }
         // Writing the script must not overwrite the song.
-        if (isSameFile(scriptFile(), target())) return target() + "\n" + text(kTargetIsTheScript);
+        if (isSameFile(scriptFile_, target())) return target() + "\n" + text(kTargetIsTheScript);
         return std::nullopt;
     }
-
-    static std::string scriptFile() { return ProgramFolder() + scriptFileName(); }
 
     // Old results go before a short-named run; a result named like the target
     // (the configuration's extension is the song's own) is the song itself.
@@ -162,11 +160,10 @@ private:
             }
         }
 
-        const std::string scriptPath = scriptFile();
-        if (const std::error_code error = WriteTextFile(scriptPath, scriptFileBytes(script))) {
-            throw FileError(error, scriptPath);
+        if (const std::error_code error = WriteTextFile(scriptFile_, scriptFileBytes(script))) {
+            throw FileError(error, scriptFile_);
         }
-        DosCommandCreate(c, scriptPath, windowForm() ? context_.owner : 0, step, context_.pump);
+        DosCommandCreate(c, scriptFile_, windowForm() ? context_.owner : 0, step, context_.pump);
         if (temp) blnDeleteFile(*temp);
 
         if (shortNames) {
@@ -210,6 +207,8 @@ private:
     std::string ext_;
     std::string generated_;
     std::string consoleFolder_;
+    // Kirvo.sh (Kirvo.bat) in the program folder, derived once per run.
+    const std::string scriptFile_ = ProgramFolder() + scriptFileName();
 };
 
 // A preset named in another letter case than its file's (-preset=MINE for

@@ -1,5 +1,8 @@
 #include "storage/ini_store.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "platform/fs_path.h"
 #include "platform/text.h"
 #include "storage/ini_codec.h"
@@ -82,20 +85,31 @@ std::string applyWrites(std::string_view content, const std::vector<IniWrite>& w
     return document.text();
 }
 
-std::int32_t parseLeadingInt(std::string_view value) {
+std::optional<LeadingInt> scanLeadingInt(std::string_view value) {
     std::size_t pos = value.find_first_not_of(kBlanks);
-    if (pos == std::string_view::npos) return 0;
+    if (pos == std::string_view::npos) return std::nullopt;
     bool negative = false;
     if (value[pos] == '+' || value[pos] == '-') {
         negative = value[pos] == '-';
         ++pos;
     }
-    std::uint32_t magnitude = 0;  // unsigned: overflow wraps, never undefined
+    if (pos == value.size() || value[pos] < '0' || value[pos] > '9') return std::nullopt;
+    constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+    std::uint32_t wrapped = 0;  // unsigned: overflow wraps, never undefined
+    std::int64_t held = 0;
     for (; pos < value.size() && value[pos] >= '0' && value[pos] <= '9'; ++pos) {
-        magnitude = magnitude * 10u + static_cast<std::uint32_t>(value[pos] - '0');
+        const int digit = value[pos] - '0';
+        wrapped = wrapped * 10u + static_cast<std::uint32_t>(digit);
+        held = std::min(kLimit, held * 10 + digit);
     }
-    if (negative) magnitude = 0u - magnitude;
-    return static_cast<std::int32_t>(magnitude);
+    if (negative) wrapped = 0u - wrapped;
+    return LeadingInt{static_cast<std::int32_t>(wrapped),
+                      static_cast<std::int32_t>(negative ? -held : std::min(held, kLimit - 1))};
+}
+
+std::int32_t parseLeadingInt(std::string_view value) {
+    const auto scanned = scanLeadingInt(value);
+    return scanned ? scanned->wrapped : 0;
 }
 
 std::string cutUtf8(std::string_view value, std::size_t limit) {

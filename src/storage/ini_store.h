@@ -33,6 +33,7 @@
 // cached: every read goes to the file.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -84,6 +85,13 @@ std::string applyWrites(std::string_view content, const std::vector<IniWrite>& w
 // and tabs skipped, an optional sign, decimal digits; 0 when there are none.
 // Out-of-range values wrap modulo 2^32 as the Windows converter does.
 std::int32_t parseLeadingInt(std::string_view value);
+// The same number read two ways: wrapped modulo 2^32 as above, and held at
+// the bounds of int32 instead. nullopt when no digit follows the sign.
+struct LeadingInt {
+    std::int32_t wrapped = 0;
+    std::int32_t saturated = 0;
+};
+std::optional<LeadingInt> scanLeadingInt(std::string_view value);
 // value cut to at most limit bytes without splitting a UTF-8 sequence.
 std::string cutUtf8(std::string_view value, std::size_t limit);
 // A raw value as ReadIniString returns it: cut at the first NUL, then to the
