@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "driver_timing.h"
 #include "main/program_lists.h"
 #include "storage/app_state.h"
 #include "storage/program_paths.h"
@@ -20,7 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 void write(const fs::path& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
@@ -41,18 +41,6 @@ void makeHome(const fs::path& home, int configurations) {
     }
 }
 
-double medianMs(std::vector<double> samples) {
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
-}
-
-template <class Work>
-double timeMs(Work work) {
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,12 +58,12 @@ int main(int argc, char** argv) {
     for (int r = 0; r < repeats; ++r) {
         kirvo::AppState state;
         state.SettingsFile = kirvo::SettingsFilePath();
-        rebuild.push_back(timeMs([&] {
+        rebuild.push_back(bench::timeMs([&] {
             kirvo::RebuildPlayerList(state);
             kirvo::RebuildEditorList(state);
         }));
         // The floor: every configuration file read once.
-        read.push_back(timeMs([&] {
+        read.push_back(bench::timeMs([&] {
             std::size_t bytes = 0;
             for (const auto& entry : fs::directory_iterator(home / "cfg")) {
                 std::ifstream in(entry.path(), std::ios::binary);
@@ -89,6 +77,6 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    std::printf("configurations=%d rebuild_ms=%.3f read_ms=%.3f\n", configurations, medianMs(rebuild), medianMs(read));
+    std::printf("configurations=%d rebuild_ms=%.3f read_ms=%.3f\n", configurations, bench::medianMs(rebuild), bench::medianMs(read));
     return 0;
 }

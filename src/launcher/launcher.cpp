@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "launcher/launcher_captions.h"
 #include "launcher/launcher_settings.h"
 #include "pipeline/play.h"
 #include "pipeline/string_table.h"
@@ -16,6 +17,17 @@
 #include "storage/settings_keys.h"
 
 namespace kirvo {
+
+namespace {
+
+constexpr int kStopCompiling = 510;
+constexpr int kStopAndCloseQuestion = 512;
+constexpr int kCompileErrorMessage = 304;
+constexpr int kEmptyOutputMessage = 308;
+constexpr std::size_t kCompileButton = 4;
+constexpr std::size_t kCompileItem = 7;
+
+}  // namespace
 
 Launcher::Launcher(AppState& state, Prompter& prompter, LauncherPorts ports)
     : state_(state), prompter_(prompter), ports_(std::move(ports)) {}
@@ -51,7 +63,7 @@ void Launcher::Form_Load() {
                              readSize(settings::LauncherWidth, settingsFile),
                              readSize(settings::LauncherHeight, settingsFile)});
     HistoryLoad();
-    ports_.view.applyLanguage(state_.LanguageOffset);
+    ChangeLangKirvo();
     ViewChange_IconSize(readNumber(settings::IconSize, settingsFile));
     ViewChange_DefinedScript();
     ViewChange_Player();
@@ -75,16 +87,23 @@ void Launcher::Start(const std::string& file) {
     ports_.view.showWindow(WindowShow::Normal);
 }
 
+bool Launcher::QueryUnload() {
+    if (!Compiling_) return Form_Unload();
+    if (!closeAfterCompile_ && prompter_.MsgBoxCheck(owner(), text(kStopAndCloseQuestion), kButtonsQuestionYesNo) ==
+                                   kAnswerYes) {
+        closeAfterCompile_ = true;
+        stopCompile();
+    }
+    return false;
+}
+
 bool Launcher::Form_Unload() {
     if (Compiling_) return false;
     if (state_.Terminating) return true;
     state_.Terminating = true;
     watchOn_ = false;
     publishTimer();
-    if (state_.InTray) {
-        ports_.view.deleteTrayIcon();
-        state_.InTray = false;
-    }
+    if (state_.InTray) DeleteIcon();
     writePlacement();
     if (readFlag(settings::AutoShutDown, state_.SettingsFile)) terminateStartedPrograms();
     if (ports_.endOfRun) ports_.endOfRun();
@@ -92,15 +111,20 @@ bool Launcher::Form_Unload() {
 }
 
 void Launcher::writePlacement() {
+    const IniWrite mode = iniWrite(settings::LauncherMode, static_cast<std::int32_t>(Mode_));
     const WindowPlacement placement = ports_.view.placement();
-    if (!placement.normal) return;
+    // A minimised or maximised window keeps the stored placement; the
+    // position of the combo box is the user's choice in any state.
+    if (!placement.normal) {
+        WriteIniStrings({mode}, state_.SettingsFile);
+        return;
+    }
     const auto measure = [](const IntKey& key, float twips) {
         return IniWrite{std::string(key.section), std::string(key.key), singlePrecisionText(twips)};
     };
     WriteIniStrings({measure(settings::LauncherTop, placement.top), measure(settings::LauncherLeft, placement.left),
                      measure(settings::LauncherWidth, placement.width),
-                     measure(settings::LauncherHeight, placement.height),
-                     iniWrite(settings::LauncherMode, static_cast<std::int32_t>(Mode_))},
+                     measure(settings::LauncherHeight, placement.height), mode},
                     state_.SettingsFile);
 }
 
@@ -118,20 +142,40 @@ void Launcher::ViewChange_IconSize(std::int32_t size) {
     ViewChange_OnOff(watchOn_);
 }
 
-void Launcher::ChangeLauncherPos() { ports_.view.showLauncherPosition(Mode_); }
-
-void Launcher::CMD_NextLauncherPos() {
-    Mode_ = launcherPositionFrom(static_cast<std::int32_t>(Mode_) + 1);
-    ChangeLauncherPos();
+void Launcher::compileTarget() {
+    if (Compiling_) return;
+    stop_.reset();
+    CompileContext context{state_, prompter_, ports_.pump, owner(), this};
+    context.stop = &stop_;
+    // While it runs, button 4 and popup item 7 stop it.
+    const bool runs = blnFileExists(state_.TargetFile);
+    if (runs) showCompileCommand(true);
+    kirvo::CMD_DoCompile(context, Compiling_);
+    if (runs) showCompileCommand(false);
+    // Closing was asked for while it ran, and the user chose to stop it.
+    if (std::exchange(closeAfterCompile_, false)) ports_.view.closeWindow();
 }
 
-void Launcher::AddExternalProgram() {}
+void Launcher::showCompileCommand(bool stops) {
+    if (stops) {
+        ports_.view.showCompileCommand(text(kStopCompiling), text(kStopCompiling));
+        ports_.view.setCommandEnabled(LauncherCommand::Compile, true);
+    } else {
+        const LauncherCaptions captions = launcherCaptions(state_.LanguageOffset);
+        ports_.view.showCompileCommand(captions.tooltips[kCompileButton], captions.menu[kCompileItem]);
+    }
+}
 
-void Launcher::ExternalProgramStartUp() {}
+void Launcher::compileCommand_Click() {
+    if (Compiling_) {
+        stopCompile();
+    } else {
+        CMD_DoCompile();
+    }
+}
 
-void Launcher::compileTarget() {
-    CompileContext context{state_, prompter_, ports_.pump, owner(), this};
-    kirvo::CMD_DoCompile(context, Compiling_);
+void Launcher::stopCompile() {
+    if (Compiling_) stop_.request();
 }
 
 void Launcher::CMD_DoCompile() {
@@ -145,7 +189,19 @@ void Launcher::CMD_DoPlay() {
     kirvo::CMD_DoPlay(current, PlayContext{state_, prompter_});
 }
 
-void Launcher::ShowResult(int code) { ports_.view.showResult(code); }
+void Launcher::ShowResult(int code) {
+    ports_.view.showResult(code);
+    if (code == kCompileError || code == kCompileEmptyOutput) notifyUnseenFailure(code);
+}
+
+void Launcher::notifyUnseenFailure(int code) {
+    if (state_.InTray) {
+        const std::string verdict = text(code == kCompileEmptyOutput ? kEmptyOutputMessage : kCompileErrorMessage);
+        ports_.view.showTrayMessage(plainTitle(), FileName(state_.TargetFile) + "\n" + verdict);
+    } else if (ports_.view.minimized()) {
+        ports_.view.requestAttention();
+    }
+}
 
 void Launcher::CMD_ShowHelp() {
     const std::string helpFile = ProgramFolder() + std::string(kProgramTitle) + ".CHM";

@@ -16,6 +16,7 @@
 #include "launcher/launcher_view.h"
 #include "launcher/watch_clock.h"
 #include "pipeline/compile_run.h"
+#include "pipeline/compile_stop.h"
 #include "pipeline/process_runner.h"
 #include "pipeline/prompter.h"
 #include "storage/app_state.h"
@@ -50,6 +51,10 @@ public:
     // False, with nothing changed, while a compile runs; else the window's
     // unload: placement, started programs, then endOfRun.
     bool Form_Unload();
+    // The user closes the window. While a compile runs the user is asked
+    // whether to stop it; then the window closes once the compile has ended.
+    // True when the window may close now (it has unloaded).
+    bool QueryUnload();
 
     // Refreshes.
     void ViewUpdate() override;
@@ -65,9 +70,21 @@ public:
     void ViewChange_IconSize(std::int32_t size);
     void ChangeLauncherPos();
     void CMD_NextLauncherPos();
-    // Launcher items are not held by this class yet: both do nothing.
+    // Every fixed caption and tooltip in the current language.
+    void ChangeLangKirvo();
+
+    // The window's size or state changed: the layout, and the tray when
+    // minimised with TaskTray.
+    void Form_Resize(WindowSizeState sizeState);
+    void AddIcon();
+    void DeleteIcon();
+    void RefreshIcon();
+    void CMD_OutIconFromTaskTray();
+
+    // The launcher items.
     void AddExternalProgram();
     void ExternalProgramStartUp();
+    void CMD_RunLauncherItem(int combo);
 
     // The target file.
     void SetFile(const std::string& path);
@@ -88,6 +105,8 @@ public:
     void historyToolbarItem_Click(int item);     // drop-down: 1 to 31 entries, 33 clear
     void mnuScript_Click(int index);             // popup: configuration index + 1
     void scriptToolbarItem_Click(int item);      // drop-down: configuration item, from 1
+    void mnuPlayer_Click(int index);             // popup: 0 the associated program, k player k
+    void playerToolbarItem_Click(int item);      // drop-down: 1 the associated program, k player k - 1
 
     // Watch mode.
     void tmrTimer1_Timer();
@@ -104,11 +123,21 @@ public:
 
     // Commands of the keys, buttons and popup items.
     void CMD_DoCompile();
+    // Toolbar button 4 and popup item 7: compiles, or stops the compile
+    // that runs.
+    void compileCommand_Click();
+    // Ends the running compile's script with all it started.
+    void stopCompile();
     void CMD_DoPlay();
     void ShowResult(int code) override;  // the log window; 0 shows the log alone
     // The help file beside the program, opened by its associated program;
     // the About window when there is none.
     void CMD_ShowHelp();
+    // The configuration window at a page: 0 as last shown, 1 to 5 a page.
+    void CMD_ShowConfig(int tab);
+    void CMD_ShowPopUp();
+    // Button 6's drop-down: the target's log file goes, without a question.
+    void deleteLogFile();
     void minimizeWindow();
 
     // The compile run's other window hooks.
@@ -119,6 +148,7 @@ public:
     bool watchOn() const { return watchOn_; }
     const std::vector<std::string>& history() const { return History_; }
     const std::vector<std::string>& configNames() const { return ConfigNames_; }
+    const std::vector<ProgramRecord>& launcherItems() const { return LauncherItems_; }
     LauncherPosition position() const { return Mode_; }
     std::string plainTitle() const;
 
@@ -128,6 +158,10 @@ private:
     std::string currentConfigurationFile() const;
     void setTitleForTarget();
     void compileTarget();
+    void showCompileCommand(bool stops);
+    // A failed compile while the window is minimised or in the tray.
+    void notifyUnseenFailure(int code);
+    void layOut();
     void startEditor();
     void publishTimer();
     bool timerRunning() const;
@@ -146,6 +180,9 @@ private:
     LauncherPosition Mode_ = LauncherPosition::InToolbar;
     std::vector<std::string> History_;
     std::vector<std::string> ConfigNames_;
+    std::vector<ProgramRecord> LauncherItems_;
+    CompileStop stop_;
+    bool closeAfterCompile_ = false;
 
     // Watch mode on (the timer's enabled flag), and the timer paused while
     // its own compile runs.

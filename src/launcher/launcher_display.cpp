@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "launcher/launcher.h"
+#include "launcher/launcher_captions.h"
 #include "pipeline/log_text.h"
 #include "pipeline/macros.h"
 #include "pipeline/required_tools.h"
@@ -31,10 +32,6 @@ std::string playerPanelName(const std::string& player) {
     std::string name = FileName(player);
     if (endsWithNoCase(name, ".exe")) name.resize(name.size() - 4);
     return name;
-}
-
-std::string numbered(std::size_t n, std::string_view separator, std::string_view text) {
-    return "&" + std::to_string(n) + std::string(separator) + std::string(text);
 }
 
 }  // namespace
@@ -107,12 +104,12 @@ void Launcher::ViewChange_DefinedScript() {
 
     std::vector<MenuItem> toolbar;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        toolbar.push_back({numbered(i + 1, " : ", names[i]), names[i] != current, false, true});
+        toolbar.push_back({numberedCaption(i + 1, " : ", names[i]), names[i] != current, false, true});
     }
     std::vector<MenuItem> popup;
     for (std::size_t k = 0; k < kPopupConfigurations; ++k) {
         const std::string name = k < names.size() ? names[k] : "";
-        popup.push_back({numbered(k + 1, " :", name), true, k < names.size() && name == current, k < names.size()});
+        popup.push_back({numberedCaption(k + 1, " :", name), true, k < names.size() && name == current, k < names.size()});
     }
     ports_.view.setMenu(LauncherMenu::ScriptToolbar, toolbar);
     ports_.view.setMenu(LauncherMenu::ScriptPopup, popup);
@@ -135,12 +132,12 @@ void Launcher::ViewChange_Player() {
     ViewChange_StatusBar(2, playerPanelName(player), player);
 
     const std::string associated = text(kUseAssociatedProgram);
-    std::vector<MenuItem> toolbar{{numbered(1, " : ", associated), player != kAssociatedPlayer, false, true}};
-    std::vector<MenuItem> popup{{numbered(1, " : ", associated), true, player == kAssociatedPlayer, true}};
+    std::vector<MenuItem> toolbar{{numberedCaption(1, " : ", associated), player != kAssociatedPlayer, false, true}};
+    std::vector<MenuItem> popup{{numberedCaption(1, " : ", associated), true, player == kAssociatedPlayer, true}};
     const std::vector<ProgramRecord>& players = state_.PlayerList;
     for (std::size_t i = 0; i < std::max(players.size(), kPopupPlayers); ++i) {
         const std::string path = i < players.size() ? players[i].Command : "";
-        const std::string caption = numbered(i + 2, " : ", ShortenPathForDisplay(path));
+        const std::string caption = numberedCaption(i + 2, " : ", ShortenPathForDisplay(path));
         if (i < players.size()) toolbar.push_back({caption, path != player, false, !path.empty()});
         if (i < kPopupPlayers) popup.push_back({caption, namesExistingProgram(path), !path.empty() && path == player, !path.empty()});
     }

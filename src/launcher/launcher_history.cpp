@@ -1,6 +1,7 @@
 // The recent-file history: kept clean, stored in one rewrite, shown in the
 // popup's Recent Used submenu and in the drop-down of toolbar button 1.
 #include "launcher/launcher.h"
+#include "launcher/launcher_captions.h"
 #include "pipeline/macros.h"
 #include "pipeline/string_table.h"
 #include "storage/file_utils.h"
@@ -15,7 +16,7 @@ constexpr int kHistoryClear = 199;
 constexpr int kClearItem = 33;  // in both menus
 
 std::string entryCaption(std::size_t k, const std::string& entry) {
-    return "&" + std::to_string(k + 1) + " : " + ShortenPathForDisplay(entry);
+    return numberedCaption(k + 1, " : ", ShortenPathForDisplay(entry));
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ void Launcher::SetWatchFile(const std::string& path) {
 void Launcher::WatchFileOptionChk() {
     const std::string& settingsFile = state_.SettingsFile;
     if (blnFileExists(state_.TargetFile)) {
-        if (state_.InTray) ports_.view.refreshTrayIcon();
+        RefreshIcon();
         if (readFlag(settings::AutoMinimize, settingsFile)) minimizeWindow();
         if (readFlag(settings::AutoOpen, settingsFile)) startEditor();
         if (readFlag(settings::AutoWatch, settingsFile)) ViewChange_OnOff(true);

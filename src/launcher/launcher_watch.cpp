@@ -40,6 +40,8 @@ void Launcher::ViewChange_OnOff(bool on) {
         {on, on ? kImageWatchOn : kImageWatchOff, text(kWatchMode) + "=" + state, name + " [" + state + "]"});
     watchOn_ = on;
     publishTimer();
+    // The tray's tooltip tells the watch state too.
+    RefreshIcon();
 }
 
 void Launcher::CMD_WatchOnOff() {
@@ -55,7 +57,6 @@ void Launcher::ClearWatchFile() {
     missingSince_.reset();
     setTitleForTarget();
     ViewChange_OnOff(false);
-    if (state_.InTray) ports_.view.refreshTrayIcon();
     ViewUpdate();
 }
 

@@ -32,8 +32,8 @@ std::optional<char> unsafeScriptCharacter(const std::string& path, CommandInterp
     return path[found];
 }
 
-void DosCommandCreate(const std::string& configurationFile, const std::string& scriptFile, WindowHandle owner,
-                      bool step, const EventPump& pump) {
+ShellResult DosCommandCreate(const std::string& configurationFile, const std::string& scriptFile,
+                             WindowHandle owner, bool step, const EventPump& pump, const CompileStop* stop) {
     const int show = step ? platform::kShowNormal
                           : ShowCommandFromState(readInt(configuration::CUIWindowState, configurationFile));
 #ifdef _WIN32
@@ -46,13 +46,14 @@ void DosCommandCreate(const std::string& configurationFile, const std::string& s
     const std::string parameters = scriptFile;
 #endif
     clsExecute runner;
-    runner.ShellX({.program = program,
-                   .parameters = parameters,
-                   .showCommand = show,
-                   .owner = owner,
-                   .wait = true,
-                   .pump = pump,
-                   .console = true});
+    return runner.ShellX({.program = program,
+                          .parameters = parameters,
+                          .showCommand = show,
+                          .owner = owner,
+                          .wait = true,
+                          .pump = pump,
+                          .console = true,
+                          .stop = stop});
 }
 
 }  // namespace kirvo

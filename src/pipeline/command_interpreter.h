@@ -37,10 +37,13 @@ std::optional<char> unsafeScriptCharacter(const std::string& path,
                                           CommandInterpreter interpreter = kNativeInterpreter);
 
 // Runs the script file through the interpreter and returns when it has
-// ended; the pump keeps the user interface alive meanwhile. step shows the
-// console in a normal window; else the configuration's CUIWindowState
-// decides. Nothing is recorded in StartedPrograms.
-void DosCommandCreate(const std::string& configurationFile, const std::string& scriptFile, WindowHandle owner,
-                      bool step, const EventPump& pump);
+// ended, or once stop is requested (the script and everything it started are
+// then ended, and the result says stopped); the pump keeps the user interface
+// alive meanwhile. step shows the console in a normal window; else the
+// configuration's CUIWindowState decides. Nothing is recorded in
+// StartedPrograms.
+ShellResult DosCommandCreate(const std::string& configurationFile, const std::string& scriptFile,
+                             WindowHandle owner, bool step, const EventPump& pump,
+                             const CompileStop* stop = nullptr);
 
 }  // namespace kirvo

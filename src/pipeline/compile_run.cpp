@@ -28,6 +28,7 @@ constexpr int kConfigurationMissing = 309;
 constexpr int kPresetMissingQuestion = 506;
 constexpr int kUnsafeTargetPath = 507;
 constexpr int kTargetIsTheScript = 508;
+constexpr int kCompileStoppedText = 511;
 constexpr std::string_view kConvertingPrefix = "Now Converting to ";
 constexpr std::string_view kTempMacro = "$temp$";
 
@@ -163,8 +164,11 @@ private:
         if (const std::error_code error = WriteTextFile(scriptFile_, scriptFileBytes(script))) {
             throw FileError(error, scriptFile_);
         }
-        DosCommandCreate(c, scriptFile_, windowForm() ? context_.owner : 0, step, context_.pump);
+        const ShellResult ran =
+            DosCommandCreate(c, scriptFile_, windowForm() ? context_.owner : 0, step, context_.pump, context_.stop);
         if (temp) blnDeleteFile(*temp);
+        // Whatever a stopped script left behind is not a result.
+        if (ran.stopped) return kCompileStopped;
 
         if (shortNames) {
             blnRenameShortToLong("log", target());
@@ -257,18 +261,24 @@ std::int32_t DoCompile2(const std::string& file, const std::string& preset, bool
 }
 
 void CMD_DoCompile(CompileContext& context, bool& Compiling) {
-    const auto showConfigurationName = [&] {
-        if (context.hooks) context.hooks->showStatus(ConfigurationPath(false, context.state.SettingsFile));
+    const auto showStatus = [&](const std::string& text) {
+        if (context.hooks) context.hooks->showStatus(text);
     };
+    // Read when shown: the current configuration may change during the wait.
+    const auto configurationName = [&] { return ConfigurationPath(false, context.state.SettingsFile); };
     if (!blnFileExists(context.state.TargetFile)) {
-        showConfigurationName();
+        showStatus(configurationName());
         return;
     }
     if (Compiling) return;
     Compiling = true;
-    CompileRun(context, Form::Window, ConfigurationPath(true, context.state.SettingsFile), false).run();
+    // A click on the stop button after the last run must not stop this one.
+    if (context.stop) context.stop->reset();
+    const std::int32_t code =
+        CompileRun(context, Form::Window, ConfigurationPath(true, context.state.SettingsFile), false).run();
     Compiling = false;
-    showConfigurationName();
+    showStatus(code == kCompileStopped ? LoadResString(kCompileStoppedText, context.state.LanguageOffset)
+                                       : configurationName());
 }
 
 bool blnRenameShortToLong(const std::string& ext, const std::string& targetFile) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "pipeline/compile_stop.h"
 #include "pipeline/process_runner.h"
 #include "pipeline/prompter.h"
 #include "storage/app_state.h"
@@ -17,6 +18,8 @@ namespace kirvo {
 inline constexpr std::int32_t kCompileOk = 0;
 inline constexpr std::int32_t kCompileError = 1;
 inline constexpr std::int32_t kCompileEmptyOutput = 2;
+// The user stopped the script: nothing was renamed or judged.
+inline constexpr std::int32_t kCompileStopped = 3;
 
 // What a window-mode run shows in the launcher and the log window.
 class CompileHooks {
@@ -26,7 +29,7 @@ public:
     virtual void showStatus(const std::string& text) = 0;
     virtual void ViewChange_LogView(bool logExists) = 0;
     virtual void ViewUpdate() = 0;
-    // The log window with the result header (code 1 or 2).
+    // The log window with the result header (code 1, 2 or 3).
     virtual void ShowResult(int code) = 0;
     virtual void hideLogWindow() = 0;
 };
@@ -37,6 +40,8 @@ struct CompileContext {
     EventPump pump;           // runs during the wait for the script
     WindowHandle owner = 0;   // the launcher window; 0 in command mode
     CompileHooks* hooks = nullptr;  // window mode only
+    // Window mode: the launcher's stop button; a run starts with it reset.
+    CompileStop* stop = nullptr;
 };
 
 // Command mode: compiles TargetFile with preset (a configuration file path)
@@ -48,8 +53,9 @@ struct CompileContext {
 std::int32_t DoCompile2(const std::string& file, const std::string& preset, bool play, CompileContext& context);
 
 // Window mode: compiles TargetFile with the current configuration, unless it
-// does not exist or Compiling says a run is already in progress. The status
-// panel and Compiling are restored at the end whatever happened.
+// does not exist or Compiling says a run is already in progress. Compiling is
+// cleared at the end whatever happened, and the status panel shows the
+// configuration name again, or says that the run was stopped.
 void CMD_DoCompile(CompileContext& context, bool& Compiling);
 
 // Moves the short-named result with extension ext (the short form of

@@ -16,6 +16,14 @@ namespace {
 constexpr int kMsgCompileError = 304;
 constexpr int kMsgLogNotFound = 305;
 constexpr int kMsgEmptyFile = 308;
+constexpr int kMsgCompileStopped = 511;
+
+// The verdict that heads the log for a result other than 0.
+int verdictId(int status) {
+    if (status == 2) return kMsgEmptyFile;
+    if (status == 3) return kMsgCompileStopped;
+    return kMsgCompileError;
+}
 
 std::optional<std::string> readAll(const std::string& path) {
     std::ifstream in(platform::toFsPath(path), std::ios::binary);
@@ -98,7 +106,7 @@ std::optional<std::string> ResultText(int status, const std::string& logPath, in
         if (status == 0) {
             text += LoadResString(kMsgLogNotFound, languageOffset);
         } else {
-            text += LoadResString(status == 2 ? kMsgEmptyFile : kMsgCompileError, languageOffset);
+            text += LoadResString(verdictId(status), languageOffset);
             text += '(';
             text += LoadResString(kMsgLogNotFound, languageOffset);
             text += ')';
@@ -111,7 +119,7 @@ std::optional<std::string> ResultText(int status, const std::string& logPath, in
     if (status == 0) {
         text.clear();
     } else {
-        text += LoadResString(status == 2 ? kMsgEmptyFile : kMsgCompileError, languageOffset);
+        text += LoadResString(verdictId(status), languageOffset);
         text += '\n';
         text.append(kLogRuleWidth, '-');
         text += '\n';

@@ -1,7 +1,7 @@
 #pragma once
 
 // The text the log window shows for a compile result: the log file of the
-// target, headed by the verdict for results 1 and 2.
+// target, headed by the verdict for results 1, 2 and 3.
 
 #include <cstddef>
 #include <optional>
@@ -27,7 +27,7 @@ std::string JoinLogLines(std::string_view fileBytes);
 // unit, as it becomes one replacement character on display).
 std::string CutToUtf16Units(std::string_view text, std::size_t limit);
 
-// The text for status 0, 1 or 2 and the log file at logPath, cut to
+// The text for status 0, 1, 2 or 3 (stopped) and the log file at logPath, cut to
 // kLogTextLimit. nullopt when the log exists but cannot be read: the window
 // then keeps the text it has.
 std::optional<std::string> ResultText(int status, const std::string& logPath, int languageOffset);

@@ -87,13 +87,14 @@ ShellResult clsExecute::ShellX(const ShellRequest& request) {
     result.started = true;
     result.handle = *started;
     if (request.wait) {
-        waitForProcess(*started, result.exitCode, request.pump);
+        result.stopped = waitForProcess(*started, result.exitCode, request.pump, request.stop);
         platform::releaseProcess(*started);
     }
     return result;
 }
 
-void clsExecute::waitForProcess(ProcessId process, int& exitCode, const EventPump& pump) const {
+bool clsExecute::waitForProcess(ProcessId process, int& exitCode, const EventPump& pump,
+                                const CompileStop* stop) const {
     exitCode = platform::kStillActive;
     const platform::StopRequestWatch stopRequests;
     const WaitedProgram waited(process);
@@ -105,11 +106,18 @@ void clsExecute::waitForProcess(ProcessId process, int& exitCode, const EventPum
             platform::exitForStopRequest(signalNumber);
         }
         int code = 0;
+        // The user stopped it (a click the pump delivered). A program that
+        // had ended by itself meanwhile was not stopped: its wait ends below.
+        if (stop && stop->requested() && platform::endProcessGroup(process, kStopGraceMs)) {
+            if (platform::waitForExit(process, 0, code) == platform::WaitResult::Exited) exitCode = code;
+            return true;
+        }
         const platform::WaitResult result = platform::waitForExit(process, kWaitStepMs, code);
         if (result == platform::WaitResult::Exited) exitCode = code;
-        if (result != platform::WaitResult::Running) return;
+        if (result != platform::WaitResult::Running) return false;
         if (pump) pump();
     }
+    return false;
 }
 
 ShellResult RunProgram(AppState& state, const ShellRequest& request) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "pipeline/compile_stop.h"
 #include "platform/process.h"
 #include "storage/app_state.h"
 
@@ -39,14 +40,18 @@ struct ShellRequest {
     // A console program: it gets a terminal window when the show command asks
     // for one and a display is present.
     bool console = false;
+    // Looked at between the steps of a wait: once requested, the program and
+    // everything it has started are ended and the wait returns.
+    const CompileStop* stop = nullptr;
 };
 
 struct ShellResult {
     bool started = false;
     ProcessId handle = 0;  // 0 when nothing started
-    // Set by a wait alone: the program's exit code, or kStillActive when the
-    // wait ended first.
+    // Set by a wait alone: the program's exit code (also after a stop, when
+    // it is known), or kStillActive when the wait ended first.
     int exitCode = 0;
+    bool stopped = false;  // the wait ended the program for the stop request
 };
 
 class clsExecute {
@@ -59,14 +64,16 @@ public:
     // parameters) or opens a document or URL with its associated program.
     // When that fails, the program path alone is started in a normal window.
     // With wait, the pump runs between waits of at most 100 ms until the
-    // program ends or Terminated is set. A program waited for leads a process
-    // group of its own (POSIX), and a request to stop this program during the
-    // wait (Ctrl+C, SIGTERM) ends that group before this program ends (see
-    // platform/stop_request.h).
+    // program ends, Terminated is set or the request's stop is requested (the
+    // program is then ended as EndWaitedPrograms ends it). A program waited
+    // for leads a process group of its own (POSIX) or a job (Windows), and a
+    // request to stop this program during the wait (Ctrl+C, SIGTERM) ends
+    // that group before this program ends (see platform/stop_request.h).
     ShellResult ShellX(const ShellRequest& request);
 
 private:
-    void waitForProcess(ProcessId process, int& exitCode, const EventPump& pump) const;
+    // True when the stop request ended the program.
+    bool waitForProcess(ProcessId process, int& exitCode, const EventPump& pump, const CompileStop* stop) const;
 };
 
 // ShellX through a fresh clsExecute; in window mode a started program is

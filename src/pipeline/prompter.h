@@ -20,6 +20,7 @@ inline constexpr int kAnswerNo = 7;
 inline constexpr int kButtonsInfoOk = 64;
 inline constexpr int kButtonsInfoOkCancel = 65;
 inline constexpr int kButtonsInfoYesNo = 68;
+inline constexpr int kButtonsQuestionYesNo = 36;
 inline constexpr int kButtonsExclamationOk = 48;
 
 enum class MessageKind { Check, Error };

@@ -40,8 +40,9 @@ struct SpawnRequest {
     int showCommand = kShowNormal;
     bool console = false;  // a console program: give it a terminal window when one is wanted
     std::uintptr_t owner = 0;  // Windows: the window that owns the shell's own messages
-    // POSIX: the program leads a process group of its own, so that
-    // endProcessGroup reaches everything it starts. Windows: no effect.
+    // The program leads a process group of its own (POSIX) or runs in a job
+    // of its own (Windows), so that endProcessGroup reaches everything it
+    // starts.
     bool ownProcessGroup = false;
 };
 
@@ -75,8 +76,9 @@ bool terminateProcess(ProcessId process);
 // in that group: asked to end first (SIGTERM; stopped ones are continued so
 // that they can), killed (SIGKILL) when any of it is still there after
 // graceMs. Returns once none of it is left, or shortly after the kill. False
-// when nothing of it was running or the id is unknown. Windows: the process
-// alone is terminated.
+// when nothing of it was running or the id is unknown. Windows: the job it
+// runs in is terminated at once, graceMs bounding the wait until it is empty;
+// a process without a job is terminated alone.
 bool endProcessGroup(ProcessId process, int graceMs);
 
 // Forgets the id. A child that is still running is reaped once it ends.

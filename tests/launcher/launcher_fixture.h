@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -50,6 +51,13 @@ public:
     bool timerRunning = false;
     int timerInterval = -1;
     WindowPlacement reportedPlacement;
+    bool isMinimized = false;
+    bool hasTray = true;
+    std::string trayTooltip;  // "" while no tray icon shows
+    LauncherCaptions captions;
+    std::array<ComboContent, 2> combos;
+    std::vector<std::string> launcherItems;
+    LauncherMetrics layoutMetrics;
     // Runs inside showResult, as a modal log window would let events in.
     std::function<void()> onShowResult;
 
@@ -96,21 +104,60 @@ public:
         calls.push_back("result " + std::to_string(code));
         if (onShowResult) onShowResult();
     }
+    void closeWindow() override { calls.push_back("close"); }
     void hideLogWindow() override { calls.push_back("hideLog"); }
     void showAbout() override { calls.push_back("about"); }
+    void showPopUp(const PopUpState& popUp) override {
+        std::string call = "popup recent ";
+        call += popUp.recentEnabled ? '1' : '0';
+        call += " show ";
+        call += popUp.showVisible ? '1' : '0';
+        calls.push_back(call);
+    }
+    void showCompileCommand(const std::string& tooltip, const std::string& menuCaption) override {
+        calls.push_back("compileCommand " + tooltip + " / " + menuCaption);
+    }
+    void setLauncherItems(const std::vector<std::string>& names) override {
+        launcherItems = names;
+        calls.push_back("items " + std::to_string(names.size()));
+    }
+    ComboContent comboContent(int combo) const override { return combos.at(static_cast<std::size_t>(combo)); }
+    void setComboContent(int combo, const ComboContent& content) override {
+        combos.at(static_cast<std::size_t>(combo)) = content;
+    }
     void placeWindow(const WindowRect& stored) override {
         calls.push_back("place " + std::to_string(stored.left) + " " + std::to_string(stored.top) + " " +
                         std::to_string(stored.width) + " " + std::to_string(stored.height));
     }
-    void applyLanguage(int languageOffset) override { calls.push_back("language " + std::to_string(languageOffset)); }
+    void applyCaptions(const LauncherCaptions& shown) override {
+        captions = shown;
+        calls.push_back("captions " + shown.menu[0]);
+    }
     void setIconSize(int pixels) override { calls.push_back("iconSize " + std::to_string(pixels)); }
     void setTopMost(bool on) override { calls.push_back(std::string("topMost ") + (on ? "1" : "0")); }
     void showLauncherPosition(LauncherPosition position) override {
         calls.push_back("position " + std::to_string(static_cast<int>(position)));
     }
-    void refreshTrayIcon() override { calls.push_back("trayRefresh"); }
-    void deleteTrayIcon() override { calls.push_back("trayDelete"); }
+    LauncherMetrics metrics() const override { return layoutMetrics; }
+    void placeWindowCombo(int left, int top, int width) override {
+        calls.push_back("windowCombo " + std::to_string(left) + " " + std::to_string(top) + " " +
+                        std::to_string(width));
+    }
+    bool trayAvailable() const override { return hasTray; }
+    void addTrayIcon(const std::string& tooltip) override {
+        trayTooltip = tooltip;
+        calls.push_back("trayAdd");
+    }
+    void deleteTrayIcon() override {
+        trayTooltip.clear();
+        calls.push_back("trayDelete");
+    }
+    void showTrayMessage(const std::string& heading, const std::string& message) override {
+        calls.push_back("trayMessage " + heading + " | " + message);
+    }
+    void requestAttention() override { calls.push_back("attention"); }
     WindowPlacement placement() const override { return reportedPlacement; }
+    bool minimized() const override { return isMinimized; }
 };
 
 // Stamps set by the test win; other paths read the file system.

@@ -39,8 +39,9 @@ TEST_F(LauncherLifecycle, CreationSetsUpTheWindowInOrderAndWritesNothing) {
     EXPECT_EQ(windowSetUp(view_.calls),
               (std::vector<std::string>{"enable watch 0", "enable compile 0", "enable play 0", "enable log 0",
                                         "timer off 250", "title " + plainTitle(), "place 120 0 4410 1064",
-                                        "language 0", "iconSize 16", "indicator (No focus) [OFF]", "topMost 0",
-                                        "position 0"}));
+                                        "captions &About", "indicator (No focus) [OFF]",
+                                        "compileCommand Execute Compile / &Execute Compiling", "iconSize 16",
+                                        "indicator (No focus) [OFF]", "topMost 0", "items 0", "position 0"}));
     EXPECT_TRUE(blnIsDirectory(ConfigurationFolder()));
     EXPECT_EQ(test::TempProgramFolder::readFile(state_.SettingsFile), bytes);
     EXPECT_FALSE(launcher().compiling());
@@ -143,6 +144,8 @@ TEST_F(LauncherLifecycle, ClosingWritesTheNormalPlacementOnly) {
         {"normal", true, "1", {"30.5", "-15", "4800", "1125", "1"}},
         {"a stored Mode of 7 is saved as 0", true, "7", {"30.5", "-15", "4800", "1125", "0"}},
         {"maximised or minimised", false, "2", {"1", "2", "3", "4", "2"}},
+        // The position is no placement: it is kept whatever the window's state.
+        {"minimised, with a stored Mode of 7", false, "7", {"1", "2", "3", "4", "0"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -242,6 +245,9 @@ TEST_F(LauncherLifecycle, CompileRunsReachTheViewThroughTheHooks) {
           "enable play 1", "enable log 1", "panel 1 mml"}},
         {"fake-compiler-empty", {"panel 1 Now Converting to song.mid", "result 2", "panel 1 mml"}},
     };
+    // While it runs, the compile command stops it.
+    const std::vector<std::string> stopCommand{"compileCommand Stop compiling / Stop compiling", "enable compile 1"};
+    const std::string compileCommand = "compileCommand Execute Compile / &Execute Compiling";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.compiler);
         Config config;
@@ -253,7 +259,10 @@ TEST_F(LauncherLifecycle, CompileRunsReachTheViewThroughTheHooks) {
         launcher.SetFile(song_);
         view_.calls.clear();
         launcher.CMD_DoCompile();
-        EXPECT_EQ(view_.calls, c.calls);
+        std::vector<std::string> expected = stopCommand;
+        expected.insert(expected.end(), c.calls.begin(), c.calls.end());
+        expected.push_back(compileCommand);
+        EXPECT_EQ(view_.calls, expected);
     }
 }
 #endif

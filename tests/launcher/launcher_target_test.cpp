@@ -194,7 +194,7 @@ TEST_F(LauncherTarget, OptionsAfterSettingATarget) {
         {"minimise", {{"AutoMinimize", "1"}}, false, {"show minimized"}, false},
         {"minimise tests for 1", {{"AutoMinimize", "2"}, {"AutoWatch", "2"}}, false, {}, false},
         {"watch", {{"AutoWatch", "1"}}, false, {"indicator song.mml [ON]", "timer on 250"}, true},
-        {"in the tray", {}, true, {"trayRefresh"}, false},
+        {"in the tray", {}, true, {"trayAdd"}, false},
     };
     Launcher& launcher = loaded();
     for (const auto& c : cases) {

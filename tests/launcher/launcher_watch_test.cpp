@@ -315,7 +315,7 @@ TEST_F(LauncherWatch, AVanishedTargetIsLetGoWithoutAMessage) {
     view_.calls.clear();
     run({Do::Tick});
     EXPECT_EQ(view_.calls, (std::vector<std::string>{"timer off 250", "title " + plainTitle(),
-                                                     "indicator (No focus) [OFF]", "trayRefresh", "enable watch 0",
+                                                     "indicator (No focus) [OFF]", "trayAdd", "enable watch 0",
                                                      "enable log 0"}));
     EXPECT_TRUE(prompter_.shown.empty());
     // The history keeps the entry until its next update.

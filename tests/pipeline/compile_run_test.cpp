@@ -3,8 +3,10 @@
 #include "pipeline/compile_run.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -13,6 +15,7 @@
 #include "pipeline/compile_run_fixture.h"
 #include "pipeline/string_table.h"
 #include "storage/file_utils.h"
+#include "support/child_process.h"
 #include "support/scoped_current_folder.h"
 
 namespace kirvo {
@@ -432,6 +435,53 @@ TEST_F(CompileRunTest, SecondCompileDuringTheWaitReturnsAtOnce) {
     EXPECT_EQ(hooks_.calls, (std::vector<std::string>{"status Now Converting to song.mid", "logView 1", "hideLog",
                                                       "viewUpdate", "status mml"}));
     EXPECT_TRUE(exists(generated()));
+}
+
+TEST_F(CompileRunTest, StopRequestedDuringTheWaitEndsTheWholeScriptAndSaysSo) {
+    // The script's own sleep, a child shell and the grandchild that shell
+    // starts: each writes its pid, and none would end by itself. Were the
+    // stopped run renamed or judged, it would count as an error.
+    const std::string pids = temp_.path("pids");
+    temp_.writeFile("player", "#!/bin/sh\nexec \"" + kFixtureBin + "record-args\" \"$@\"\n");
+    std::filesystem::permissions(temp_.path("player"), std::filesystem::perms::owner_all);
+    Config config;
+    config.player = temp_.path("player");
+    config.lines = {"sh -c 'sleep 1000 & echo $! >> \"" + pids + "\"; sleep 1000' & echo $! >> \"" + pids + "\"",
+                    "sleep 1000 & echo $! >> \"" + pids + "\"; wait"};
+    config.options.push_back({"DetectError", "1"});
+    config.options.push_back({"ForceShortName", "1"});
+    config.options.push_back({"UseGUI", "1"});
+    useConfig("mml", config);
+    const auto pidsWritten = [&] {
+        return exists(pids) ? test::recordedLines(test::TempProgramFolder::readFile(pids)) : std::vector<std::string>{};
+    };
+
+    CompileStop stop;
+    stop.request();  // left over from an earlier run: forgotten when this one starts
+    CompileContext context = windowContext();
+    context.stop = &stop;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    context.pump = [&] {
+        if (pidsWritten().size() == 3) stop.request();
+        // A stop that does not work fails the test instead of hanging it.
+        if (std::chrono::steady_clock::now() > deadline) EndWaitedPrograms();
+    };
+    CMD_DoCompile(context, compiling_);
+
+    EXPECT_FALSE(compiling_);
+    EXPECT_EQ(hooks_.calls,
+              (std::vector<std::string>{"status Now Converting to song.mid", "result 3", "status " + text(511)}));
+    const std::vector<std::string> written = pidsWritten();
+    ASSERT_EQ(written.size(), 3u);
+    for (const std::string& pid : written) {
+        // Ended by the time the run returns; an orphan's zombie may wait a
+        // moment for its new parent to reap it.
+        EXPECT_FALSE(test::processRunning(std::stoi(pid))) << pid;
+        EXPECT_TRUE(test::processGoneWithin(std::stoi(pid), std::chrono::seconds(10))) << pid;
+        if (test::processRunning(std::stoi(pid))) ::kill(std::stoi(pid), SIGKILL);
+    }
+    EXPECT_TRUE(state_.StartedPrograms.empty());
+    EXPECT_FALSE(exists(record_));
 }
 
 TEST_F(CompileRunTest, UnwritableScriptFileIsAnUnexpectedError) {

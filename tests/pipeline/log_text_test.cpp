@@ -82,6 +82,7 @@ TEST_F(ResultTextTest, HeadsTheLogForErrorResults) {
     EXPECT_EQ(text(0), "line 1\nline 2\nline 3\n");
     EXPECT_EQ(text(1), "Kirvo:Detect compiling error.\n" + kRule + "\nline 1\nline 2\nline 3\n");
     EXPECT_EQ(text(2), "Kirvo:Generated 0 byte file.\n" + kRule + "\nline 1\nline 2\nline 3\n");
+    EXPECT_EQ(text(3), "Kirvo:The compile was stopped.\n" + kRule + "\nline 1\nline 2\nline 3\n");
     EXPECT_EQ(text(1, kJapaneseOffset),
               "Kirvo:コンパイルエラーが発生しました。\n" + kRule + "\nline 1\nline 2\nline 3\n");
 }
@@ -90,6 +91,8 @@ TEST_F(ResultTextTest, ReportsAMissingLogOnOneLine) {
     EXPECT_EQ(text(0), "Kirvo:Log file not found.\n");
     EXPECT_EQ(text(1), "Kirvo:Detect compiling error.(Log file not found.)\n");
     EXPECT_EQ(text(2), "Kirvo:Generated 0 byte file.(Log file not found.)\n");
+    EXPECT_EQ(text(3), "Kirvo:The compile was stopped.(Log file not found.)\n");
+    EXPECT_EQ(text(3, kJapaneseOffset), "Kirvo:コンパイルを中止しました。(ログファイルが見つかりません。)\n");
     EXPECT_EQ(text(2, kJapaneseOffset), "Kirvo:0バイトのファイルが生成されました。(ログファイルが見つかりません。)\n");
 }
 

@@ -56,21 +56,23 @@ TEST(StringTable, TextsAreStoredExactly) {
         {1302, " が見つかりません。"},
         {506, " is not found. Do you execute using a default setup?"},
         {1506, "が存在しません。デフォルトの設定を使用して実行しますか？"},
+        {510, "Stop compiling"},
+        {1512, "コンパイル中です。中止して終了しますか？"},
     };
     for (const auto& c : cases) {
         const auto text = findString(c.id);
         ASSERT_TRUE(text.has_value()) << c.id;
         EXPECT_EQ(*text, c.text) << c.id;
     }
-    for (int absent : {0, 2, 5, 109, 1100, 1109, 171, 402, 510, 1000, 1510, 2006}) {
+    for (int absent : {0, 2, 5, 109, 1100, 1109, 171, 402, 999, 1000, 1999, 2006}) {
         EXPECT_FALSE(findString(absent).has_value()) << absent;
     }
 }
 
 TEST(StringTable, EveryEntryHasItsPartnerInTheOtherLanguage) {
     for (const auto& [id, text] : embeddedStringTable().texts) {
-        const bool english = id >= 1 && id <= 509;
-        const bool japanese = id >= 1001 && id <= 1509;
+        const bool english = id >= 1 && id <= 999;
+        const bool japanese = id >= 1001 && id <= 1999;
         EXPECT_TRUE(english || japanese) << "id out of range: " << id;
         if (english && id != 100) {
             EXPECT_TRUE(findString(id + kJapaneseOffset).has_value()) << id;

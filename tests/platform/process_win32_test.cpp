@@ -4,9 +4,15 @@
 #include "platform/process.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
+#include <tlhelp32.h>
 
+#include <chrono>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/fs_path.h"
 #include "platform/os.h"
@@ -85,6 +91,78 @@ TEST(ProcessWin32, TimedOutWaitThenTerminateThenRelease) {
     EXPECT_EQ(waitForExit(*process, 0, code), WaitResult::Error);
     EXPECT_FALSE(terminateProcess(*process));
     releaseProcess(*process);  // a second release is harmless
+}
+
+// The ids of the processes that run program.
+std::set<DWORD> processesOf(const wchar_t* program) {
+    std::set<DWORD> ids;
+    const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return ids;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry)) {
+        if (_wcsicmp(entry.szExeFile, program) == 0) ids.insert(entry.th32ProcessID);
+    }
+    ::CloseHandle(snapshot);
+    return ids;
+}
+
+// Processes opened to be waited for; whatever a failed test leaves running
+// is ended with them.
+struct OpenedProcesses {
+    std::vector<HANDLE> handles;
+
+    explicit OpenedProcesses(const std::set<DWORD>& ids) {
+        for (const DWORD id : ids) {
+            if (const HANDLE h = ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, id)) handles.push_back(h);
+        }
+    }
+    ~OpenedProcesses() {
+        for (const HANDLE h : handles) {
+            ::TerminateProcess(h, 1);
+            ::CloseHandle(h);
+        }
+    }
+    OpenedProcesses(const OpenedProcesses&) = delete;
+    OpenedProcesses& operator=(const OpenedProcesses&) = delete;
+};
+
+TEST(ProcessWin32, EndingAWaitedStartEndsWhatItStartedToo) {
+    // A child that waits for good, and one that start runs in the background
+    // (under Wine start is a program of its own, gone at once). Both are
+    // ping: the pings that were not there before are the batch's.
+    TempProgramFolder temp;
+    const std::string batch = temp.writeFile("tree.bat",
+                                             "@echo off\r\n"
+                                             "start /B ping -n 600 127.0.0.1 > nul\r\n"
+                                             "ping -n 600 127.0.0.1 > nul\r\n");
+    const std::set<DWORD> before = processesOf(L"ping.exe");
+    SpawnRequest request;
+    request.program = batch;
+    request.showCommand = kShowHide;
+    request.ownProcessGroup = true;
+    const auto process = spawnProgram(request);
+    ASSERT_TRUE(process);
+    std::set<DWORD> started;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGenerousMs);
+    while (started.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        started.clear();
+        for (const DWORD id : processesOf(L"ping.exe")) {
+            if (!before.count(id)) started.insert(id);
+        }
+    }
+    const OpenedProcesses pings(started);
+    ASSERT_EQ(pings.handles.size(), 2u);
+
+    EXPECT_TRUE(endProcessGroup(*process, 2000));
+    int code = -1;
+    EXPECT_EQ(waitForExit(*process, kGenerousMs, code), WaitResult::Exited);
+    for (const HANDLE h : pings.handles) {
+        EXPECT_EQ(::WaitForSingleObject(h, kGenerousMs), WAIT_OBJECT_0) << "a program it started goes on";
+    }
+    EXPECT_FALSE(endProcessGroup(*process, 2000)) << "nothing of it is left";
+    releaseProcess(*process);
 }
 
 TEST(ProcessWin32, UnknownIdsAndFailedStarts) {

@@ -39,27 +39,7 @@ fail() {
     exit 1
 }
 
-# Runs the command until it succeeds; false once SECONDS have passed.
-within() {
-    deadline=$(($(date +%s) + $1))
-    shift
-    until "$@"; do
-        [ "$(date +%s)" -lt "$deadline" ] || return 1
-        sleep 0.02
-    done
-}
-
-# The value of KEY in [SECTION] of the settings file.
-setting() {
-    awk -v section="[$1]" -v key="$2" '
-        /^\[/ { inside = ($0 == section) }
-        inside && index($0, key "=") == 1 { print substr($0, length(key) + 2); exit }
-    ' "$home/Kirvo.ini"
-}
-
-is_number() {
-    case $1 in '' | *[!0-9.-]*) return 1 ;; *) return 0 ;; esac
-}
+. "$(dirname "$0")/xvfb_common.sh"
 
 # The program folder: a configuration that runs the fake compiler.
 mkdir -p "$home/cfg"

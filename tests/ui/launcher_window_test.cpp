@@ -1,4 +1,4 @@
-#include "ui/launcher/launcher_window.h"
+#include "ui/launcher_window_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -32,52 +32,6 @@
 
 namespace kirvo::test {
 namespace {
-
-class LauncherWindowTest : public PipelineTest {
-protected:
-    LauncherWindowTest() {
-        state_.WindowMode = true;
-        Config config;
-        config.lines = {compilerLine("fake-compiler-writes")};
-        config.options = {{"UseCUI", "1"}, {"DetectError", "0"}};
-        useConfig("fake", config);
-    }
-
-    frmKirvo& window() {
-        if (!window_) {
-            window_ = std::make_unique<frmKirvo>(state_, prompter_, log_, [this] { ++endOfRunCalls_; });
-        }
-        return *window_;
-    }
-    frmKirvo& started(const std::string& file) {
-        window().Start(file);
-        return *window_;
-    }
-    static QString titleFor(const std::string& name) {
-        return QString::fromStdString(name + " - Kirvo v" + VersionString());
-    }
-    void setting(const std::string& section, const std::string& key, const std::string& value) const {
-        WriteIniString(section, key, value, state_.SettingsFile);
-    }
-    std::string setting(const std::string& section, const std::string& key) const {
-        return ReadIniString(section, key, "<none>", state_.SettingsFile);
-    }
-    // Keys go to the combo box, which has the focus, as a user's would.
-    void key(Qt::Key k) { QTest::keyClick(window().Combo1[0]->lineEdit(), k); }
-    // Turns the event loop until the file exists or a generous deadline passes.
-    static bool appears(const std::string& path) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!std::filesystem::exists(path) && std::chrono::steady_clock::now() < deadline) {
-            QCoreApplication::processEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return std::filesystem::exists(path);
-    }
-
-    frmResult log_{state_, [] {}};
-    int endOfRunCalls_ = 0;
-    std::unique_ptr<frmKirvo> window_;
-};
 
 TEST_F(LauncherWindowTest, F5CompilesTheTargetAndTheStatusBarShowsTheConfiguration) {
     frmKirvo& w = started(state_.TargetFile);

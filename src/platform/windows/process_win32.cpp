@@ -4,7 +4,9 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string_view>
@@ -23,6 +25,12 @@ namespace {
 // closed already and its value reused for something else.
 std::mutex tableMutex;
 std::set<ProcessId> processes;  // guarded by tableMutex
+// The job of each process started in one of its own; the job handle goes
+// with the process handle.
+std::map<ProcessId, HANDLE> jobs;  // guarded by tableMutex
+
+// The exit code of the programs a stop ends.
+constexpr UINT kStoppedExitCode = 1;
 
 HANDLE handleOf(ProcessId process) {
     return reinterpret_cast<HANDLE>(process);
@@ -37,6 +45,49 @@ ProcessId remember(HANDLE process) {
 
 bool isKnownLocked(ProcessId process) {
     return processes.count(process) != 0;
+}
+
+// A job for one started program and everything it starts; nullptr when none
+// can be made. A program that asks to break away may: it wants to outlive
+// what started it, and would fail to start otherwise.
+HANDLE newJob() {
+    const HANDLE job = ::CreateJobObjectW(nullptr, nullptr);
+    if (!job) return nullptr;
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_BREAKAWAY_OK;
+    ::SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof(limits));
+    return job;
+}
+
+// Puts a started process in a job of its own. Without one (no job can be
+// made, or an outer job forbids it) only the process itself can be ended.
+void joinNewJob(ProcessId process) {
+    const HANDLE job = newJob();
+    if (!job) return;
+    if (!::AssignProcessToJobObject(job, handleOf(process))) {
+        ::CloseHandle(job);
+        return;
+    }
+    std::lock_guard lock(tableMutex);
+    jobs[process] = job;
+}
+
+// How many processes of the job have not ended.
+DWORD liveProcesses(HANDLE job) {
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
+    if (!::QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &accounting, sizeof(accounting),
+                                     nullptr)) {
+        return 0;
+    }
+    return accounting.ActiveProcesses;
+}
+
+bool terminateLocked(ProcessId process) {
+    if (!isKnownLocked(process)) return false;
+    const HANDLE handle = handleOf(process);
+    if (::WaitForSingleObject(handle, 0) != WAIT_TIMEOUT) return false;
+    // Programs shut down at exit end with code 0.
+    return ::TerminateProcess(handle, 0) != FALSE;
 }
 
 bool hasFolderPart(std::string_view program) {
@@ -98,8 +149,10 @@ std::optional<ProcessId> shellExecute(const std::string& file, const std::vector
     return remember(request.hProcess);
 }
 
-// The plain start: CreateProcess with the arguments as they are.
-std::optional<ProcessId> createProcess(const std::string& path, const SpawnRequest& request) {
+// The plain start: CreateProcess with the arguments as they are. inJob: the
+// process stays suspended until it is in a job of its own, so that nothing it
+// starts escapes the job.
+std::optional<ProcessId> createProcess(const std::string& path, const SpawnRequest& request, bool inJob = false) {
     std::wstring commandLine = commandLineOf(spawnArgv(path, request, currentTerminalEnvironment()));
     const std::wstring application = toWide(path);
     const std::wstring folder = toWide(request.workingFolder);
@@ -109,14 +162,30 @@ std::optional<ProcessId> createProcess(const std::string& path, const SpawnReque
     startup.wShowWindow = static_cast<WORD>(request.showCommand);
     PROCESS_INFORMATION started{};
     // A console program gets its own console, shown as the request says.
-    const DWORD flags = CREATE_UNICODE_ENVIRONMENT | (request.console ? CREATE_NEW_CONSOLE : 0);
+    const DWORD flags = CREATE_UNICODE_ENVIRONMENT | (request.console ? CREATE_NEW_CONSOLE : 0) |
+                        (inJob ? CREATE_SUSPENDED : 0);
     // .bat and .cmd files are run by the command interpreter when named as
     // the application, so no special case is needed for them.
     const BOOL ok = ::CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE, flags,
                                      nullptr, folder.empty() ? nullptr : folder.c_str(), &startup, &started);
     if (!ok) return std::nullopt;
+    const ProcessId process = remember(started.hProcess);
+    if (inJob) {
+        joinNewJob(process);
+        ::ResumeThread(started.hThread);
+    }
     ::CloseHandle(started.hThread);
-    return remember(started.hProcess);
+    return process;
+}
+
+// A program waited for, in a job of its own. When CreateProcess refuses it
+// (one that asks for elevation), the shell starts it and it joins a job at
+// once; only what it starts in that first moment could escape.
+std::optional<ProcessId> startInJob(const std::string& path, const SpawnRequest& request) {
+    if (auto started = createProcess(path, request, true)) return started;
+    auto started = shellExecute(path, request.arguments, request.workingFolder, request.showCommand, request.owner);
+    if (started && *started != 0) joinNewJob(*started);
+    return started;
 }
 
 }  // namespace
@@ -160,6 +229,7 @@ std::optional<ProcessId> spawnProgram(const SpawnRequest& request) {
     if (!request.workingFolder.empty() && !std::filesystem::is_directory(toFsPath(request.workingFolder), error)) {
         return std::nullopt;
     }
+    if (request.ownProcessGroup) return startInJob(*path, request);
     if (auto started = shellExecute(*path, request.arguments, request.workingFolder, request.showCommand,
                                     request.owner)) {
         return started;
@@ -188,23 +258,32 @@ WaitResult waitForExit(ProcessId process, int timeoutMs, int& exitCode) {
 
 bool terminateProcess(ProcessId process) {
     std::lock_guard lock(tableMutex);
-    if (!isKnownLocked(process)) return false;
-    const HANDLE handle = handleOf(process);
-    if (::WaitForSingleObject(handle, 0) != WAIT_TIMEOUT) return false;
-    // Programs shut down at exit end with code 0.
-    return ::TerminateProcess(handle, 0) != FALSE;
+    return terminateLocked(process);
 }
 
 bool endProcessGroup(ProcessId process, int graceMs) {
-    // Without a job object the programs it started are out of reach; the
-    // process itself ends at once, so there is nothing to wait for.
-    (void)graceMs;
-    return terminateProcess(process);
+    std::lock_guard lock(tableMutex);
+    if (!isKnownLocked(process)) return false;
+    const auto job = jobs.find(process);
+    // Without a job the programs it started are out of reach.
+    if (job == jobs.end()) return terminateLocked(process);
+    if (liveProcesses(job->second) == 0) return false;
+    // Console programs have no request to end that they must answer: the job
+    // ends at once, and graceMs bounds the wait until it has.
+    if (!::TerminateJobObject(job->second, kStoppedExitCode)) return terminateLocked(process);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(graceMs, 0));
+    while (liveProcesses(job->second) != 0 && std::chrono::steady_clock::now() < deadline) ::Sleep(10);
+    return true;
 }
 
 void releaseProcess(ProcessId process) {
     std::lock_guard lock(tableMutex);
-    if (processes.erase(process) != 0) ::CloseHandle(handleOf(process));
+    if (processes.erase(process) == 0) return;
+    ::CloseHandle(handleOf(process));
+    if (const auto job = jobs.find(process); job != jobs.end()) {
+        ::CloseHandle(job->second);
+        jobs.erase(job);
+    }
 }
 
 void reapFinishedChildren() {

@@ -26,6 +26,7 @@ class QComboBox;
 class QKeyEvent;
 class QLabel;
 class QMenu;
+class QSystemTrayIcon;
 class QToolBar;
 
 namespace kirvo {
@@ -43,6 +44,9 @@ public:
 
     // The first target file ("" for none); shows the window.
     void Start(const std::string& file);
+    // Switches the language: every caption of the launcher and of the About
+    // window at once.
+    void ChangeLangAll(int languageOffset);
 
     // The controls, for the tests.
     QToolBar* Toolbar1 = nullptr;
@@ -51,9 +55,16 @@ public:
     std::array<QLabel*, 4> statusPanel{};  // panels 1 to 3
     QTimer tmrTimer1;
     QMenu* mnuPop = nullptr;
-    std::array<QAction*, 17> mnuMenu{};  // the items this window offers; the others stay null
+    std::array<QAction*, 17> mnuMenu{};  // items 0 to 16
+    QMenu* mnuHistory = nullptr;
+    QMenu* mnuScript = nullptr;
+    QMenu* mnuPlayer = nullptr;
+    // The drop-down menus of toolbar buttons 1, 2, 4, 5 and 6; the others null.
+    std::array<QMenu*, 8> dropDown{};
+    QSystemTrayIcon* trayIcon = nullptr;
     const SaveWatch& saveWatch() const { return saveWatch_; }
     frmAbout& about() { return about_; }
+    const Launcher& launcher() const { return launcher_; }
 
     // LauncherView.
     WindowHandle windowHandle() const override;
@@ -64,23 +75,38 @@ public:
     void setMenu(LauncherMenu menu, const std::vector<MenuItem>& items) override;
     void setTimer(bool running, int intervalMs) override;
     void showWindow(WindowShow how) override;
+    void closeWindow() override;
     void showResult(int code) override;
     void hideLogWindow() override;
     void showAbout() override;
+    void showPopUp(const PopUpState& popUp) override;
+    void showCompileCommand(const std::string& tooltip, const std::string& menuCaption) override;
+    void setLauncherItems(const std::vector<std::string>& names) override;
+    ComboContent comboContent(int combo) const override;
+    void setComboContent(int combo, const ComboContent& content) override;
     void placeWindow(const WindowRect& stored) override;
-    void applyLanguage(int languageOffset) override;
+    void applyCaptions(const LauncherCaptions& captions) override;
     void setIconSize(int pixels) override;
     void setTopMost(bool on) override;
     void showLauncherPosition(LauncherPosition position) override;
-    void refreshTrayIcon() override;
+    LauncherMetrics metrics() const override;
+    void placeWindowCombo(int left, int top, int width) override;
+    bool trayAvailable() const override;
+    void addTrayIcon(const std::string& tooltip) override;
     void deleteTrayIcon() override;
+    void showTrayMessage(const std::string& title, const std::string& message) override;
+    void requestAttention() override;
     WindowPlacement placement() const override;
+    bool minimized() const override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
@@ -88,12 +114,21 @@ protected:
 
 private:
     void createToolbar();
+    void createDropDowns();
     void createPopup();
     void createStatusBar();
+    void createTrayIcon();
+    // The mouse over the client area, the toolbar or the status bar.
+    bool mouseOverWindow(QObject* watched, QEvent* e);
+    // Enter in a launcher combo box starts its item.
+    bool comboKey(QObject* watched, QKeyEvent* e);
     // Every call into the core goes through here: the save watch then
     // follows the target and watch state the call left.
     template <class Call>
-    void core(Call&& call);
+    void core(Call&& call) {
+        call();
+        followTarget();
+    }
     void followTarget();
     // True when the key ran a command or moved the window.
     bool Form_KeyDown(QKeyEvent* e);
@@ -105,11 +140,14 @@ private:
     void CMD_ShowFileDialog();
     void CMD_WatchOnOff();
     void CMD_DoCompile();
+    void compileCommand();
     void CMD_DoPlay();
     void showLog();
+    void showConfig();
+    void CMD_ShowPopUp();
+    void CMD_NextLauncherPos();
+    void CMD_OutIconFromTaskTray();
     void closeLauncher();
-    void CMD_ShowPopUp(const QPoint& at);
-    void showPopUpAtCursor();
     void minimizeLauncher();
     bool takesDrop(const QDropEvent* e) const;
     void loadImages();
@@ -128,10 +166,7 @@ private:
     bool screenFollowed_ = false;
     WatchIndicator indicator_;
     std::array<QIcon, 9> images_;  // the image list, images 1 to 8
-    QMenu* mnuHistory = nullptr;
-    QMenu* mnuScript = nullptr;
-    QMenu* historyDropDown_ = nullptr;
-    QMenu* scriptDropDown_ = nullptr;
+    QAction* toolbarComboAction_ = nullptr;  // Combo1(0)'s place in the toolbar
     Launcher launcher_;
 };
 

@@ -1,0 +1,60 @@
+#!/usr/bin/env python3
+"""What loading the launcher items and choosing the start-up ones costs.
+
+With 100, 1,000 and 10,000 launcher items (every key written, each text
+holding macros), a small C++ driver (bench/launcher_items_driver.cpp,
+compiled here with $CXX or c++ and linked to the core library of the build)
+times loadLauncherItems and startUpRequests in one process against the floor
+of reading and parsing the settings file's section once, interleaved, median
+of the repeats. Both should stay a small multiple of that floor: one parse of
+the file each, nothing per key that reads the file again (reading key by key
+would cost thousands of parses). The load also expands the system macros of
+three texts per item, which costs about twice the parse when every text holds
+a macro, as here; hence a goal of 8 and not 2.
+
+Usage: bench/launcher_items.py [--build BUILD_DIR] [--repeats N]
+BUILD_DIR (default: build) holds src/libkirvo_core.a.
+"""
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+from core_driver import build_driver
+
+RATIO_GOAL = 8.0
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", default="build")
+    parser.add_argument("--repeats", type=int, default=7)
+    args = parser.parse_args()
+    folder = tempfile.mkdtemp(prefix="kirvo-items-")
+    failed = False
+    try:
+        build = os.path.abspath(args.build)
+        driver = build_driver("launcher_items_driver", build, folder)
+        print(f"{'items':>6} {'load':>9} {'start-up':>9} {'parse':>9} {'load/parse':>10} {'start-up/parse':>14}")
+        for count in (100, 1000, 10000):
+            home = os.path.join(folder, f"home{count}")
+            out = subprocess.run([driver, home, str(count), str(args.repeats)], check=True,
+                                 capture_output=True, text=True).stdout
+            fields = dict(re.findall(r"(\w+)=([\d.]+)", out))
+            load, start, parse = (float(fields[k]) for k in ("load_ms", "startup_ms", "parse_ms"))
+            ratios = [t / parse if parse > 0 else float("inf") for t in (load, start)]
+            print(f"{count:>6} {load:7.2f}ms {start:7.2f}ms {parse:7.2f}ms {ratios[0]:10.1f} {ratios[1]:14.1f}")
+            if count >= 1000 and max(ratios) > RATIO_GOAL:
+                failed = True
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+    print(f"goal: load and start-up <= {RATIO_GOAL:.0f} x the parse floor at 1,000 and more: "
+          + ("met" if not failed else "MISSED"))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,33 @@
+#pragma once
+
+// The launcher window's arrangement rules, free of any toolkit: where the
+// visible combo box goes when the window is resized, and the tray icon's
+// tooltip.
+
+#include <cstddef>
+#include <string>
+
+#include "launcher/launcher_view.h"
+
+namespace kirvo {
+
+// The tray's tooltip field holds 64 characters with the terminating zero.
+inline constexpr std::size_t kTrayTooltipLength = 63;
+
+// Where combo box 1 goes in positions 1 and 2, in twips: across the client
+// area, below the toolbar or at the top.
+struct ComboPlacement {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+
+    friend bool operator==(const ComboPlacement&, const ComboPlacement&) = default;
+};
+ComboPlacement comboPlacement(LauncherPosition position, const LauncherMetrics& metrics);
+
+// "<title> [ON]" or "[OFF]", a line break and the target's name (nothing
+// when there is no existing target), cut to kTrayTooltipLength characters
+// without splitting one.
+std::string trayTooltip(const std::string& plainTitle, bool watchOn, const std::string& targetName);
+
+}  // namespace kirvo

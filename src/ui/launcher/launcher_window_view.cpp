@@ -1,0 +1,249 @@
+// What the core asks of the launcher window: texts, states, placement,
+// positions, the combo boxes and the tray icon.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QToolBar>
+#include <QWindow>
+
+#include "ui/common/message_boxes.h"
+#include "ui/common/window_helpers.h"
+#include "ui/launcher/launcher_icons.h"
+#include "ui/launcher/launcher_window.h"
+#include "ui/log/log_window.h"
+
+namespace kirvo {
+namespace {
+
+// The image of each toolbar button; button 3 shows the watch indicator's.
+constexpr std::array<int, 8> kButtonImage{0, 2, 3, 0, 6, 7, 8, 1};
+
+QString qText(const std::string& text) { return QString::fromStdString(text); }
+
+int toTwips(const QWidget* widget, int pixels) {
+    return static_cast<int>(pixels * widgetTwipsPerPixel(widget) + 0.5);
+}
+
+int toPixels(const QWidget* widget, int twips) {
+    return static_cast<int>(twips / widgetTwipsPerPixel(widget) + 0.5);
+}
+
+}  // namespace
+
+void frmKirvo::createTrayIcon() {
+    trayIcon = new QSystemTrayIcon(programIcon(), this);
+    connect(trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::DoubleClick) {
+            CMD_OutIconFromTaskTray();
+        } else if (reason == QSystemTrayIcon::Context) {
+            CMD_ShowPopUp();
+        }
+    });
+    connect(trayIcon, &QSystemTrayIcon::messageClicked, this, &frmKirvo::showLog);
+}
+
+WindowHandle frmKirvo::windowHandle() const {
+    return toWindowHandle(const_cast<frmKirvo*>(this));
+}
+
+void frmKirvo::setTitle(const std::string& title) {
+    setWindowTitle(qText(title));
+}
+
+void frmKirvo::showWatchIndicator(const WatchIndicator& indicator) {
+    indicator_ = indicator;
+    QAction* button = toolbarButton[3];
+    button->setChecked(indicator.pressed);
+    if (indicator.image >= 1 && indicator.image <= kLauncherImages) button->setIcon(images_[indicator.image]);
+    button->setToolTip(qText(indicator.tooltip));
+    mnuMenu[5]->setText(qText(indicator.menuCaption));
+}
+
+void frmKirvo::setStatusPanel(int panel, const std::string& text, bool enabled) {
+    if (panel < 1 || panel > 3) return;
+    statusPanel[panel]->setText(qText(text));
+    statusPanel[panel]->setEnabled(enabled);
+}
+
+void frmKirvo::setCommandEnabled(LauncherCommand command, bool enabled) {
+    const auto [button, item] = [command]() -> std::pair<int, int> {
+        switch (command) {
+        case LauncherCommand::WatchOnOff:
+            return {3, 5};
+        case LauncherCommand::Compile:
+            return {4, 7};
+        case LauncherCommand::Play:
+            return {5, 8};
+        case LauncherCommand::LogView:
+            return {6, 9};
+        }
+        return {0, 0};
+    }();
+    if (button == 0) return;
+    toolbarButton[button]->setEnabled(enabled);
+    mnuMenu[item]->setEnabled(enabled);
+}
+
+void frmKirvo::setTimer(bool running, int intervalMs) {
+    timerInterval_ = intervalMs;
+    if (!running) {
+        tmrTimer1.stop();
+    } else if (!tmrTimer1.isActive() || tmrTimer1.interval() != intervalMs) {
+        tmrTimer1.start(intervalMs);
+    }
+}
+
+void frmKirvo::showWindow(WindowShow how) {
+    switch (how) {
+    case WindowShow::Normal:
+        showNormal();
+        raise();
+        activateWindow();
+        return;
+    case WindowShow::Minimized:
+        showMinimized();
+        return;
+    case WindowShow::Hidden:
+        hide();
+        return;
+    }
+}
+
+void frmKirvo::closeWindow() {
+    close();
+}
+
+void frmKirvo::showResult(int code) {
+    log_.ShowResult(code);
+}
+
+void frmKirvo::hideLogWindow() {
+    log_.hide();
+}
+
+void frmKirvo::showAbout() {
+    about_.ShowAbout();
+}
+
+// The combo boxes.
+
+void frmKirvo::setLauncherItems(const std::vector<std::string>& names) {
+    QStringList rows;
+    for (const std::string& name : names) rows << qText(name);
+    for (QComboBox* combo : Combo1) {
+        combo->clear();
+        combo->addItems(rows);
+        // Filling selects the first row; nothing is chosen until the user does.
+        combo->setCurrentIndex(-1);
+        combo->clearEditText();
+    }
+}
+
+ComboContent frmKirvo::comboContent(int combo) const {
+    const QComboBox* box = Combo1.at(static_cast<std::size_t>(combo));
+    ComboContent content{box->currentText().toStdString(), box->currentIndex()};
+    // Typing over a chosen row leaves its index behind: the text counts then.
+    if (content.selectedRow >= 0 && box->itemText(content.selectedRow) != box->currentText()) {
+        content.selectedRow = -1;
+    }
+    return content;
+}
+
+void frmKirvo::setComboContent(int combo, const ComboContent& content) {
+    QComboBox* box = Combo1.at(static_cast<std::size_t>(combo));
+    if (content.selectedRow >= 0 && content.selectedRow < box->count()) {
+        box->setCurrentIndex(content.selectedRow);
+        return;
+    }
+    box->setCurrentIndex(-1);
+    box->setEditText(qText(content.text));
+}
+
+// Placement, images and positions.
+
+void frmKirvo::placeWindow(const WindowRect& stored) {
+    PlaceWindow(this, stored.left, stored.top, stored.width, stored.height);
+}
+
+void frmKirvo::setIconSize(int pixels) {
+    iconPixels_ = pixels;
+    Toolbar1->setIconSize(QSize(pixels, pixels));
+    loadImages();
+}
+
+// The images at the icon size for this screen's pixel density, and 1:1 for
+// the icon's other uses.
+void frmKirvo::loadImages() {
+    QList<qreal> ratios{1.0};
+    if (devicePixelRatioF() != 1.0) ratios << devicePixelRatioF();
+    for (int n = 1; n <= kLauncherImages; ++n) images_[n] = launcherImage(n, iconPixels_, ratios);
+    for (int i = 1; i <= 7; ++i) {
+        if (kButtonImage[i] != 0) toolbarButton[i]->setIcon(images_[kButtonImage[i]]);
+    }
+    if (indicator_.image >= 1 && indicator_.image <= kLauncherImages) {
+        toolbarButton[3]->setIcon(images_[indicator_.image]);
+    }
+}
+
+void frmKirvo::setTopMost(bool on) {
+    SetTopMost(this, on ? -1 : 0);
+}
+
+void frmKirvo::showLauncherPosition(LauncherPosition position) {
+    Toolbar1->setVisible(position != LauncherPosition::WithoutToolbar);
+    toolbarComboAction_->setVisible(position == LauncherPosition::InToolbar);
+    Combo1[1]->setVisible(position != LauncherPosition::InToolbar);
+    // The window's height is the user's; it only must hold what shows.
+    centralWidget()->setMinimumHeight(position == LauncherPosition::InToolbar ? 0 : Combo1[1]->sizeHint().height());
+}
+
+LauncherMetrics frmKirvo::metrics() const {
+    return {toTwips(this, Toolbar1->isVisible() ? Toolbar1->height() : 0), toTwips(this, width())};
+}
+
+void frmKirvo::placeWindowCombo(int left, int top, int width) {
+    // The place is the window's client area's; the combo box lives below the
+    // toolbar in the central widget.
+    const int y = std::max(0, toPixels(this, top) - centralWidget()->y());
+    Combo1[1]->setGeometry(toPixels(this, left), y, toPixels(this, width), Combo1[1]->sizeHint().height());
+}
+
+// The task tray.
+
+bool frmKirvo::trayAvailable() const {
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void frmKirvo::addTrayIcon(const std::string& tooltip) {
+    trayIcon->setToolTip(qText(tooltip).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    trayIcon->show();
+}
+
+void frmKirvo::deleteTrayIcon() {
+    trayIcon->hide();
+}
+
+void frmKirvo::showTrayMessage(const std::string& title, const std::string& message) {
+    trayIcon->showMessage(qText(title), qText(message), QSystemTrayIcon::Warning);
+}
+
+void frmKirvo::requestAttention() {
+    QApplication::alert(this);
+}
+
+WindowPlacement frmKirvo::placement() const {
+    const bool normal = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    const WindowRect r = windowRectTwips(this);
+    return {normal, static_cast<float>(r.left), static_cast<float>(r.top), static_cast<float>(r.width),
+            static_cast<float>(r.height)};
+}
+
+bool frmKirvo::minimized() const {
+    return isMinimized();
+}
+
+}  // namespace kirvo
