@@ -1,0 +1,51 @@
+#include "config/config_window_frame.h"
+
+#include "storage/ini_store.h"
+#include "storage/settings_keys.h"
+
+namespace kirvo::config {
+
+namespace {
+
+constexpr int kKeyEnter = 13;
+constexpr int kKeySeparator = 108;
+constexpr int kKeyEscape = 27;
+
+}  // namespace
+
+int ConfigWindowFrame::pageForTab(int tab) const {
+    return (tab >= 1 && tab <= kConfigPages) ? tab - 1 : CurrentPage_;
+}
+
+bool ConfigWindowFrame::ViewChangePage(int page) {
+    if (page < 0 || page >= kConfigPages || page == CurrentPage_) return false;
+    CurrentPage_ = page;
+    return true;
+}
+
+WindowRect ConfigWindowFrame::loadPlacement() const {
+    return {readInt(settings::ConfigureWindowLeft, state_.SettingsFile),
+            readInt(settings::ConfigureWindowTop, state_.SettingsFile), kConfigWidthTwips, kConfigHeightTwips};
+}
+
+ConfigKeyAction ConfigWindowFrame::KeyDownCommand(int keyCode) {
+    if (keyCode == kKeyEnter || keyCode == kKeySeparator) return ConfigKeyAction::Ok;
+    if (keyCode == kKeyEscape) return ConfigKeyAction::Cancel;
+    return ConfigKeyAction::None;
+}
+
+bool ConfigWindowFrame::reloadsOnActivation(const ConfigWindowValues& shown, const ConfigWindowValues& lastLoaded) {
+    return shown == lastLoaded;
+}
+
+ConfigCloseAnswer ConfigWindowFrame::Form_Unload(const std::optional<WindowRect>& normalPlacement) const {
+    if (!state_.Terminating) return ConfigCloseAnswer::Hide;
+    if (normalPlacement) {
+        WriteIniStrings({iniWrite(settings::ConfigureWindowLeft, normalPlacement->left),
+                         iniWrite(settings::ConfigureWindowTop, normalPlacement->top)},
+                        state_.SettingsFile);
+    }
+    return ConfigCloseAnswer::Close;
+}
+
+}  // namespace kirvo::config

@@ -1,0 +1,201 @@
+#include "ui/config/config_window.h"
+
+#include <algorithm>
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include "pipeline/string_table.h"
+#include "ui/common/window_helpers.h"
+#include "ui/launcher/launcher_icons.h"
+
+namespace kirvo {
+namespace {
+
+constexpr int kFirstButtonCaption = 150;
+constexpr int kFirstCheckCaption = 230;
+constexpr int kFirstOptionCaption = 250;
+constexpr int kFirstFrameCaption = 280;
+constexpr int kFirstLabelCaption = 200;
+constexpr int kFirstTabCaption = 180;
+constexpr int kFirstWindowState = 271;  // Normal, Minimized, Maximized
+constexpr int kWindowStates = 3;
+// The window-state lists: console, player, editor, launcher item.
+constexpr std::array<int, 4> kWindowStateCombos{1, 3, 5, 6};
+
+// Creates the controls of an array that no page placed, hidden.
+template <class Control, std::size_t N>
+void unseenWhereMissing(std::array<Control*, N>& controls, QWidget* parent) {
+    for (Control*& control : controls) {
+        if (control != nullptr) continue;
+        control = new Control(parent);
+        control->hide();
+    }
+}
+
+}  // namespace
+
+frmConfig::frmConfig(AppState& state, QWidget* parent)
+    : QWidget(parent, Qt::Window), state_(state), frame_(state) {
+    setObjectName(QStringLiteral("frmConfig"));
+    setWindowTitle(QStringLiteral("Configure - Kirvo"));
+    setWindowIcon(programIcon());
+    createControls();
+    ChangeLangConfig();
+    // The window's own size, but never smaller than its pages need in this
+    // font: the five tabs side by side, every field of the fullest page.
+    const WindowRect stored = frame_.loadPlacement();
+    const double tpp = widgetTwipsPerPixel(this);
+    const QSize needed = sizeHint().expandedTo(QSize(TabStrip1->sizeHint().width() + 24, 0));
+    const int width = std::max(stored.width, static_cast<int>(needed.width() * tpp));
+    const int height = std::max(stored.height, static_cast<int>(needed.height() * tpp));
+    PlaceWindow(this, stored.left, stored.top, width, height);
+    // The width may change, the height is the window's own.
+    setFixedHeight(this->height());
+}
+
+void frmConfig::createControls() {
+    auto* layout = new QVBoxLayout(this);
+    TabStrip1 = new QTabBar(this);
+    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
+    for (int tab = 0; tab < config::kConfigPages; ++tab) TabStrip1->addTab(QString());
+    layout->addWidget(TabStrip1);
+
+    fraSetName = new QWidget(this);
+    auto* setName = new QHBoxLayout(fraSetName);
+    setName->setContentsMargins(0, 0, 0, 0);
+    lblLabel[0] = new QLabel(fraSetName);
+    cboCombo[0] = new QComboBox(fraSetName);  // a drop-down list: no typing
+    cboCombo[0]->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    cmdCommand[5] = new QPushButton(fraSetName);
+    cmdCommand[3] = new QPushButton(fraSetName);
+    for (QWidget* w : {static_cast<QWidget*>(lblLabel[0]), static_cast<QWidget*>(cboCombo[0]),
+                       static_cast<QWidget*>(cmdCommand[5]), static_cast<QWidget*>(cmdCommand[3])}) {
+        setName->addWidget(w);
+    }
+    layout->addWidget(fraSetName);
+
+    pages = new QStackedWidget(this);
+    fraConfig = {basicPage(), compilePage(), scriptPage(), frontendPage(), filterPage()};
+    for (QWidget* page : fraConfig) pages->addWidget(page);
+    layout->addWidget(pages, 1);
+
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch(1);
+    for (const int i : {0, 1, 2}) {
+        cmdCommand[i] = new QPushButton(this);
+        buttons->addWidget(cmdCommand[i]);
+    }
+    layout->addLayout(buttons);
+
+    // Controls the pages leave out exist all the same, unseen: every index
+    // of the arrays can be captioned and asked for.
+    unseenWhereMissing(cmdCommand, this);
+    unseenWhereMissing(chkCheck, this);
+    unseenWhereMissing(lblLabel, this);
+    for (std::size_t i = 0; i < cmdCommand.size(); ++i) cmdCommand[i]->setObjectName(QStringLiteral("cmdCommand%1").arg(i));
+    for (std::size_t i = 0; i < chkCheck.size(); ++i) chkCheck[i]->setObjectName(QStringLiteral("chkCheck%1").arg(i));
+    for (QCheckBox* box : chkCheck) box->installEventFilter(this);
+    for (QCheckBox* box : chkOption) box->installEventFilter(this);
+    for (QLineEdit* field : txtText) field->installEventFilter(this);
+    connect(TabStrip1, &QTabBar::currentChanged, this, [this](int tab) { ViewChangePage(tab); });
+    connect(cmdCommand[2], &QPushButton::clicked, this, &frmConfig::HideConfig);
+}
+
+void frmConfig::ChangeLangConfig() {
+    const int offset = state_.LanguageOffset;
+    const auto text = [offset](int id) { return QString::fromStdString(LoadResString(id, offset)); };
+    for (int tab = 0; tab < config::kConfigPages; ++tab) TabStrip1->setTabText(tab, text(kFirstTabCaption + tab));
+    for (std::size_t i = 0; i < cmdCommand.size(); ++i) cmdCommand[i]->setText(text(kFirstButtonCaption + int(i)));
+    for (std::size_t i = 0; i < chkCheck.size(); ++i) chkCheck[i]->setText(text(kFirstCheckCaption + int(i)));
+    for (std::size_t i = 0; i < chkOption.size(); ++i) chkOption[i]->setText(text(kFirstOptionCaption + int(i)));
+    for (std::size_t i = 0; i < fraParts.size(); ++i) {
+        if (fraParts[i] != nullptr) fraParts[i]->setTitle(text(kFirstFrameCaption + int(i)));
+    }
+    for (std::size_t i = 0; i < lblLabel.size(); ++i) lblLabel[i]->setText(text(kFirstLabelCaption + int(i)));
+    refillWindowStates();
+    // The languages are named the same in both.
+    optLanguage[0]->setText(QStringLiteral("English"));
+    optLanguage[1]->setText(QStringLiteral("Japanese"));
+}
+
+void frmConfig::refillWindowStates() {
+    for (const int index : kWindowStateCombos) {
+        QComboBox* box = cboCombo[static_cast<std::size_t>(index)];
+        const int selected = box->currentIndex();
+        box->clear();
+        for (int state = 0; state < kWindowStates; ++state) {
+            box->addItem(QString::fromStdString(LoadResString(kFirstWindowState + state, state_.LanguageOffset)));
+        }
+        box->setCurrentIndex(selected);
+    }
+}
+
+void frmConfig::ShowConfig(int tab) {
+    ViewChangePage(frame_.pageForTab(tab));
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void frmConfig::ViewChangePage(int page) {
+    if (!frame_.ViewChangePage(page)) return;
+    pages->setCurrentIndex(frame_.CurrentPage());
+    // Stored before the tab is marked: the signal it raises finds the page current.
+    TabStrip1->setCurrentIndex(frame_.CurrentPage());
+}
+
+void frmConfig::HideConfig() {
+    hide();
+}
+
+bool frmConfig::KeyDownCommand(int keyCode) {
+    switch (config::ConfigWindowFrame::KeyDownCommand(keyCode)) {
+    case config::ConfigKeyAction::Ok:
+        cmdCommand[0]->click();
+        return true;
+    case config::ConfigKeyAction::Cancel:
+        cmdCommand[2]->click();
+        return true;
+    case config::ConfigKeyAction::None:
+        return false;
+    }
+    return false;
+}
+
+bool frmConfig::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::KeyPress && KeyDownCommand(keyCodeFromQt(static_cast<QKeyEvent*>(e)->key()))) {
+        return true;
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void frmConfig::closeEvent(QCloseEvent* e) {
+    const bool normal = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    const std::optional<WindowRect> placed = normal ? std::optional(windowRectTwips(this)) : std::nullopt;
+    if (frame_.Form_Unload(placed) == config::ConfigCloseAnswer::Hide) {
+        e->ignore();
+        HideConfig();
+        return;
+    }
+    e->accept();
+}
+
+// A double click on a page's free area gives the window its own size again.
+void frmConfig::mouseDoubleClickEvent(QMouseEvent*) {
+    const WindowRect at = windowRectTwips(this);
+    PlaceWindow(this, at.left, at.top, config::kConfigWidthTwips, config::kConfigHeightTwips);
+}
+
+}  // namespace kirvo
