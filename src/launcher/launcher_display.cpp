@@ -113,6 +113,9 @@ void Launcher::ViewChange_DefinedScript() {
     }
     ports_.view.setMenu(LauncherMenu::ScriptToolbar, toolbar);
     ports_.view.setMenu(LauncherMenu::ScriptPopup, popup);
+    const auto currentAt = std::find(names.begin(), names.end(), current);
+    ports_.view.showConfigurationSelector(
+        names, currentAt == names.end() ? -1 : static_cast<int>(currentAt - names.begin()));
 
     ViewChange_StatusBar(1, current, "");
     const std::string configurationFile = currentConfigurationFile();

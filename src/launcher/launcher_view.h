@@ -119,6 +119,13 @@ public:
     // Toolbar button 4 and popup item 7: compiling, or stopping a compile.
     virtual void showCompileCommand(const std::string& tooltip, const std::string& menuCaption) = 0;
 
+    // The configuration window at a page (0: the page last shown), restored
+    // and in front.
+    virtual void showConfig(int tab) = 0;
+    // The configuration window's selector: the configurations, and the row of
+    // the current one (-1 when it is none of them).
+    virtual void showConfigurationSelector(const std::vector<std::string>& names, int currentRow) = 0;
+
     // The launcher items' names, in both combo boxes.
     virtual void setLauncherItems(const std::vector<std::string>& names) = 0;
     virtual ComboContent comboContent(int combo) const = 0;

@@ -19,6 +19,13 @@ std::string withoutLineBreaks(std::string text) {
     return text;
 }
 
+// A value that reading would strip a pair of quotes from (after trimming)
+// gets one more pair, so it reads back as written here and in any reader of
+// the same rule. Other values are stored as they are, as before.
+std::string storedForm(std::string value) {
+    return enclosedInQuotes(trimBlanksView(value)) ? "\"" + value + "\"" : value;
+}
+
 }  // namespace
 
 Document::Document(std::string_view content, unsigned legacyCodePage)
@@ -100,7 +107,7 @@ void Document::apply(const IniWrite& write) {
     const bool legacy = legacyFor(write);
     const std::string section = withoutLineBreaks(toFileText(write.section, legacy, codePage_));
     const std::string key = withoutLineBreaks(toFileText(write.key, legacy, codePage_));
-    const std::string value = withoutLineBreaks(toFileText(write.value, legacy, codePage_));
+    const std::string value = storedForm(withoutLineBreaks(toFileText(write.value, legacy, codePage_)));
 
     Section* found = sectionNamed(section);
     if (!found) return appendSection(section, key, value);

@@ -68,11 +68,14 @@ inline std::string_view trimBlanksView(std::string_view text) {
     return text.substr(begin, end - begin + 1);
 }
 
+// True for a trimmed value that reading strips one pair of quotes from. A
+// lone quote is no pair.
+inline bool enclosedInQuotes(std::string_view value) {
+    return value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
+}
+
 inline std::string_view unquote(std::string_view value) {
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
-        return value.substr(1, value.size() - 2);
-    }
-    return value;
+    return enclosedInQuotes(value) ? value.substr(1, value.size() - 2) : value;
 }
 
 enum class Kind { Other, Section, Key };

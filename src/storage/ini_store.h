@@ -21,6 +21,9 @@
 // the file, and keep every other byte as it was. Added lines use the file's
 // first line break, or the platform's for a file without one. CR and LF in a
 // written section, key or value become blanks: they would start new lines.
+// A written value that reading would unquote (after trimming: it begins and
+// ends with the same quote) is stored inside one more pair of double quotes,
+// so that it reads back as written; other values are stored as they are.
 // A file that is not UTF-8 (and has no BOM) was written in a legacy code page,
 // by default the system's ANSI one: values read from it are converted to
 // UTF-8, and written sections, keys and values are converted to that code

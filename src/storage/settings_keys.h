@@ -8,6 +8,7 @@
 // what runs (commands, script lines, required files, start-up folders) are
 // read whole; every other text value is cut as ReadIniString cuts it.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -169,12 +170,20 @@ inline constexpr NumberedFlagField ExternalProgramAutoRunAtStartUp{ExternalProgr
                                                                    FlagTest::ExactlyOne};
 inline constexpr NumberedFlagField ExternalProgramAutoShutDown{ExternalPrograms, "AutoShutDown", 0,
                                                                FlagTest::NonZero};
+// Every field word of an item: a key of any of them makes the item present.
+inline constexpr std::array<std::string_view, 7> ExternalProgramWords{
+    ExternalProgramName.word,         ExternalProgramCommand.word,    ExternalProgramOption.word,
+    ExternalProgramStartUpFolder.word, ExternalProgramWindowState.word, ExternalProgramAutoRun.word,
+    ExternalProgramAutoShutDown.word,
+};
 
 // Section Filter (the file filter).
 inline constexpr NumberedList FileFilters{"Filter", "ItemCount"};
 inline constexpr NumberedStringField FilterName{FileFilters, "Item", ""};
 inline constexpr NumberedStringField FilterExtensions{FileFilters, "Extension", ""};
 inline constexpr NumberedStringField FilterConfiguration{FileFilters, "Default", ""};
+inline constexpr std::array<std::string_view, 3> FilterWords{FilterName.word, FilterExtensions.word,
+                                                             FilterConfiguration.word};
 
 // Sections PlayerList and EditorList.
 inline constexpr NumberedList Players{"PlayerList", "ItemCount"};

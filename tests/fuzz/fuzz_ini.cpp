@@ -1,7 +1,7 @@
 // INI rules on arbitrary file contents and arbitrary section, key and value
-// texts. Aborts when a write does not read back, touches lines it should not,
-// differs between one batch and single writes, or when cutting and integer
-// conversion break their contracts.
+// texts. Aborts when a write does not read back (quotes included), touches
+// lines it should not, differs between one batch and single writes, or when
+// cutting and integer conversion break their contracts.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -56,8 +56,19 @@ std::string withoutBreaks(std::string text) {
     return text;
 }
 
-// Texts that read back as written: no line breaks, nothing that trimming,
-// unquoting or the line grammar would change.
+// The text stored after "=" for a written value: inside one more pair of
+// double quotes when the value, trimmed, begins and ends with the same quote
+// (reading would strip them), else the value itself.
+std::string storedForm(const std::string& value) {
+    const auto begin = value.find_first_not_of(" \t");
+    const auto end = value.find_last_not_of(" \t");
+    const bool quoted = begin != std::string::npos && end > begin && (value[begin] == '"' || value[begin] == '\'') &&
+                        value[end] == value[begin];
+    return quoted ? "\"" + value + "\"" : value;
+}
+
+// Texts that read back as written: no line breaks, nothing that trimming or
+// the line grammar would change.
 std::string wellFormed(std::string text, const std::string& forbidden) {
     for (char& c : text) {
         if (c == '\r' || c == '\n' || c == '\0' || forbidden.find(c) != std::string::npos) c = '_';
@@ -101,7 +112,7 @@ void checkOnlyTheWrittenLineChanged(const std::string& before, const std::string
     }
     const std::string section = withoutBreaks(write.section);
     const std::string key = withoutBreaks(write.key);
-    const std::string value = withoutBreaks(write.value);
+    const std::string value = storedForm(withoutBreaks(write.value));
     // An added line takes the style, except that a lone CR before an empty LF
     // line would merge with it: CR LF then.
     const auto addedBreakAt = [&](std::size_t index) {
@@ -181,7 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(kirvo::ini::applyWrites(content, {first, second}) == kirvo::ini::applyWrites(afterFirst, {second}));
 
     // Well-formed texts read back exactly, and other keys read as before.
-    IniWrite clean{wellFormed(first.section, "]"), wellFormed(first.key, "="), wellFormed(first.value, "\"'")};
+    IniWrite clean{wellFormed(first.section, "]"), wellFormed(first.key, "="), wellFormed(first.value, "")};
     if (!clean.key.empty() && (clean.key[0] == ';' || clean.key[0] == '#' || clean.key[0] == '[')) clean.key[0] = '_';
     const std::string written = kirvo::ini::applyWrites(content, {clean});
     checkOnlyTheWrittenLineChanged(content, written, clean);

@@ -160,8 +160,13 @@ TEST_F(LauncherDisplay, ConfigurationMenusListEveryConfigurationAndMarkTheCurren
     EXPECT_EQ(popup[1], (MenuItem{"&2 :c02", true, true, true}));
     EXPECT_EQ(popup[31].caption, "&32 :c32");
 
+    // The configuration window's selector lists them all, the current one chosen.
+    EXPECT_EQ(view_.selectorNames.size(), 35u);
+    EXPECT_EQ(view_.selectorRow, 1);
+
     launcher.mnuScript_Click(4);
     EXPECT_EQ(setting("Setting", "Default"), "c05");
+    EXPECT_EQ(view_.selectorRow, 4);
     EXPECT_EQ(view_.panels[1].first, "c05");
     EXPECT_FALSE(view_.menus[LauncherMenu::ScriptToolbar][4].enabled);
 
@@ -170,6 +175,7 @@ TEST_F(LauncherDisplay, ConfigurationMenusListEveryConfigurationAndMarkTheCurren
     launcher.ViewChange_DefinedScript();
     for (const MenuItem& item : view_.menus[LauncherMenu::ScriptToolbar]) EXPECT_TRUE(item.enabled);
     for (const MenuItem& item : view_.menus[LauncherMenu::ScriptPopup]) EXPECT_FALSE(item.checked);
+    EXPECT_EQ(view_.selectorRow, -1) << "the selector is left without a selection";
 }
 
 TEST_F(LauncherDisplay, PlayerMenusShowTheListAndTheCurrentPlayer) {

@@ -57,6 +57,8 @@ public:
     LauncherCaptions captions;
     std::array<ComboContent, 2> combos;
     std::vector<std::string> launcherItems;
+    std::vector<std::string> selectorNames;
+    int selectorRow = -2;
     LauncherMetrics layoutMetrics;
     // Runs inside showResult, as a modal log window would let events in.
     std::function<void()> onShowResult;
@@ -116,6 +118,11 @@ public:
     }
     void showCompileCommand(const std::string& tooltip, const std::string& menuCaption) override {
         calls.push_back("compileCommand " + tooltip + " / " + menuCaption);
+    }
+    void showConfig(int tab) override { calls.push_back("config " + std::to_string(tab)); }
+    void showConfigurationSelector(const std::vector<std::string>& names, int currentRow) override {
+        selectorNames = names;
+        selectorRow = currentRow;
     }
     void setLauncherItems(const std::vector<std::string>& names) override {
         launcherItems = names;

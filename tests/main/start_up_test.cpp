@@ -150,9 +150,14 @@ TEST_F(StartUpTest, WindowModeRebuildsTheListsAndHandsTheFileToTheLauncher) {
     EXPECT_FALSE(outcome.launcherStarted);
 
     // Lists that come out as the file holds them are not written again, not
-    // even in another spelling (a quoted value reads as the same item).
-    WriteIniStrings({{"PlayerList", "Item1", "\"" + player + "\""}}, state_.SettingsFile);
-    const std::string bytes = test::TempProgramFolder::readFile(state_.SettingsFile);
+    // even in another spelling (a quoted value, as a hand edit leaves it,
+    // reads as the same item).
+    std::string bytes = test::TempProgramFolder::readFile(state_.SettingsFile);
+    const std::string plainLine = "Item1=" + player + "\n";
+    const auto at = bytes.find(plainLine);
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, plainLine.size(), "Item1=\"" + player + "\"\n");
+    temp_.writeFile("Kirvo.ini", bytes);
     run(start);
     ASSERT_EQ(state_.PlayerList.size(), 1u);
     EXPECT_EQ(test::TempProgramFolder::readFile(state_.SettingsFile), bytes);

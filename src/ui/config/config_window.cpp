@@ -130,6 +130,13 @@ void frmConfig::ChangeLangConfig() {
     optLanguage[1]->setText(QStringLiteral("Japanese"));
 }
 
+void frmConfig::showConfigurationNames(const std::vector<std::string>& names, int currentRow) {
+    QComboBox* selector = cboCombo[0];
+    selector->clear();
+    for (const std::string& name : names) selector->addItem(QString::fromStdString(name));
+    selector->setCurrentIndex(currentRow);
+}
+
 void frmConfig::refillWindowStates() {
     for (const int index : kWindowStateCombos) {
         QComboBox* box = cboCombo[static_cast<std::size_t>(index)];

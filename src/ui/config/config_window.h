@@ -6,6 +6,7 @@
 // only hidden when closed, until the program ends.
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include <QWidget>
@@ -38,6 +39,9 @@ public:
     void ShowConfig(int tab);
     // Every caption in the current language.
     void ChangeLangConfig();
+    // The selector's configurations, and the row of the current one (-1 for
+    // none: the selector is then left without a selection).
+    void showConfigurationNames(const std::vector<std::string>& names, int currentRow);
 
     // What the fields show, and putting values into them.
     config::ConfigWindowValues shownValues() const;

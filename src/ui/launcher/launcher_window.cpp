@@ -81,7 +81,7 @@ frmKirvo::Command frmKirvo::keyCommand(LauncherKeyAction action) {
     case LauncherKeyAction::ShowLog:
         return &frmKirvo::showLog;
     case LauncherKeyAction::ShowConfig:
-        return &frmKirvo::showConfig;
+        return &frmKirvo::CMD_ShowConfig;
     case LauncherKeyAction::ShowPopUp:
         return &frmKirvo::CMD_ShowPopUp;
     case LauncherKeyAction::Minimize:
@@ -102,6 +102,7 @@ frmKirvo::frmKirvo(AppState& state, Prompter& prompter, frmResult& log, std::fun
     : state_(state),
       log_(log),
       about_(state),
+      config_(state),
       saveWatch_([this] { core([this] { launcher_.fileChangeSeen(); }); }),
       saveEventsWanted_(qEnvironmentVariableIsEmpty("KIRVO_NO_FILE_WATCH")),
       launcher_(state, prompter,
@@ -145,6 +146,7 @@ void frmKirvo::ChangeLangAll(int languageOffset) {
     state_.LanguageOffset = languageOffset;
     core([this] { launcher_.ChangeLangKirvo(); });
     about_.ChangeLang();
+    config_.ChangeLangConfig();
 }
 
 void frmKirvo::followTarget() {
@@ -185,7 +187,7 @@ void frmKirvo::showLog() {
     core([this] { launcher_.ShowResult(0); });
 }
 
-void frmKirvo::showConfig() {
+void frmKirvo::CMD_ShowConfig() {
     core([this] { launcher_.CMD_ShowConfig(0); });
 }
 
@@ -294,6 +296,7 @@ void frmKirvo::closeEvent(QCloseEvent* e) {
     // The unload set Terminating, so the About window closes instead of hiding.
     if (unloaded) {
         about_.close();
+        config_.close();
         deleteTrayIcon();
     }
     e->setAccepted(unloaded);

@@ -16,6 +16,7 @@
 #include "launcher/launcher.h"
 #include "launcher/launcher_keys.h"
 #include "launcher/watch_clock.h"
+#include "ui/config/config_window.h"
 #include "ui/dialogs/about_window.h"
 #include "ui/dialogs/qt_file_dialog.h"
 #include "ui/launcher/launcher_file_dialog.h"
@@ -64,6 +65,7 @@ public:
     QSystemTrayIcon* trayIcon = nullptr;
     const SaveWatch& saveWatch() const { return saveWatch_; }
     frmAbout& about() { return about_; }
+    frmConfig& config() { return config_; }
     const Launcher& launcher() const { return launcher_; }
 
     // LauncherView.
@@ -80,6 +82,8 @@ public:
     void hideLogWindow() override;
     void showAbout() override;
     void showPopUp(const PopUpState& popUp) override;
+    void showConfig(int tab) override;
+    void showConfigurationSelector(const std::vector<std::string>& names, int currentRow) override;
     void showCompileCommand(const std::string& tooltip, const std::string& menuCaption) override;
     void setLauncherItems(const std::vector<std::string>& names) override;
     ComboContent comboContent(int combo) const override;
@@ -143,7 +147,7 @@ private:
     void compileCommand();
     void CMD_DoPlay();
     void showLog();
-    void showConfig();
+    void CMD_ShowConfig();
     void CMD_ShowPopUp();
     void CMD_NextLauncherPos();
     void CMD_OutIconFromTaskTray();
@@ -156,6 +160,8 @@ private:
     frmResult& log_;
     // The one About window: hidden until asked for, closed with the launcher.
     frmAbout about_;
+    // The configuration window: created hidden, unloaded with the program.
+    frmConfig config_;
     SystemWatchClock clock_;
     QtFileDialogRunner dialogRunner_;
     LauncherFileDialog fileDialog_{dialogRunner_};

@@ -62,7 +62,7 @@ void frmKirvo::createToolbar() {
     }
     toolbarButton[3]->setCheckable(true);
     connect(toolbarButton[1], &QAction::triggered, this, &frmKirvo::CMD_ShowFileDialog);
-    connect(toolbarButton[2], &QAction::triggered, this, &frmKirvo::showConfig);
+    connect(toolbarButton[2], &QAction::triggered, this, &frmKirvo::CMD_ShowConfig);
     connect(toolbarButton[3], &QAction::triggered, this, &frmKirvo::CMD_WatchOnOff);
     connect(toolbarButton[4], &QAction::triggered, this, &frmKirvo::compileCommand);
     connect(toolbarButton[5], &QAction::triggered, this, &frmKirvo::CMD_DoPlay);
@@ -108,7 +108,7 @@ void frmKirvo::createPopup() {
     item(8, &frmKirvo::CMD_DoPlay);
     item(9, &frmKirvo::showLog);
     mnuMenu[10] = mnuPop->addSeparator();
-    item(11, &frmKirvo::showConfig);
+    item(11, &frmKirvo::CMD_ShowConfig);
     mnuMenu[12] = mnuPop->addMenu(mnuScript);
     mnuMenu[13] = mnuPop->addMenu(mnuPlayer);
     mnuMenu[14] = mnuPop->addSeparator();

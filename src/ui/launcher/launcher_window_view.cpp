@@ -129,6 +129,14 @@ void frmKirvo::showAbout() {
     about_.ShowAbout();
 }
 
+void frmKirvo::showConfig(int tab) {
+    config_.ShowConfig(tab);
+}
+
+void frmKirvo::showConfigurationSelector(const std::vector<std::string>& names, int currentRow) {
+    config_.showConfigurationNames(names, currentRow);
+}
+
 // The combo boxes.
 
 void frmKirvo::setLauncherItems(const std::vector<std::string>& names) {

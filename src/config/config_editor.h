@@ -1,0 +1,106 @@
+#pragma once
+
+// The configuration window's behaviour, free of any toolkit: what loading,
+// activation, choosing a configuration, selecting and editing list rows, the
+// list buttons, New and Delete of a configuration, OK, Apply, Cancel and the
+// trial run of a launcher item do to the values the window shows. The window
+// reports every edit with edit() and shows what ConfigEditorView is told.
+
+#include <functional>
+#include <string>
+
+#include "config/config_save.h"
+#include "config/config_values.h"
+#include "config/field_rules.h"
+#include "config/item_list.h"
+#include "pipeline/prompter.h"
+#include "storage/app_state.h"
+
+namespace kirvo::config {
+
+class ConfigEditorView {
+public:
+    virtual ~ConfigEditorView() = default;
+    virtual WindowHandle windowHandle() const = 0;
+    // Every field and both lists, and the selected rows (kNoSelection for none).
+    virtual void showValues(const ConfigWindowValues& values, int launcherRow, int filterRow) = 0;
+    virtual void showFieldStates(const FieldStates& states) = 0;
+    virtual void showLauncherItemControls(const LauncherItemControls& controls) = 0;
+    virtual void showFilterItemControls(const FilterItemControls& controls) = 0;
+    virtual void showRequiredInfo(const std::string& text) = 0;
+    virtual void hideWindow() = 0;
+    // The name for a new configuration; "" when the user cancelled.
+    virtual std::string askName(const std::string& prompt) = 0;
+};
+
+struct ConfigEditorPorts {
+    ConfigEditorView& view;
+    SaveNotifier& notifier;
+    // The launcher lists the configurations again (its ViewChange_DefinedScript),
+    // which refills the selector.
+    std::function<void()> configurationsChanged;
+};
+
+class ConfigEditor {
+public:
+    ConfigEditor(AppState& state, Prompter& prompter, ConfigEditorPorts ports);
+
+    // The window's load: the settings fields, both lists and the configuration
+    // the selector names.
+    void Form_Load(const std::string& selectorText);
+    // The window became active. The settings fields are read again unless
+    // something typed is waiting to be saved; both lists lose their selection.
+    void Form_Activate();
+    // The selector chose name: that configuration's fields are read.
+    void chooseConfiguration(const std::string& selectorText);
+
+    // The fields as the user left them: the window calls this after every
+    // edit. A selected row's item fields are the record of that row.
+    void edit(const ConfigWindowValues& shown);
+
+    // "Change automatically" of the selected file type: its configuration
+    // becomes the selector's text as shown, or none.
+    void setFilterChangesAutomatically(bool ticked);
+
+    void selectLauncherItem(int row);
+    void selectFilter(int row);
+    void newLauncherItem();
+    void deleteLauncherItem();
+    void moveLauncherItem(bool up);
+    void newFilter();
+    void deleteFilter();
+    void moveFilter(bool up);
+    // Execute: the selected launcher item as its fields show it now.
+    void runLauncherItem();
+
+    // OK, Apply, Cancel. OK hides the window only when the save was done.
+    bool ApplyConfigure();
+    void ok();
+    void cancel();
+    // New and Delete of a configuration file.
+    void newConfiguration();
+    void deleteConfiguration();
+
+    const ConfigWindowValues& values() const { return values_; }
+    bool hasUnsavedChanges() const { return values_ != saved_; }
+    int launcherRow() const { return launcherRow_; }
+    int filterRow() const { return filterRow_; }
+
+private:
+    std::string text(int id) const;
+    void showAll();
+    void showStates();
+    void loadConfiguration();
+    void showRequiredInfo(const std::string& configurationFile, const std::string& consoleFolder);
+
+    AppState& state_;
+    Prompter& prompter_;
+    ConfigEditorPorts ports_;
+    ConfigWindowValues values_;
+    // The values as last loaded or saved: what activation compares with.
+    ConfigWindowValues saved_;
+    int launcherRow_ = kNoSelection;
+    int filterRow_ = kNoSelection;
+};
+
+}  // namespace kirvo::config

@@ -1,0 +1,302 @@
+#include "config/config_save.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+#include <type_traits>
+#include <variant>
+
+#include "pipeline/string_table.h"
+#include "pipeline/unexpected_error.h"
+#include "platform/fs_path.h"
+#include "storage/file_utils.h"
+#include "storage/paths.h"
+#include "storage/settings_keys.h"
+
+namespace kirvo::config {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The ranges the launcher takes (its timer and its icons): a number outside
+// them is held at the nearer end, so what is stored is what runs.
+struct NumberRange {
+    std::int64_t low, high;
+    std::int32_t defaultValue;
+    std::string_view defaultText;
+};
+inline constexpr NumberRange kTimerRange{0, 65535, 250, "250"};
+inline constexpr NumberRange kIconSizeRange{1, 64, 16, "16"};
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The whole number of a numeric field's text: blanks around it, an optional
+// sign, digits with an optional decimal fraction, rounded half to even;
+// nullopt for any other text. Held below 10^15: no typed length overflows.
+// (A stand-in for the loader's numeric test until the two are merged.)
+std::optional<std::int64_t> wholeNumberOf(std::string_view text) {
+    constexpr std::int64_t kHeld = 1'000'000'000'000'000;
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    std::int64_t whole = 0;
+    bool anyDigit = false;
+    std::size_t i = 0;
+    for (; i < text.size() && isDigit(text[i]); ++i) {
+        whole = std::min(kHeld, whole * 10 + (text[i] - '0'));
+        anyDigit = true;
+    }
+    std::string_view fraction;
+    if (i < text.size() && text[i] == '.') {
+        const std::size_t start = ++i;
+        while (i < text.size() && isDigit(text[i])) ++i;
+        fraction = text.substr(start, i - start);
+        anyDigit = anyDigit || !fraction.empty();
+    }
+    if (!anyDigit || i != text.size()) return std::nullopt;
+    if (!fraction.empty()) {
+        const bool aboveHalf = fraction.front() > '5' ||
+                               (fraction.front() == '5' &&
+                                fraction.find_first_not_of('0', 1) != std::string_view::npos);
+        const bool half = fraction.front() == '5' && !aboveHalf;
+        if (aboveHalf || (half && whole % 2 == 1)) whole = std::min(kHeld, whole + 1);
+    }
+    return negative ? -whole : whole;
+}
+
+struct FieldNumber {
+    std::int32_t value;
+    std::string shownText;
+};
+
+// A non-numeric text becomes the default; a number outside the range is held
+// at its end and the field shows the number stored.
+FieldNumber fieldNumber(const std::string& typed, const NumberRange& range) {
+    const std::optional<std::int64_t> number = wholeNumberOf(typed);
+    if (!number) return {range.defaultValue, std::string(range.defaultText)};
+    const std::int64_t held = std::clamp(*number, range.low, range.high);
+    const auto value = static_cast<std::int32_t>(held);
+    return {value, held == *number ? typed : std::to_string(value)};
+}
+
+// The text the script boxes show after a save, the lines the list holds.
+std::string joinedLines(std::string_view text) {
+    std::string joined;
+    const std::vector<std::string> lines = collapsedLines(text);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) joined += "\r\n";
+        joined += lines[i];
+    }
+    return joined;
+}
+
+// Check boxes and window-state lists store their number as it is (a greyed
+// box 2, no selection 0), not as a flag.
+IniWrite numberWrite(const FlagKey& key, std::int32_t value) {
+    return {std::string(key.section), std::string(key.key), std::to_string(value)};
+}
+IniWrite windowStateWrite(const IntKey& key, int position) { return iniWrite(key, position + 1); }
+IniWrite numberWrite(const NumberedFlagField& field, std::int32_t n, std::int32_t value) {
+    return {std::string(field.list.section), numberedKey(field.word, n), std::to_string(value)};
+}
+
+class PlanBuilder {
+public:
+    void write(const std::string& file, IniWrite write) {
+        if (steps_.empty() || !std::holds_alternative<WriteGroup>(steps_.back()) ||
+            std::get<WriteGroup>(steps_.back()).file != file) {
+            steps_.emplace_back(WriteGroup{file, {}});
+        }
+        std::get<WriteGroup>(steps_.back()).writes.push_back(std::move(write));
+    }
+    void write(const std::string& file, const std::vector<IniWrite>& writes) {
+        for (const IniWrite& w : writes) write(file, w);
+    }
+    void add(SaveStep step) { steps_.push_back(std::move(step)); }
+    std::vector<SaveStep> take() { return std::move(steps_); }
+
+private:
+    std::vector<SaveStep> steps_;
+};
+
+CheckValue optionOf(const SettingsValues& settings, LauncherOption option) {
+    return settings.options[static_cast<std::size_t>(option)];
+}
+
+void planLauncherOptions(const SaveInput& input, PlanBuilder& plan) {
+    const SettingsValues& s = input.values.settings;
+    const std::string& file = input.settingsFile;
+    std::string name = input.values.configurationName;
+    plan.write(file, iniWrite(settings::CurrentConfiguration, CleanFileName(name)));
+    const CheckValue alwaysTop = optionOf(s, LauncherOption::AlwaysTop);
+    const bool topChanged = alwaysTop != input.storedAlwaysTop;
+    if (topChanged) plan.write(file, numberWrite(settings::AlwaysTop, alwaysTop));
+    struct OptionKey {
+        LauncherOption option;
+        const FlagKey& key;
+    };
+    const OptionKey keys[] = {
+        {LauncherOption::AutoSetFile, settings::AutoSetFile},
+        {LauncherOption::AutoOpen, settings::AutoOpen},
+        {LauncherOption::AutoWatch, settings::AutoWatch},
+        {LauncherOption::AutoMinimize, settings::AutoMinimize},
+        {LauncherOption::TaskTray, settings::TaskTray},
+        {LauncherOption::UseAltPopUp, settings::UseAltPopUp},
+        {LauncherOption::AutoShutDown, settings::AutoShutDown},
+        {LauncherOption::AutoClose, settings::AutoCloseInConfigureWindow},
+    };
+    for (const OptionKey& k : keys) plan.write(file, numberWrite(k.key, optionOf(s, k.option)));
+    plan.write(file, iniWrite(settings::Editor, s.editor));
+    plan.write(file, windowStateWrite(settings::EditorWindowState, s.editorWindowState));
+    plan.write(file, numberWrite(settings::UseAssociatedEditor, s.useAssociatedEditor));
+    // The launcher takes these values as it reads them from the file.
+    if (topChanged) plan.add(SaveNotice{SetTopMost{passes(settings::AlwaysTop.test, alwaysTop)}});
+    plan.add(SaveNotice{
+        SetUseAltPopUp{passes(settings::UseAltPopUp.test, optionOf(s, LauncherOption::UseAltPopUp))}});
+}
+
+void planConfiguration(const SaveInput& input, PlanBuilder& plan) {
+    const ConfigurationValues& c = input.values.configuration;
+    const std::string& file = input.configurationFile;
+    namespace keys = configuration;
+    plan.write(file, {
+                         numberWrite(keys::UseCUI, c.useCUI),
+                         iniWrite(keys::Console, c.console),
+                         windowStateWrite(keys::CUIWindowState, c.cuiWindowState),
+                         iniWrite(keys::Extension, c.extension),
+                         numberWrite(keys::ForceShortName, c.forceShortName),
+                         numberWrite(keys::StepModeInCompile, c.stepMode),
+                         numberWrite(keys::DetectError, c.detectError),
+                         numberWrite(keys::UseGUIAfterCompile, c.useGUI),
+                         iniWrite(keys::Player, c.player),
+                         windowStateWrite(keys::GUIWindowState, c.guiWindowState),
+                         numberWrite(keys::UseAssociated, c.useAssociated),
+                     });
+    plan.write(file, multiLineListWrites(keys::ScriptLine, c.script));
+    plan.write(file, multiLineListWrites(keys::RequiredFile, c.requiredFiles));
+}
+
+// The language written, and the offset the program switches to; nothing when
+// the choice is the stored one (a missing Language reads as English).
+std::optional<std::pair<std::string_view, int>> languageChange(const SaveInput& input) {
+    const bool storedJapanese = input.storedLanguage == settings::LanguageJapanese;
+    const bool japanese = input.values.settings.language == Language::Japanese;
+    if (storedJapanese == japanese) return std::nullopt;
+    if (japanese) return std::pair{settings::LanguageJapanese, kJapaneseOffset};
+    return std::pair{settings::LanguageEnglish, kEnglishOffset};
+}
+
+void planLists(const SaveInput& input, PlanBuilder& plan) {
+    const std::string& file = input.settingsFile;
+    const auto& programs = input.values.externalPrograms;
+    plan.write(file, iniWrite(settings::ExternalPrograms, static_cast<std::int32_t>(programs.size())));
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        const ExternalProgramItem& item = programs[i];
+        const auto n = static_cast<std::int32_t>(i + 1);
+        // AutoShutDown<n> is the launcher's own: the window never writes it.
+        plan.write(file, {
+                             iniWrite(settings::ExternalProgramName, n, item.Name),
+                             iniWrite(settings::ExternalProgramCommand, n, item.Command),
+                             iniWrite(settings::ExternalProgramOption, n, item.Option),
+                             iniWrite(settings::ExternalProgramStartUpFolder, n, item.StartUpFolder),
+                             numberWrite(settings::ExternalProgramAutoRun, n, item.AutoRun),
+                             iniWrite(settings::ExternalProgramWindowState, n, item.WindowState),
+                         });
+    }
+    const auto& filters = input.values.filters;
+    plan.write(file, iniWrite(settings::FileFilters, static_cast<std::int32_t>(filters.size())));
+    for (std::size_t i = 0; i < filters.size(); ++i) {
+        const auto n = static_cast<std::int32_t>(i + 1);
+        plan.write(file, {
+                             iniWrite(settings::FilterName, n, filters[i].Name),
+                             iniWrite(settings::FilterExtensions, n, filters[i].Extension),
+                             iniWrite(settings::FilterConfiguration, n, filters[i].Default),
+                         });
+    }
+}
+
+SaveResult failure(const std::string& file, int number, std::string description) {
+    return {false, file, number, std::move(description)};
+}
+
+SaveResult run(const BackupCopy& backup) {
+    if (!blnFileExists(backup.from)) return {};
+    blnDeleteFile(backup.to);  // a missing backup is no error
+    std::error_code error;
+    fs::copy_file(platform::toFsPath(backup.from), platform::toFsPath(backup.to),
+                  fs::copy_options::overwrite_existing, error);
+    if (error) return failure(backup.to, error.value(), backup.to + ": " + error.message());
+    return {};
+}
+
+SaveResult run(const WriteGroup& group) {
+    if (WriteIniStrings(group.writes, group.file)) return {};
+    return failure(group.file, EIO, group.file + ": " + std::generic_category().message(EIO));
+}
+
+}  // namespace
+
+SaveInput storedForSave(SaveInput input) {
+    input.storedAlwaysTop = readInt(settings::AlwaysTop, input.settingsFile);
+    input.storedIconSize = readInt(settings::IconSizeComparedOnSave, input.settingsFile);
+    input.storedLanguage = readString(settings::Language, input.settingsFile);
+    return input;
+}
+
+SavePlan planSave(const SaveInput& input) {
+    PlanBuilder plan;
+    const std::string& settingsFile = input.settingsFile;
+    const SettingsValues& s = input.values.settings;
+    plan.add(BackupCopy{input.configurationFile, ChangeExtension(input.configurationFile, "txt")});
+    planLauncherOptions(input, plan);
+    planConfiguration(input, plan);
+
+    const FieldNumber timer = fieldNumber(s.timerIntervalText, kTimerRange);
+    plan.write(settingsFile, iniWrite(settings::TimerInterval, timer.value));
+    const FieldNumber iconSize = fieldNumber(s.iconSizeText, kIconSizeRange);
+    const bool iconSizeChanged = iconSize.value != input.storedIconSize;
+    if (iconSizeChanged) plan.write(settingsFile, iniWrite(settings::IconSize, iconSize.value));
+    const auto language = languageChange(input);
+    if (language) plan.write(settingsFile, iniWrite(settings::Language, language->first));
+    planLists(input, plan);
+
+    plan.add(SaveNotice{ChangeTimerInterval{timer.value}});
+    if (iconSizeChanged) plan.add(SaveNotice{ViewChangeIconSize{static_cast<std::uint8_t>(iconSize.value)}});
+    if (language) plan.add(SaveNotice{ChangeLanguage{language->second}});
+    plan.add(SaveNotice{ShowRequiredTools{input.configurationFile, input.values.configuration.console}});
+    plan.add(SaveNotice{AddExternalProgram{}});
+    plan.add(SaveNotice{RefreshAfterSave{}});
+
+    return {plan.take(),
+            {joinedLines(input.values.configuration.script), joinedLines(input.values.configuration.requiredFiles),
+             timer.shownText, iconSize.shownText}};
+}
+
+SaveResult applySave(const SavePlan& plan, SaveNotifier& notifier) {
+    for (const SaveStep& step : plan.steps) {
+        SaveResult result;
+        const auto error = catchUnexpected([&] {
+            std::visit(
+                [&](const auto& s) {
+                    if constexpr (std::is_same_v<std::decay_t<decltype(s)>, SaveNotice>) {
+                        notifier.notify(s);
+                    } else {
+                        result = run(s);
+                    }
+                },
+                step);
+        });
+        if (error) result = failure("", error->number, error->description);
+        if (!result.ok) return result;
+    }
+    return {};
+}
+
+}  // namespace kirvo::config

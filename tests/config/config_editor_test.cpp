@@ -1,0 +1,221 @@
+#include "config/config_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "config/config_files.h"
+#include "pipeline/pipeline_fixture.h"
+#include "pipeline/string_table.h"
+#include "storage/ini_store.h"
+
+namespace kirvo::config {
+namespace {
+
+class RecordingEditorView : public ConfigEditorView {
+public:
+    ConfigWindowValues shown;
+    int launcherRow = -2;
+    int filterRow = -2;
+    FieldStates states;
+    LauncherItemControls launcherControls;
+    FilterItemControls filterControls;
+    std::string requiredInfo;
+    int hidden = 0;
+    std::string answer;
+
+    WindowHandle windowHandle() const override { return 17; }
+    void showValues(const ConfigWindowValues& values, int launcher, int filter) override {
+        shown = values;
+        launcherRow = launcher;
+        filterRow = filter;
+    }
+    void showFieldStates(const FieldStates& s) override { states = s; }
+    void showLauncherItemControls(const LauncherItemControls& c) override { launcherControls = c; }
+    void showFilterItemControls(const FilterItemControls& c) override { filterControls = c; }
+    void showRequiredInfo(const std::string& text) override { requiredInfo = text; }
+    void hideWindow() override { ++hidden; }
+    std::string askName(const std::string&) override { return answer; }
+};
+
+class RecordingNotifier : public SaveNotifier {
+public:
+    std::vector<std::size_t> notices;  // the variant's index of each
+    void notify(const SaveNotice& notice) override { notices.push_back(notice.index()); }
+};
+
+class ConfigEditorTest : public test::PipelineTest {
+protected:
+    ConfigEditorTest() { state_.WindowMode = true; }
+
+    ConfigEditor& loaded(const std::string& selector = "mine") {
+        editor_.Form_Load(selector);
+        return editor_;
+    }
+    std::string setting(const std::string& section, const std::string& key) const {
+        return ReadIniString(section, key, "<none>", state_.SettingsFile);
+    }
+
+    RecordingEditorView view_;
+    RecordingNotifier notifier_;
+    int configurationsChanged_ = 0;
+    ConfigEditor editor_{state_, prompter_, {view_, notifier_, [this] { ++configurationsChanged_; }}};
+};
+
+TEST_F(ConfigEditorTest, LoadsTheSettingsTheListsAndTheNamedConfiguration) {
+    WriteIniStrings({{"Option", "TimerInterval", "500"}, {"Filter", "ItemCount", "1"}, {"Filter", "Item1", "MML"},
+                     {"Filter", "Extension1", "mml"}, {"ExternalProgram", "ItemCount", "1"},
+                     {"ExternalProgram", "Item1", "Tool"}},
+                    state_.SettingsFile);
+    test::Config config;
+    config.lines = {"first", "second"};
+    config.required = std::vector<std::string>{"drv.dat"};
+    writeConfig("mine", config);
+    loaded();
+    EXPECT_EQ(view_.shown.settings.timerIntervalText, "500");
+    EXPECT_EQ(view_.shown.configuration.script, "first\r\nsecond\r\n");
+    ASSERT_EQ(view_.shown.filters.size(), 1u);
+    ASSERT_EQ(view_.shown.externalPrograms.size(), 1u);
+    EXPECT_EQ(view_.launcherRow, kNoSelection);
+    EXPECT_TRUE(view_.states.consoleFrameVisible);
+    EXPECT_NE(view_.requiredInfo.find("drv.dat"), std::string::npos) << view_.requiredInfo;
+    EXPECT_FALSE(editor_.hasUnsavedChanges());
+}
+
+TEST_F(ConfigEditorTest, ActivationReloadsOnlyWhileNothingWaitsToBeSaved) {
+    ConfigEditor& editor = loaded();
+    WriteIniStrings({{"Option", "TimerInterval", "700"}}, state_.SettingsFile);
+    editor.Form_Activate();
+    EXPECT_EQ(view_.shown.settings.timerIntervalText, "700") << "changed outside, nothing typed: read again";
+
+    ConfigWindowValues typed = editor.values();
+    typed.settings.timerIntervalText = "900";
+    editor.edit(typed);
+    WriteIniStrings({{"Option", "TimerInterval", "100"}}, state_.SettingsFile);
+    editor.Form_Activate();
+    EXPECT_EQ(view_.shown.settings.timerIntervalText, "900") << "what was typed stays";
+    EXPECT_TRUE(editor.hasUnsavedChanges());
+}
+
+TEST_F(ConfigEditorTest, ALetterTypedIntoANumberFieldEmptiesIt) {
+    ConfigEditor& editor = loaded();
+    ConfigWindowValues typed = editor.values();
+    typed.settings.timerIntervalText = "25x";
+    typed.settings.iconSizeText = "24";
+    editor.edit(typed);
+    EXPECT_EQ(view_.shown.settings.timerIntervalText, "");
+    EXPECT_EQ(view_.shown.settings.iconSizeText, "24");
+}
+
+TEST_F(ConfigEditorTest, OkSavesTellsTheLauncherAndHides) {
+    writeConfig("mine", {});
+    ConfigEditor& editor = loaded();
+    ConfigWindowValues typed = editor.values();
+    typed.settings.timerIntervalText = "";
+    typed.configuration.script = "a\r\n\r\n\r\nb\r\n";
+    editor.edit(typed);
+    editor.ok();
+    EXPECT_EQ(view_.hidden, 1);
+    EXPECT_EQ(setting("Setting", "Default"), "mine");
+    EXPECT_EQ(setting("Option", "TimerInterval"), "250");
+    EXPECT_EQ(view_.shown.settings.timerIntervalText, "250");
+    EXPECT_EQ(view_.shown.configuration.script, "a\r\nb\r\n");
+    EXPECT_EQ(ReadIniString("Script", "Line", "", configurationFileOf("mine")), "2");
+    ASSERT_FALSE(notifier_.notices.empty());
+    EXPECT_EQ(notifier_.notices.back(), SaveNotice(RefreshAfterSave{}).index());
+    for (const std::size_t notice : notifier_.notices) {
+        EXPECT_NE(notice, SaveNotice(ShowRequiredTools{}).index()) << "the information line is the window's own";
+    }
+    EXPECT_FALSE(editor.hasUnsavedChanges());
+}
+
+TEST_F(ConfigEditorTest, WithoutANameNothingIsSavedAndOkKeepsTheWindow) {
+    ConfigEditor& editor = loaded("");
+    editor.ok();
+    ASSERT_EQ(prompter_.shown.size(), 1u);
+    EXPECT_EQ(prompter_.shown[0].text, LoadResString(9, 0));
+    EXPECT_EQ(view_.hidden, 0);
+    EXPECT_FALSE(std::filesystem::exists(state_.SettingsFile));
+}
+
+TEST_F(ConfigEditorTest, AFailedSaveIsReportedAndTheWindowKeepsTheValues) {
+    writeConfig("mine", {});
+    ConfigEditor& editor = loaded();
+    // The settings file cannot be written: a folder has its name.
+    std::filesystem::remove(state_.SettingsFile);
+    std::filesystem::create_directories(state_.SettingsFile);
+    ConfigWindowValues typed = editor.values();
+    typed.settings.editor = "/usr/bin/typed-editor";
+    editor.edit(typed);
+    const std::string configurationBytes = test::TempProgramFolder::readFile(configurationFileOf("mine"));
+    editor.ok();
+    EXPECT_EQ(view_.hidden, 0);
+    ASSERT_EQ(prompter_.shown.size(), 1u);
+    EXPECT_EQ(prompter_.shown[0].errorPlace, "Config-WriteIniFile");
+    EXPECT_EQ(editor.values().settings.editor, "/usr/bin/typed-editor");
+    EXPECT_TRUE(editor.hasUnsavedChanges());
+    EXPECT_TRUE(notifier_.notices.empty()) << "nothing announced that was not stored";
+    (void)configurationBytes;
+}
+
+TEST_F(ConfigEditorTest, ListButtonsWorkOnTheRecordsAndTheSelection) {
+    ConfigEditor& editor = loaded();
+    editor.newLauncherItem();
+    editor.newLauncherItem();
+    EXPECT_EQ(view_.shown.externalPrograms.size(), 2u);
+    EXPECT_EQ(view_.launcherRow, 1);
+    EXPECT_TRUE(view_.launcherControls.upEnabled);
+    EXPECT_FALSE(view_.launcherControls.downEnabled);
+    editor.moveLauncherItem(true);
+    EXPECT_EQ(view_.launcherRow, 0);
+    editor.deleteLauncherItem();
+    EXPECT_EQ(view_.launcherRow, kNoSelection) << "deleting the first row leaves none selected";
+    EXPECT_EQ(view_.shown.externalPrograms.size(), 1u);
+
+    editor.newFilter();
+    editor.setFilterChangesAutomatically(true);
+    EXPECT_EQ(editor.values().filters[0].Default, "mine");
+    EXPECT_EQ(view_.filterControls.changeAutomatically, 1);
+    editor.setFilterChangesAutomatically(false);
+    EXPECT_EQ(editor.values().filters[0].Default, "");
+    EXPECT_FALSE(std::filesystem::exists(state_.SettingsFile)) << "no list button writes";
+}
+
+TEST_F(ConfigEditorTest, ExecuteRunsTheItemAsItsFieldsShowItUnsaved) {
+    ConfigEditor& editor = loaded();
+    editor.newLauncherItem();
+    ConfigWindowValues typed = editor.values();
+    typed.externalPrograms[0].Command = test::kFixtureBin + "record-args";
+    typed.externalPrograms[0].Option = "$filename$";
+    editor.edit(typed);
+    editor.runLauncherItem();
+    EXPECT_EQ(awaitRecord(), (std::vector<std::string>{"1", "song.mml"}));
+    EXPECT_EQ(state_.StartedPrograms.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(state_.SettingsFile));
+}
+
+TEST_F(ConfigEditorTest, NewAndDeleteOfAConfiguration) {
+    ConfigEditor& editor = loaded();
+    view_.answer = "a/b";
+    editor.newConfiguration();
+    EXPECT_EQ(test::TempProgramFolder::readFile(configurationFileOf("a_b")), "\r\n");
+    EXPECT_EQ(editor.values().configurationName, "a_b");
+    EXPECT_EQ(configurationsChanged_, 1);
+    view_.answer = "";
+    editor.newConfiguration();
+    EXPECT_EQ(configurationsChanged_, 1) << "a cancelled name creates nothing";
+
+    prompter_.answer = kAnswerCancel;
+    editor.deleteConfiguration();
+    EXPECT_TRUE(std::filesystem::exists(configurationFileOf("a_b")));
+    prompter_.answer = kAnswerOk;
+    editor.deleteConfiguration();
+    EXPECT_FALSE(std::filesystem::exists(configurationFileOf("a_b")));
+    EXPECT_EQ(configurationsChanged_, 2);
+    EXPECT_EQ(prompter_.shown.back().text, LoadResString(303, 0) + " " + LoadResString(301, 0));
+}
+
+}  // namespace
+}  // namespace kirvo::config

@@ -1,0 +1,350 @@
+#include "config/config_save.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "storage/ini_store.h"
+#include "storage/paths.h"
+#include "support/temp_program_folder.h"
+
+namespace kirvo::config {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RecordingNotifier : SaveNotifier {
+    void notify(const SaveNotice& notice) override { notices.push_back(notice); }
+    std::vector<SaveNotice> notices;
+};
+
+std::string describe(const SaveNotice& notice) {
+    struct Describer {
+        std::string operator()(const SetTopMost& n) const { return "SetTopMost " + std::to_string(n.on); }
+        std::string operator()(const SetUseAltPopUp& n) const { return "SetUseAltPopUp " + std::to_string(n.on); }
+        std::string operator()(const ChangeTimerInterval& n) const {
+            return "ChangeTimerInterval " + std::to_string(n.ms);
+        }
+        std::string operator()(const ViewChangeIconSize& n) const {
+            return "ViewChangeIconSize " + std::to_string(n.pixels);
+        }
+        std::string operator()(const ChangeLanguage& n) const {
+            return "ChangeLanguage " + std::to_string(n.offset);
+        }
+        std::string operator()(const ShowRequiredTools& n) const {
+            return "ShowRequiredTools " + FileName(n.configurationFile) + " " + n.console;
+        }
+        std::string operator()(const AddExternalProgram&) const { return "AddExternalProgram"; }
+        std::string operator()(const RefreshAfterSave&) const { return "RefreshAfterSave"; }
+    };
+    return std::visit(Describer{}, notice);
+}
+
+// The plan as lines: "backup <name>", "[<file name>]" opening each rewrite
+// followed by its writes as "Section/Key=value", and the notices.
+std::vector<std::string> describe(const SavePlan& plan) {
+    std::vector<std::string> lines;
+    for (const SaveStep& step : plan.steps) {
+        if (const auto* backup = std::get_if<BackupCopy>(&step)) {
+            lines.push_back("backup " + FileName(backup->from) + " -> " + FileName(backup->to));
+        } else if (const auto* group = std::get_if<WriteGroup>(&step)) {
+            lines.push_back("[" + FileName(group->file) + "]");
+            for (const IniWrite& w : group->writes) lines.push_back(w.section + "/" + w.key + "=" + w.value);
+        } else {
+            lines.push_back(describe(std::get<SaveNotice>(step)));
+        }
+    }
+    return lines;
+}
+
+std::vector<std::string> notices(const SavePlan& plan) {
+    std::vector<std::string> lines;
+    for (const SaveStep& step : plan.steps) {
+        if (const auto* notice = std::get_if<SaveNotice>(&step)) lines.push_back(describe(*notice));
+    }
+    return lines;
+}
+
+// The value each write of the plan gives key, in order ("" keys absent).
+std::vector<std::string> writtenValues(const SavePlan& plan, const std::string& key) {
+    std::vector<std::string> values;
+    for (const SaveStep& step : plan.steps) {
+        if (const auto* group = std::get_if<WriteGroup>(&step)) {
+            for (const IniWrite& w : group->writes) {
+                if (w.key == key) values.push_back(w.value);
+            }
+        }
+    }
+    return values;
+}
+
+SaveInput inputFor(const std::string& settingsFile, const std::string& configurationFile) {
+    SaveInput input;
+    input.settingsFile = settingsFile;
+    input.configurationFile = configurationFile;
+    input.values.configurationName = "a";
+    return input;
+}
+
+TEST(ConfigSave, PlanWritesEveryKeyInOrderInThreeRewrites) {
+    SaveInput input = inputFor("/p/Kirvo.ini", "/p/cfg/x_y.ini");
+    ConfigWindowValues& v = input.values;
+    v.configurationName = "x,y";
+    v.settings.editor = "ed";
+    v.settings.editorWindowState = 2;
+    v.settings.useAssociatedEditor = 1;
+    v.settings.options = {1, 1, 0, 1, 0, 1, 1, 2, 1};
+    v.settings.language = Language::English;
+    v.settings.timerIntervalText = "500";
+    v.settings.iconSizeText = "24";
+    v.configuration = {1, "cc", kNoSelection, "mid", 1, 0, 1, 1, "pl", 1, 0,
+                       "a\r\n\r\n\r\nb\r\n", "r1\r\n\r\nr2"};
+    v.externalPrograms = {{"N", "C", "O", "S", 1, 1, 3}};  // AutoShutDown 1: never written
+    v.filters = {{"MML", "*.mml", "x_y"}, {"All", "*.*", ""}};
+    input.storedAlwaysTop = 0;
+    input.storedIconSize = 16;
+
+    const SavePlan plan = planSave(input);
+    const std::vector<std::string> expected = {
+        "backup x_y.ini -> x_y.txt",
+        "[Kirvo.ini]",
+        "Setting/Default=x_y",
+        "Option/AlwaysTop=1",
+        "Option/AutoSetFile=1",
+        "Option/AutoOpen=0",
+        "Option/AutoWatch=1",
+        "Option/AutoMinimize=0",
+        "Option/TaskTray=1",
+        "Option/UseAltPopUp=1",
+        "Option/AutoShutDown=1",
+        "ResultWindow/AutoClose=2",
+        "Setting/Editor=ed",
+        "Option/EditorWindowState=3",
+        "Option/UseAssociatedEditor=1",
+        "SetTopMost 1",
+        "SetUseAltPopUp 1",
+        "[x_y.ini]",
+        "Option/UseCUI=1",
+        "Configure/Console=cc",
+        "Option/CUIWindowState=0",
+        "Configure/Extension=mid",
+        "Option/ForceShortName=1",
+        "Option/StepMode=0",
+        "Option/DetectError=1",
+        "Option/UseGUI=1",
+        "Configure/Player=pl",
+        "Option/GUIWindowState=2",
+        "Option/UseAssociated=0",
+        "Script/Line=2",
+        "Script/Line1=a",
+        "Script/Line2=b",
+        "Script/Line3=",
+        // A last line without a break is counted, so it is never lost.
+        "Required/ItemCount=2",
+        "Required/Item1=r1",
+        "Required/Item2=r2",
+        "[Kirvo.ini]",
+        "Option/TimerInterval=500",
+        "Option/IconSize=24",
+        "ExternalProgram/ItemCount=1",
+        "ExternalProgram/Item1=N",
+        "ExternalProgram/Command1=C",
+        "ExternalProgram/Option1=O",
+        "ExternalProgram/StartUpFolder1=S",
+        "ExternalProgram/AutoRun1=1",
+        "ExternalProgram/WindowState1=3",
+        "Filter/ItemCount=2",
+        "Filter/Item1=MML",
+        "Filter/Extension1=*.mml",
+        "Filter/Default1=x_y",
+        "Filter/Item2=All",
+        "Filter/Extension2=*.*",
+        "Filter/Default2=",
+        "ChangeTimerInterval 500",
+        "ViewChangeIconSize 24",
+        "ShowRequiredTools x_y.ini cc",
+        "AddExternalProgram",
+        "RefreshAfterSave",
+    };
+    EXPECT_EQ(describe(plan), expected);
+    EXPECT_EQ(plan.shown, (ShownAfterSave{"a\r\nb\r\n", "r1\r\nr2", "500", "24"}));
+}
+
+TEST(ConfigSave, NumericFieldsGetTheirDefaultOrAreHeldInTheLaunchersRange) {
+    struct Case {
+        std::string timerText;
+        std::string iconText;
+        std::int32_t storedIconSize;
+        std::string timerWritten, timerShown;
+        std::vector<std::string> iconWritten;  // empty: IconSize not written, launcher not told
+        std::string iconShown;
+    };
+    const Case cases[] = {
+        {"", "", 0, "250", "250", {"16"}, "16"},
+        {"", "", 16, "250", "250", {}, "16"},
+        {"fast", "big", 16, "250", "250", {}, "16"},
+        {" 300 ", "16", 16, "300", " 300 ", {}, "16"},
+        {"99999999999", "100", 16, "65535", "65535", {"64"}, "64"},
+        {"999999999999999999999999", "0", 16, "65535", "65535", {"1"}, "1"},
+        {"-5", "-3", 1, "0", "0", {}, "1"},
+        {"12.5", "13.5", 16, "12", "12.5", {"14"}, "13.5"},
+        {"12.51", "1.", 16, "13", "12.51", {"1"}, "1."},
+        {"+7", ".5", 0, "7", "+7", {"1"}, "1"},
+        {"1e3", "0x10", 16, "250", "250", {}, "16"},
+        {".", "-", 16, "250", "250", {}, "16"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.timerText + " | " + c.iconText);
+        SaveInput input = inputFor("/p/Kirvo.ini", "/p/cfg/a.ini");
+        input.values.settings.timerIntervalText = c.timerText;
+        input.values.settings.iconSizeText = c.iconText;
+        input.storedIconSize = c.storedIconSize;
+        const SavePlan plan = planSave(input);
+        EXPECT_EQ(writtenValues(plan, "TimerInterval"), std::vector<std::string>{c.timerWritten});
+        EXPECT_EQ(writtenValues(plan, "IconSize"), c.iconWritten);
+        EXPECT_EQ(plan.shown.timerIntervalText, c.timerShown);
+        EXPECT_EQ(plan.shown.iconSizeText, c.iconShown);
+        std::vector<std::string> expectedNotices = {"SetUseAltPopUp 0", "ChangeTimerInterval " + c.timerWritten};
+        if (!c.iconWritten.empty()) expectedNotices.push_back("ViewChangeIconSize " + c.iconWritten.front());
+        expectedNotices.insert(expectedNotices.end(),
+                               {"ShowRequiredTools a.ini ", "AddExternalProgram", "RefreshAfterSave"});
+        EXPECT_EQ(notices(plan), expectedNotices);
+    }
+}
+
+TEST(ConfigSave, AlwaysTopAndLanguageAreWrittenAndToldOnlyWhenChanged) {
+    struct Case {
+        const char* name;
+        CheckValue storedAlwaysTop, alwaysTop;
+        std::string storedLanguage;
+        Language language;
+        std::vector<std::string> alwaysTopWritten, languageWritten, told;
+    };
+    const Case cases[] = {
+        {"unchanged", 1, 1, "English", Language::English, {}, {}, {}},
+        {"unknown Language reads as English", 0, 0, "japanese", Language::English, {}, {}, {}},
+        {"both set", 0, 1, "English", Language::Japanese, {"1"}, {"Japanese"},
+         {"SetTopMost 1", "ChangeLanguage 1000"}},
+        {"both cleared", 1, 0, "Japanese", Language::English, {"0"}, {"English"},
+         {"SetTopMost 0", "ChangeLanguage 0"}},
+        {"Japanese kept", 0, 0, "Japanese", Language::Japanese, {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveInput input = inputFor("/p/Kirvo.ini", "/p/cfg/a.ini");
+        input.values.settings.options[0] = c.alwaysTop;
+        input.values.settings.language = c.language;
+        input.storedAlwaysTop = c.storedAlwaysTop;
+        input.storedLanguage = c.storedLanguage;
+        const SavePlan plan = planSave(input);
+        EXPECT_EQ(writtenValues(plan, "AlwaysTop"), c.alwaysTopWritten);
+        EXPECT_EQ(writtenValues(plan, "Language"), c.languageWritten);
+        std::vector<std::string> told;
+        for (const std::string& n : notices(plan)) {
+            if (n.rfind("SetTopMost", 0) == 0 || n.rfind("ChangeLanguage", 0) == 0) told.push_back(n);
+        }
+        EXPECT_EQ(told, c.told);
+    }
+}
+
+class ConfigSaveFiles : public ::testing::Test {
+protected:
+    test::TempProgramFolder home_;
+    std::string settings_ = home_.path("Kirvo.ini");
+    std::string configuration_ = home_.path("cfg/a.ini");
+    std::string backup_ = home_.folder() + "cfg/a.txt";
+    RecordingNotifier notifier_;
+
+    SaveResult save(const std::string& script) {
+        SaveInput input = inputFor(settings_, configuration_);
+        input.values.configuration.script = script;
+        input.values.settings.iconSizeText = "20";
+        return applySave(planSave(storedForSave(input)), notifier_);
+    }
+    std::vector<std::string> told() const {
+        std::vector<std::string> lines;
+        for (const SaveNotice& n : notifier_.notices) lines.push_back(describe(n));
+        return lines;
+    }
+};
+
+TEST_F(ConfigSaveFiles, SaveWritesBothFilesTellsTheLauncherAndKeepsTheLastContentsAsBackup) {
+    // No configuration file yet: no backup, no error.
+    ASSERT_TRUE(save("one\r\n").ok);
+    EXPECT_FALSE(fs::exists(backup_));
+    EXPECT_EQ(ReadIniString("Script", "Line1", "", configuration_), "one");
+    EXPECT_EQ(ReadIniString("Setting", "Default", "", settings_), "a");
+    EXPECT_EQ(ReadIniString("Option", "IconSize", "", settings_), "20");
+    EXPECT_EQ(ReadIniString("Setting", "Language", "missing", settings_), "missing") << "English was kept";
+    EXPECT_EQ(ReadIniString("Option", "AlwaysTop", "missing", settings_), "missing") << "unchanged";
+    const std::vector<std::string> firstTold = {
+        "SetUseAltPopUp 0",         "ChangeTimerInterval 250", "ViewChangeIconSize 20",
+        "ShowRequiredTools a.ini ", "AddExternalProgram",      "RefreshAfterSave",
+    };
+    EXPECT_EQ(told(), firstTold);
+
+    const std::string afterFirst = test::TempProgramFolder::readFile(configuration_);
+    notifier_.notices.clear();
+    ASSERT_TRUE(save("two\r\n").ok);
+    EXPECT_EQ(test::TempProgramFolder::readFile(backup_), afterFirst);
+    EXPECT_EQ(ReadIniString("Script", "Line1", "", configuration_), "two");
+    // The stored size is 20 now: the launcher is not told again.
+    const std::vector<std::string> secondTold = told();
+    EXPECT_EQ(std::count(secondTold.begin(), secondTold.end(), "ViewChangeIconSize 20"), 0);
+
+    const std::string afterSecond = test::TempProgramFolder::readFile(configuration_);
+    ASSERT_TRUE(save("three\r\n").ok);
+    EXPECT_EQ(test::TempProgramFolder::readFile(backup_), afterSecond) << "the backup is replaced";
+}
+
+TEST_F(ConfigSaveFiles, TheFirstFailingStepStopsTheSave) {
+    const std::string storedConfiguration = "[Script]\r\nLine=1\r\nLine1=old\r\n";
+    struct Case {
+        const char* name;
+        std::function<void()> breakIt;
+        std::string failedFile;
+        bool settingsFirstHalfWritten;
+        bool configurationWritten;
+        std::vector<std::string> told;
+    };
+    const Case cases[] = {
+        {"the backup cannot be made", [&] { fs::create_directory(backup_); }, backup_, false, false, {}},
+        {"the settings file is a folder", [&] { fs::create_directory(settings_); }, settings_, false, false, {}},
+        {"the configuration file is a folder",
+         [&] {
+             fs::remove(configuration_);
+             fs::create_directory(configuration_);
+         },
+         configuration_, true, false, {"SetUseAltPopUp 0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(home_.folder());
+        home_.writeFile("cfg/a.ini", storedConfiguration);
+        c.breakIt();
+        notifier_.notices.clear();
+
+        const SaveResult result = save("new\r\n");
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.file, c.failedFile);
+        EXPECT_NE(result.description.find(c.failedFile), std::string::npos) << result.description;
+        EXPECT_NE(result.number, 0);
+        EXPECT_EQ(told(), c.told);
+        if (fs::is_regular_file(settings_)) {
+            EXPECT_EQ(ReadIniString("Setting", "Default", "", settings_), c.settingsFirstHalfWritten ? "a" : "");
+            EXPECT_EQ(ReadIniString("Option", "TimerInterval", "", settings_), "") << "a later step ran";
+        } else {
+            EXPECT_FALSE(c.settingsFirstHalfWritten);
+        }
+        if (fs::is_regular_file(configuration_)) {
+            EXPECT_EQ(test::TempProgramFolder::readFile(configuration_), storedConfiguration);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kirvo::config
