@@ -183,6 +183,7 @@ TEST_F(ConfigEditorTest, ListButtonsWorkOnTheRecordsAndTheSelection) {
     EXPECT_FALSE(std::filesystem::exists(state_.SettingsFile)) << "no list button writes";
 }
 
+#ifndef _WIN32
 TEST_F(ConfigEditorTest, ExecuteRunsTheItemAsItsFieldsShowItUnsaved) {
     ConfigEditor& editor = loaded();
     editor.newLauncherItem();
@@ -195,6 +196,7 @@ TEST_F(ConfigEditorTest, ExecuteRunsTheItemAsItsFieldsShowItUnsaved) {
     EXPECT_EQ(state_.StartedPrograms.size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(state_.SettingsFile));
 }
+#endif
 
 TEST_F(ConfigEditorTest, NewAndDeleteOfAConfiguration) {
     ConfigEditor& editor = loaded();

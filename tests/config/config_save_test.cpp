@@ -22,6 +22,19 @@ struct RecordingNotifier : SaveNotifier {
     std::vector<SaveNotice> notices;
 };
 
+// A made-up path in the system's own spelling: the plan is never applied.
+std::string fakePath(const std::string& relative) {
+#ifdef _WIN32
+    std::string path = "C:\\p\\" + relative;
+    for (char& c : path) {
+        if (c == '/') c = '\\';
+    }
+    return path;
+#else
+    return "/p/" + relative;
+#endif
+}
+
 std::string describe(const SaveNotice& notice) {
     struct Describer {
         std::string operator()(const SetTopMost& n) const { return "SetTopMost " + std::to_string(n.on); }
@@ -91,7 +104,7 @@ SaveInput inputFor(const std::string& settingsFile, const std::string& configura
 }
 
 TEST(ConfigSave, PlanWritesEveryKeyInOrderInThreeRewrites) {
-    SaveInput input = inputFor("/p/Kirvo.ini", "/p/cfg/x_y.ini");
+    SaveInput input = inputFor(fakePath("Kirvo.ini"), fakePath("cfg/x_y.ini"));
     ConfigWindowValues& v = input.values;
     v.configurationName = "x,y";
     v.settings.editor = "ed";
@@ -199,7 +212,7 @@ TEST(ConfigSave, NumericFieldsGetTheirDefaultOrAreHeldInTheLaunchersRange) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.timerText + " | " + c.iconText);
-        SaveInput input = inputFor("/p/Kirvo.ini", "/p/cfg/a.ini");
+        SaveInput input = inputFor(fakePath("Kirvo.ini"), fakePath("cfg/a.ini"));
         input.values.settings.timerIntervalText = c.timerText;
         input.values.settings.iconSizeText = c.iconText;
         input.storedIconSize = c.storedIconSize;
@@ -235,7 +248,7 @@ TEST(ConfigSave, AlwaysTopAndLanguageAreWrittenAndToldOnlyWhenChanged) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SaveInput input = inputFor("/p/Kirvo.ini", "/p/cfg/a.ini");
+        SaveInput input = inputFor(fakePath("Kirvo.ini"), fakePath("cfg/a.ini"));
         input.values.settings.options[0] = c.alwaysTop;
         input.values.settings.language = c.language;
         input.storedAlwaysTop = c.storedAlwaysTop;
@@ -256,7 +269,7 @@ protected:
     test::TempProgramFolder home_;
     std::string settings_ = home_.path("Kirvo.ini");
     std::string configuration_ = home_.path("cfg/a.ini");
-    std::string backup_ = home_.folder() + "cfg/a.txt";
+    std::string backup_ = home_.path("cfg/a.txt");
     RecordingNotifier notifier_;
 
     SaveResult save(const std::string& script) {

@@ -59,8 +59,14 @@ void expectReadsBack(const std::string& file, const std::string& section, const 
 
 TEST(IniQuotes, QuotedValuesAreWrappedOnceMoreAndReadBackOnEveryWritePath) {
     const auto& cases = quoteCases();
-    std::string expectedFile = "[S]\n";
-    for (std::size_t i = 0; i < cases.size(); ++i) expectedFile += keyOf(i) + "=" + cases[i].stored + "\n";
+    // A new file's lines end as the system's do.
+#ifdef _WIN32
+    const std::string lineBreak = "\r\n";
+#else
+    const std::string lineBreak = "\n";
+#endif
+    std::string expectedFile = "[S]" + lineBreak;
+    for (std::size_t i = 0; i < cases.size(); ++i) expectedFile += keyOf(i) + "=" + cases[i].stored + lineBreak;
 
     TempProgramFolder folder;
     // One by one: the first write creates the file and section, the others add keys.
@@ -70,8 +76,9 @@ TEST(IniQuotes, QuotedValuesAreWrappedOnceMoreAndReadBackOnEveryWritePath) {
     expectReadsBack(single, "S", "added one by one");
 
     // Replacing existing values.
-    std::string placeholders = "[S]\n";
-    for (std::size_t i = 0; i < cases.size(); ++i) placeholders += keyOf(i) + "=old\n";
+    // In the system's line breaks, which an existing file keeps.
+    std::string placeholders = "[S]" + lineBreak;
+    for (std::size_t i = 0; i < cases.size(); ++i) placeholders += keyOf(i) + "=old" + lineBreak;
     const std::string replaced = folder.writeFile("replaced.ini", placeholders);
     for (std::size_t i = 0; i < cases.size(); ++i) ASSERT_TRUE(WriteIniString("S", keyOf(i), cases[i].value, replaced));
     EXPECT_EQ(TempProgramFolder::readFile(replaced), expectedFile);
