@@ -9,12 +9,6 @@
 
 namespace kirvo {
 
-namespace {
-
-constexpr int kConfigurationWindowMissing = 513;
-
-}  // namespace
-
 void Launcher::ChangeLangKirvo() {
     ports_.view.applyCaptions(launcherCaptions(state_.LanguageOffset));
     // The plain captions replaced what depends on the state: it comes back.
@@ -28,10 +22,7 @@ void Launcher::CMD_ShowPopUp() {
     ports_.view.showPopUp({!History_.empty(), state_.InTray});
 }
 
-void Launcher::CMD_ShowConfig(int tab) {
-    (void)tab;
-    prompter_.MsgBoxCheck(owner(), text(kConfigurationWindowMissing), kButtonsInfoOk);
-}
+void Launcher::CMD_ShowConfig(int tab) { ports_.view.showConfig(tab); }
 
 void Launcher::deleteLogFile() {
     // A log that could not be deleted, or is missing, may still be looked for.

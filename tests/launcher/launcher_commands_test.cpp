@@ -92,12 +92,10 @@ TEST_F(LauncherCommands, ThePopUpOpensWithRecentAndShowAsTheStateSays) {
     }
 }
 
-TEST_F(LauncherCommands, TheConfigurationWindowIsNotAvailableYet) {
+TEST_F(LauncherCommands, TheConfigurationWindowOpensAtThePageAsked) {
     Launcher& launcher = loaded();
     for (const int tab : {0, 3}) launcher.CMD_ShowConfig(tab);
-    ASSERT_EQ(prompter_.shown.size(), 2u);
-    EXPECT_EQ(prompter_.shown[0].text, text(513));
-    EXPECT_EQ(prompter_.shown[0].owner, test::kLauncherWindow);
+    EXPECT_EQ(view_.calls, (std::vector<std::string>{"config 0", "config 3"}));
 }
 
 TEST_F(LauncherCommands, DeletingTheLogDisablesTheLogCommandOnlyWhenItWentAway) {

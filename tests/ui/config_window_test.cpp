@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -16,26 +18,39 @@
 #include <QTabBar>
 #include <QTest>
 
+#include "config/config_files.h"
+#include "pipeline/pipeline_fixture.h"
 #include "pipeline/string_table.h"
 #include "storage/ini_store.h"
-#include "support/temp_program_folder.h"
-#include "ui/common/window_helpers.h"
 
 namespace kirvo {
 namespace {
 
-class ConfigWindowTest : public ::testing::Test {
+class CountingNotifier : public config::SaveNotifier {
+public:
+    std::vector<std::size_t> notices;
+    void notify(const config::SaveNotice& notice) override { notices.push_back(notice.index()); }
+};
+
+class ConfigWindowTest : public test::PipelineTest {
 protected:
     ConfigWindowTest() {
-        state_.SettingsFile = home_.path("Kirvo.ini");
         state_.WindowMode = true;
+        writeConfig("mine", {});
+        writeConfig("other", {});
+        window_.showConfigurationNames({"mine", "other"}, 0);
     }
-    test::TempProgramFolder home_;
-    AppState state_;
+    std::string setting(const std::string& section, const std::string& key) const {
+        return ReadIniString(section, key, "<none>", state_.SettingsFile);
+    }
+
+    CountingNotifier notifier_;
+    int listed_ = 0;
+    frmConfig window_{state_, prompter_, notifier_, [this] { ++listed_; }};
 };
 
 TEST_F(ConfigWindowTest, OpensHiddenWithItsCaptionsAndShowsTheAskedPage) {
-    frmConfig w(state_);
+    frmConfig& w = window_;
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.windowTitle(), "Configure - Kirvo");
     EXPECT_EQ(w.TabStrip1->tabText(2).toStdString(), LoadResString(182, 0));
@@ -61,45 +76,87 @@ TEST_F(ConfigWindowTest, OpensHiddenWithItsCaptionsAndShowsTheAskedPage) {
 }
 
 TEST_F(ConfigWindowTest, TheCloseBoxAndEscHideUntilTheProgramEnds) {
-    frmConfig w(state_);
+    frmConfig& w = window_;
     w.ShowConfig(1);
     EXPECT_FALSE(w.close());
     EXPECT_FALSE(w.isVisible());
     w.ShowConfig(1);
-    QTest::keyClick(w.txtText[0], Qt::Key_Escape);
+    QTest::keyClick(w.txtText[2], Qt::Key_Escape);
     EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(std::filesystem::exists(state_.SettingsFile)) << "Esc saves nothing";
     state_.Terminating = true;
     w.ShowConfig(1);
     EXPECT_TRUE(w.close());
-    EXPECT_NE(ReadIniString("ConfigureWindow", "Left", "none", state_.SettingsFile), "none");
+    EXPECT_NE(setting("ConfigureWindow", "Left"), "<none>");
 }
 
-TEST_F(ConfigWindowTest, ValuesShownComeBackAsTheyWere) {
-    frmConfig w(state_);
-    config::ConfigWindowValues values;
-    values.settings.editor = "/usr/bin/editor";
-    values.settings.editorWindowState = 2;
-    values.settings.useAssociatedEditor = 1;
-    values.settings.options = {1, 0, 1, 0, 1, 0, 1, 0, 2};
-    values.settings.language = config::Language::Japanese;
-    values.settings.timerIntervalText = "500";
-    values.settings.iconSizeText = "24";
-    values.configuration.useCUI = 1;
-    values.configuration.console = "$pp$mc";
-    values.configuration.cuiWindowState = 1;
-    values.configuration.extension = "mid";
-    values.configuration.stepMode = 1;
-    values.configuration.player = "/usr/bin/player";
-    values.configuration.guiWindowState = -1;
-    values.configuration.script = "\"$pp$$pn$\" \"$fp$$fn$\"\r\nsecond\r\n";
-    values.configuration.requiredFiles = "drv.dat\r\n";
-    values.externalPrograms = {{"Tool", "/bin/tool", "-x", "/tmp", 1, 0, 3}};
-    values.filters = {{"MML", "mml", "mine"}, {"All", "*", ""}};
-    w.showValues(values);
-    EXPECT_EQ(w.shownValues(), values);
-    EXPECT_TRUE(w.chkCheck[12]->isChecked()) << "both step-mode boxes";
-    EXPECT_EQ(w.List1[0]->count(), 2);
-    EXPECT_EQ(w.List1[1]->item(0)->text(), "Tool");
+TEST_F(ConfigWindowTest, TypedValuesAreSavedByEnterAndTheLauncherIsTold) {
+    WriteIniStrings({{"Option", "TimerInterval", "300"}}, state_.SettingsFile);
+    frmConfig& w = window_;
+    w.ShowConfig(1);
+    EXPECT_EQ(w.txtText[0]->text(), "300");
+    w.txtText[0]->clear();
+    QTest::keyClicks(w.txtText[0], "5x00");
+    EXPECT_EQ(w.txtText[0]->text(), "00") << "a letter empties the field";
+    QTest::keyClicks(w.txtText[0], "7");
+    w.chkOption[5]->click();
+    w.TabStrip1->setCurrentIndex(1);
+    w.txtText[3]->setText("out");
+    QTest::keyClick(w.txtText[0], Qt::Key_Return);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(setting("Option", "TimerInterval"), "7");
+    EXPECT_EQ(setting("Option", "TaskTray"), "1");
+    EXPECT_EQ(setting("Setting", "Default"), "mine");
+    EXPECT_EQ(ReadIniString("Configure", "Extension", "", config::configurationFileOf("mine")), "out");
+    EXPECT_FALSE(notifier_.notices.empty());
+}
+
+TEST_F(ConfigWindowTest, ASaveThatFailsKeepsTheWindowOpenWithTheValues) {
+    frmConfig& w = window_;
+    w.ShowConfig(1);
+    std::filesystem::create_directories(state_.SettingsFile);  // no file can be written there
+    w.txtText[1]->setText("24");
+    w.cmdCommand[0]->click();
+    EXPECT_TRUE(w.isVisible());
+    ASSERT_EQ(prompter_.shown.size(), 1u);
+    EXPECT_EQ(prompter_.shown[0].errorPlace, "Config-WriteIniFile");
+    EXPECT_EQ(w.txtText[1]->text(), "24");
+}
+
+TEST_F(ConfigWindowTest, TheLauncherItemPageEditsItsRecords) {
+    frmConfig& w = window_;
+    w.ShowConfig(4);
+    EXPECT_FALSE(w.cmdCommand[9]->isEnabled()) << "nothing selected: no Delete";
+    EXPECT_FALSE(w.txtText[4]->isEnabled());
+    w.cmdCommand[8]->click();
+    ASSERT_EQ(w.List1[1]->count(), 1);
+    EXPECT_EQ(w.List1[1]->currentRow(), 0);
+    EXPECT_EQ(w.txtText[4]->text().toStdString(), LoadResString(10, 0));
+    EXPECT_TRUE(w.txtText[4]->isEnabled());
+    w.txtText[4]->selectAll();
+    QTest::keyClicks(w.txtText[4], "Tool");
+    EXPECT_EQ(w.List1[1]->item(0)->text(), "Tool") << "the row follows the name";
+    w.txtText[5]->setText("/usr/bin/tool");
+    w.cmdCommand[1]->click();  // Apply
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(setting("ExternalProgram", "ItemCount"), "1");
+    EXPECT_EQ(setting("ExternalProgram", "Item1"), "Tool");
+    EXPECT_EQ(setting("ExternalProgram", "Command1"), "/usr/bin/tool");
+    w.cmdCommand[9]->click();
+    EXPECT_EQ(w.List1[1]->count(), 0);
+}
+
+TEST_F(ConfigWindowTest, ChoosingAnotherConfigurationReadsItsFields) {
+    test::Config other;
+    other.extension = "wav";
+    writeConfig("other", other);
+    frmConfig& w = window_;
+    w.ShowConfig(2);
+    EXPECT_EQ(w.txtText[3]->text(), "mid");
+    w.cboCombo[0]->setCurrentIndex(1);
+    emit w.cboCombo[0]->activated(1);
+    EXPECT_EQ(w.txtText[3]->text(), "wav");
+    EXPECT_EQ(setting("Setting", "Default"), "<none>") << "choosing reads only";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -73,13 +74,18 @@ TEST_F(LauncherCommandsWindow, MenuChoicesReachTheCore) {
     EXPECT_EQ(w.statusPanel[1]->text(), "second");
     EXPECT_TRUE(w.mnuMenu[12]->menu()->actions()[1]->isChecked());
 
-    // The configuration pages answer that the window is not there yet.
+    // The configuration window opens at the page chosen; F8 at the page last shown.
     ASSERT_EQ(w.dropDown[2]->actions().size(), 5);
     EXPECT_EQ(w.dropDown[2]->actions()[2]->text(), "BAT script");
     w.dropDown[2]->actions()[2]->trigger();
+    EXPECT_TRUE(w.config().isVisible());
+    EXPECT_EQ(w.config().pages->currentIndex(), 2);
+    w.config().hide();
     QTest::keyClick(w.Combo1[0]->lineEdit(), Qt::Key_F8);
-    ASSERT_EQ(prompter_.shown.size(), 2u);
-    EXPECT_EQ(prompter_.shown[1].text, LoadResString(513, 0));
+    EXPECT_TRUE(w.config().isVisible());
+    EXPECT_EQ(w.config().pages->currentIndex(), 2);
+    EXPECT_EQ(w.config().cboCombo[0]->currentText(), "second") << "the selector shows the current configuration";
+    w.config().hide();
 
     // The log's Delete.
     const std::string log = temp_.writeFile("songs/song.log", "log");

@@ -1,6 +1,7 @@
 #include "ui/config/config_window.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -46,13 +48,20 @@ void unseenWhereMissing(std::array<Control*, N>& controls, QWidget* parent) {
 
 }  // namespace
 
-frmConfig::frmConfig(AppState& state, QWidget* parent)
-    : QWidget(parent, Qt::Window), state_(state), frame_(state) {
+frmConfig::frmConfig(AppState& state, Prompter& prompter, config::SaveNotifier& notifier,
+                     std::function<void()> configurationsChanged, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      state_(state),
+      frame_(state),
+      editor_(state, prompter, config::ConfigEditorPorts{*this, notifier, std::move(configurationsChanged)}) {
     setObjectName(QStringLiteral("frmConfig"));
     setWindowTitle(QStringLiteral("Configure - Kirvo"));
     setWindowIcon(programIcon());
     createControls();
+    connectControls();
     ChangeLangConfig();
+    ViewUpdate_PlayerList();
+    ViewUpdate_EditorList();
     // The window's own size, but never smaller than its pages need in this
     // font: the five tabs side by side, every field of the fullest page.
     const WindowRect stored = frame_.loadPlacement();
@@ -109,8 +118,101 @@ void frmConfig::createControls() {
     for (QCheckBox* box : chkCheck) box->installEventFilter(this);
     for (QCheckBox* box : chkOption) box->installEventFilter(this);
     for (QLineEdit* field : txtText) field->installEventFilter(this);
+}
+
+void frmConfig::connectControls() {
     connect(TabStrip1, &QTabBar::currentChanged, this, [this](int tab) { ViewChangePage(tab); });
-    connect(cmdCommand[2], &QPushButton::clicked, this, &frmConfig::HideConfig);
+    for (std::size_t i = 0; i < cmdCommand.size(); ++i) {
+        connect(cmdCommand[i], &QPushButton::clicked, this, [this, i] { cmdCommand_Click(static_cast<int>(i)); });
+    }
+    const auto onEdit = [this] { edited(); };
+    for (QLineEdit* field : txtText) connect(field, &QLineEdit::textChanged, this, onEdit);
+    for (QPlainTextEdit* box : txtScript) connect(box, &QPlainTextEdit::textChanged, this, onEdit);
+    for (QCheckBox* box : chkOption) connect(box, &QCheckBox::stateChanged, this, onEdit);
+    for (QRadioButton* choice : optLanguage) connect(choice, &QRadioButton::toggled, this, onEdit);
+    for (const int i : {0, 1, 2, 3, 5, 7, 10, 11}) {
+        connect(chkCheck[static_cast<std::size_t>(i)], &QCheckBox::stateChanged, this, onEdit);
+    }
+    // The two step-mode boxes are one value.
+    for (const auto& [from, to] : {std::pair{4, 12}, std::pair{12, 4}}) {
+        connect(chkCheck[static_cast<std::size_t>(from)], &QCheckBox::stateChanged, this, [this, to = to](int value) {
+            if (showing_) return;
+            chkCheck[static_cast<std::size_t>(to)]->setCheckState(static_cast<Qt::CheckState>(value));
+            edited();
+        });
+    }
+    connect(chkCheck[9], &QCheckBox::clicked, this, [this](bool ticked) {
+        if (!showing_) editor_.setFilterChangesAutomatically(ticked);
+    });
+    for (const int i : {1, 3, 5, 6}) {
+        connect(cboCombo[static_cast<std::size_t>(i)], &QComboBox::activated, this, onEdit);
+    }
+    for (const int i : {2, 4}) {
+        connect(cboCombo[static_cast<std::size_t>(i)], &QComboBox::editTextChanged, this, onEdit);
+    }
+    connect(cboCombo[0], &QComboBox::activated, this,
+            [this] { editor_.chooseConfiguration(cboCombo[0]->currentText().toStdString()); });
+    connect(List1[1], &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!showing_) editor_.selectLauncherItem(row);
+    });
+    connect(List1[0], &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!showing_) editor_.selectFilter(row);
+    });
+}
+
+void frmConfig::edited() {
+    if (showing_) return;
+    editor_.edit(shownValues());
+    // A renamed item renames its row.
+    const int launcherRow = editor_.launcherRow();
+    if (QListWidgetItem* row = List1[1]->item(launcherRow)) row->setText(txtText[4]->text());
+    const int filterRow = editor_.filterRow();
+    if (QListWidgetItem* row = List1[0]->item(filterRow)) row->setText(txtText[8]->text());
+}
+
+void frmConfig::cmdCommand_Click(int index) {
+    switch (index) {
+    case 0:
+        editor_.ok();
+        return;
+    case 1:
+        editor_.ApplyConfigure();
+        return;
+    case 2:
+        editor_.cancel();
+        return;
+    case 3:
+        editor_.deleteConfiguration();
+        return;
+    case 5:
+        editor_.newConfiguration();
+        return;
+    case 8:
+        editor_.newLauncherItem();
+        return;
+    case 9:
+        editor_.deleteLauncherItem();
+        return;
+    case 12:
+    case 13:
+        editor_.moveLauncherItem(index == 12);
+        return;
+    case 15:
+        editor_.newFilter();
+        return;
+    case 16:
+        editor_.deleteFilter();
+        return;
+    case 17:
+    case 18:
+        editor_.moveFilter(index == 17);
+        return;
+    case 19:
+        editor_.runLauncherItem();
+        return;
+    default:
+        return;
+    }
 }
 
 void frmConfig::ChangeLangConfig() {
@@ -150,6 +252,14 @@ void frmConfig::refillWindowStates() {
 }
 
 void frmConfig::ShowConfig(int tab) {
+    const std::string current = cboCombo[0]->currentText().toStdString();
+    if (!loaded_) {
+        loaded_ = true;
+        editor_.Form_Load(current);
+    } else if (current != editor_.values().configurationName && !current.empty()) {
+        // The launcher chose another configuration meanwhile.
+        editor_.chooseConfiguration(current);
+    }
     ViewChangePage(frame_.pageForTab(tab));
     showNormal();
     raise();
@@ -179,6 +289,11 @@ bool frmConfig::KeyDownCommand(int keyCode) {
         return false;
     }
     return false;
+}
+
+bool frmConfig::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate && loaded_) editor_.Form_Activate();
+    return QWidget::event(e);
 }
 
 bool frmConfig::eventFilter(QObject* watched, QEvent* e) {

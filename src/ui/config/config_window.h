@@ -11,8 +11,12 @@
 
 #include <QWidget>
 
+#include <functional>
+
+#include "config/config_editor.h"
 #include "config/config_values.h"
 #include "config/config_window_frame.h"
+#include "pipeline/prompter.h"
 #include "storage/app_state.h"
 
 class QCheckBox;
@@ -29,11 +33,14 @@ class QTabBar;
 
 namespace kirvo {
 
-class frmConfig : public QWidget {
+class frmConfig : public QWidget, public config::ConfigEditorView {
     Q_OBJECT
 
 public:
-    explicit frmConfig(AppState& state, QWidget* parent = nullptr);
+    // notifier reaches the launcher after a save; configurationsChanged has
+    // the launcher list the configurations again (New, Delete).
+    frmConfig(AppState& state, Prompter& prompter, config::SaveNotifier& notifier,
+              std::function<void()> configurationsChanged, QWidget* parent = nullptr);
 
     // Shows page tab - 1 (1 to 5), or the page last shown (0), in front.
     void ShowConfig(int tab);
@@ -43,11 +50,25 @@ public:
     // none: the selector is then left without a selection).
     void showConfigurationNames(const std::vector<std::string>& names, int currentRow);
 
-    // What the fields show, and putting values into them.
+    // The player and editor lists from the program's lists; the typed text stays.
+    void ViewUpdate_PlayerList();
+    void ViewUpdate_EditorList();
+
+    // What the fields show now.
     config::ConfigWindowValues shownValues() const;
-    void showValues(const config::ConfigWindowValues& values);
+
+    // ConfigEditorView.
+    WindowHandle windowHandle() const override;
+    void showValues(const config::ConfigWindowValues& values, int launcherRow, int filterRow) override;
+    void showFieldStates(const config::FieldStates& states) override;
+    void showLauncherItemControls(const config::LauncherItemControls& controls) override;
+    void showFilterItemControls(const config::FilterItemControls& controls) override;
+    void showRequiredInfo(const std::string& text) override;
+    void hideWindow() override;
+    std::string askName(const std::string& prompt) override;
 
     const config::ConfigWindowFrame& frame() const { return frame_; }
+    const config::ConfigEditor& editor() const { return editor_; }
 
     // The controls, by the indexes their captions and roles are known by.
     QTabBar* TabStrip1 = nullptr;
@@ -67,6 +88,7 @@ public:
     QLabel* lblInformation = nullptr;
 
 protected:
+    bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
@@ -81,14 +103,20 @@ private:
     void ViewChangePage(int page);
     void HideConfig();
     void refillWindowStates();
+    void connectControls();
+    // An edit of the user's: the editor gets what the fields show now.
+    void edited();
+    void cmdCommand_Click(int index);
     // Enter and Esc in the fields and check boxes.
     bool KeyDownCommand(int keyCode);
 
     AppState& state_;
     config::ConfigWindowFrame frame_;
-    // The records behind the two lists; row r is item r.
-    std::vector<config::ExternalProgramItem> externalPrograms_;
-    std::vector<config::FilterItem> filters_;
+    config::ConfigEditor editor_;
+    bool loaded_ = false;
+    // Set while the editor's values are put into the fields: the fields'
+    // own change signals are no user's edit then.
+    bool showing_ = false;
 };
 
 }  // namespace kirvo

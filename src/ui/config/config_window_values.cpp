@@ -1,11 +1,18 @@
-// The configuration window's fields and the records they show.
+// The configuration window's fields: what the editor tells them to show,
+// and what they show now.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
+#include "ui/common/message_boxes.h"
 #include "ui/config/config_window.h"
 
 namespace kirvo {
@@ -38,20 +45,30 @@ std::string text(const QPlainTextEdit* box) {
     // The box shows lines; the records keep them as the files do, CR LF.
     return box->toPlainText().replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toStdString();
 }
+void showText(QLineEdit* field, const std::string& text) {
+    if (field->text() != qText(text)) field->setText(qText(text));
+}
 void showText(QPlainTextEdit* box, const std::string& text) {
-    box->setPlainText(qText(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    const QString shown = qText(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (box->toPlainText() != shown) box->setPlainText(shown);
 }
 
 template <class Item>
-void showRows(QListWidget* list, const std::vector<Item>& items) {
+void showRows(QListWidget* list, const std::vector<Item>& items, int selectedRow) {
     list->clear();
     for (const Item& item : items) list->addItem(qText(item.Name));
+    list->setCurrentRow(selectedRow);
+}
+
+template <class Item>
+const Item* rowOf(const std::vector<Item>& items, int row) {
+    return (row >= 0 && static_cast<std::size_t>(row) < items.size()) ? &items[static_cast<std::size_t>(row)] : nullptr;
 }
 
 }  // namespace
 
 config::ConfigWindowValues frmConfig::shownValues() const {
-    config::ConfigWindowValues values;
+    config::ConfigWindowValues values = editor_.values();
     values.configurationName = text(cboCombo[0]);
 
     config::SettingsValues& s = values.settings;
@@ -78,14 +95,30 @@ config::ConfigWindowValues frmConfig::shownValues() const {
     c.script = text(txtScript[0]);
     c.requiredFiles = text(txtScript[1]);
 
-    values.externalPrograms = externalPrograms_;
-    values.filters = filters_;
+    // The selected rows' fields are their records.
+    const int launcherRow = editor_.launcherRow();
+    if (launcherRow >= 0 && static_cast<std::size_t>(launcherRow) < values.externalPrograms.size()) {
+        config::ExternalProgramItem& item = values.externalPrograms[static_cast<std::size_t>(launcherRow)];
+        item.Name = text(txtText[4]);
+        item.Command = text(txtText[5]);
+        item.Option = text(txtText[6]);
+        item.StartUpFolder = text(txtText[7]);
+        item.AutoRun = checkValue(chkCheck[10]);
+        item.AutoShutDown = checkValue(chkCheck[11]);
+        item.WindowState = cboCombo[6]->currentIndex() + 1;
+    }
+    const int filterRow = editor_.filterRow();
+    if (filterRow >= 0 && static_cast<std::size_t>(filterRow) < values.filters.size()) {
+        config::FilterItem& item = values.filters[static_cast<std::size_t>(filterRow)];
+        item.Name = text(txtText[8]);
+        item.Extension = text(txtText[9]);
+    }
     return values;
 }
 
-void frmConfig::showValues(const config::ConfigWindowValues& values) {
-    const int selector = cboCombo[0]->findText(qText(values.configurationName));
-    cboCombo[0]->setCurrentIndex(selector);
+void frmConfig::showValues(const config::ConfigWindowValues& values, int launcherRow, int filterRow) {
+    const bool wasShowing = std::exchange(showing_, true);
+    cboCombo[0]->setCurrentIndex(cboCombo[0]->findText(qText(values.configurationName)));
 
     const config::SettingsValues& s = values.settings;
     cboCombo[4]->setEditText(qText(s.editor));
@@ -93,14 +126,14 @@ void frmConfig::showValues(const config::ConfigWindowValues& values) {
     showCheck(chkCheck[5], s.useAssociatedEditor);
     for (std::size_t i = 0; i < chkOption.size(); ++i) showCheck(chkOption[i], s.options[i]);
     optLanguage[s.language == config::Language::Japanese ? 1 : 0]->setChecked(true);
-    txtText[0]->setText(qText(s.timerIntervalText));
-    txtText[1]->setText(qText(s.iconSizeText));
+    showText(txtText[0], s.timerIntervalText);
+    showText(txtText[1], s.iconSizeText);
 
     const config::ConfigurationValues& c = values.configuration;
     showCheck(chkCheck[0], c.useCUI);
-    txtText[2]->setText(qText(c.console));
+    showText(txtText[2], c.console);
     cboCombo[1]->setCurrentIndex(c.cuiWindowState);
-    txtText[3]->setText(qText(c.extension));
+    showText(txtText[3], c.extension);
     showCheck(chkCheck[2], c.forceShortName);
     showCheck(chkCheck[4], c.stepMode);
     showCheck(chkCheck[12], c.stepMode);
@@ -112,10 +145,101 @@ void frmConfig::showValues(const config::ConfigWindowValues& values) {
     showText(txtScript[0], c.script);
     showText(txtScript[1], c.requiredFiles);
 
-    externalPrograms_ = values.externalPrograms;
-    filters_ = values.filters;
-    showRows(List1[1], externalPrograms_);
-    showRows(List1[0], filters_);
+    showRows(List1[1], values.externalPrograms, launcherRow);
+    const config::ExternalProgramItem launcherItem =
+        rowOf(values.externalPrograms, launcherRow) ? *rowOf(values.externalPrograms, launcherRow)
+                                                    : config::ExternalProgramItem{"", "", "", "", 0, 0, 0};
+    showText(txtText[4], launcherItem.Name);
+    showText(txtText[5], launcherItem.Command);
+    showText(txtText[6], launcherItem.Option);
+    showText(txtText[7], launcherItem.StartUpFolder);
+    showCheck(chkCheck[10], launcherItem.AutoRun);
+    showCheck(chkCheck[11], launcherItem.AutoShutDown);
+    cboCombo[6]->setCurrentIndex(launcherItem.WindowState - 1);
+
+    showRows(List1[0], values.filters, filterRow);
+    const config::FilterItem filter = rowOf(values.filters, filterRow) ? *rowOf(values.filters, filterRow)
+                                                                         : config::FilterItem{};
+    showText(txtText[8], filter.Name);
+    showText(txtText[9], filter.Extension);
+    showing_ = wasShowing;
+}
+
+void frmConfig::showFieldStates(const config::FieldStates& states) {
+    fraParts[3]->setVisible(states.consoleFrameVisible);
+    txtScript[0]->setEnabled(states.scriptEnabled);
+    chkCheck[12]->setEnabled(states.scriptEnabled);
+    fraParts[6]->setVisible(states.requiredFilesVisible);
+    fraParts[4]->setVisible(states.playerFrameVisible);
+    cboCombo[4]->setEnabled(states.editorPathEnabled);
+    cmdCommand[6]->setEnabled(states.editorPathEnabled);
+    cboCombo[2]->setEnabled(states.playerPathEnabled);
+    cmdCommand[7]->setEnabled(states.playerPathEnabled);
+    chkCheck[3]->setVisible(states.detectErrorVisible);
+}
+
+void frmConfig::showLauncherItemControls(const config::LauncherItemControls& controls) {
+    for (const int field : {4, 5, 6, 7}) txtText[static_cast<std::size_t>(field)]->setEnabled(controls.fieldsEnabled);
+    cmdCommand[10]->setEnabled(controls.fieldsEnabled);
+    cmdCommand[11]->setEnabled(controls.fieldsEnabled);
+    cmdCommand[12]->setEnabled(controls.upEnabled);
+    cmdCommand[13]->setEnabled(controls.downEnabled);
+    cmdCommand[9]->setEnabled(controls.deleteEnabled);
+    cmdCommand[19]->setEnabled(controls.executeEnabled);
+    chkCheck[10]->setVisible(controls.autoRunVisible);
+    lblLabel[13]->setVisible(controls.windowStateVisible);
+    cboCombo[6]->setVisible(controls.windowStateVisible);
+}
+
+void frmConfig::showFilterItemControls(const config::FilterItemControls& controls) {
+    cmdCommand[17]->setEnabled(controls.upEnabled);
+    cmdCommand[18]->setEnabled(controls.downEnabled);
+    cmdCommand[16]->setEnabled(controls.deleteEnabled);
+    for (QWidget* w : {static_cast<QWidget*>(txtText[8]), static_cast<QWidget*>(txtText[9]),
+                       static_cast<QWidget*>(lblLabel[14]), static_cast<QWidget*>(lblLabel[15])}) {
+        w->setVisible(controls.fieldsVisible);
+    }
+    const bool wasShowing = std::exchange(showing_, true);
+    showCheck(chkCheck[9], controls.changeAutomatically);
+    showing_ = wasShowing;
+    chkCheck[9]->setVisible(controls.changeAutomaticallyVisible);
+}
+
+void frmConfig::showRequiredInfo(const std::string& text) {
+    lblInformation->setText(qText(text));
+}
+
+void frmConfig::hideWindow() {
+    HideConfig();
+}
+
+std::string frmConfig::askName(const std::string& prompt) {
+    bool confirmed = false;
+    const QString name =
+        QInputDialog::getText(this, QStringLiteral("Kirvo"), qText(prompt), QLineEdit::Normal, QString(), &confirmed);
+    return confirmed ? name.toStdString() : std::string();
+}
+
+WindowHandle frmConfig::windowHandle() const {
+    return toWindowHandle(const_cast<frmConfig*>(this));
+}
+
+void frmConfig::ViewUpdate_PlayerList() {
+    const QString typed = cboCombo[2]->currentText();
+    const bool wasShowing = std::exchange(showing_, true);
+    cboCombo[2]->clear();
+    for (const ProgramRecord& player : state_.PlayerList) cboCombo[2]->addItem(qText(player.Command));
+    cboCombo[2]->setEditText(typed);
+    showing_ = wasShowing;
+}
+
+void frmConfig::ViewUpdate_EditorList() {
+    const QString typed = cboCombo[4]->currentText();
+    const bool wasShowing = std::exchange(showing_, true);
+    cboCombo[4]->clear();
+    for (const ProgramRecord& editor : state_.EditorList) cboCombo[4]->addItem(qText(editor.Command));
+    cboCombo[4]->setEditText(typed);
+    showing_ = wasShowing;
 }
 
 }  // namespace kirvo

@@ -16,6 +16,8 @@
 #include <QUrl>
 #include <QWindow>
 
+#include <variant>
+
 #include "ui/common/window_helpers.h"
 #include "ui/launcher/launcher_icons.h"
 #include "view/key_codes.h"
@@ -102,7 +104,7 @@ frmKirvo::frmKirvo(AppState& state, Prompter& prompter, frmResult& log, std::fun
     : state_(state),
       log_(log),
       about_(state),
-      config_(state),
+      config_(state, prompter, *this, [this] { core([this] { launcher_.ViewChange_DefinedScript(); }); }),
       saveWatch_([this] { core([this] { launcher_.fileChangeSeen(); }); }),
       saveEventsWanted_(qEnvironmentVariableIsEmpty("KIRVO_NO_FILE_WATCH")),
       launcher_(state, prompter,
@@ -147,6 +149,34 @@ void frmKirvo::ChangeLangAll(int languageOffset) {
     core([this] { launcher_.ChangeLangKirvo(); });
     about_.ChangeLang();
     config_.ChangeLangConfig();
+}
+
+void frmKirvo::notify(const config::SaveNotice& notice) {
+    struct Apply {
+        frmKirvo& w;
+        void operator()(const config::SetTopMost& n) const { w.setTopMost(n.on); }
+        void operator()(const config::SetUseAltPopUp& n) const { w.state_.UseAltPopUp = n.on; }
+        void operator()(const config::ChangeTimerInterval& n) const {
+            w.core([&] { w.launcher_.ChangeTimerIntarval(n.ms); });
+        }
+        void operator()(const config::ViewChangeIconSize& n) const {
+            w.core([&] { w.launcher_.ViewChange_IconSize(n.pixels); });
+        }
+        void operator()(const config::ChangeLanguage& n) const { w.ChangeLangAll(n.offset); }
+        void operator()(const config::ShowRequiredTools&) const {}  // the configuration window's own line
+        void operator()(const config::AddExternalProgram&) const {
+            w.core([&] { w.launcher_.AddExternalProgram(); });
+        }
+        void operator()(const config::RefreshAfterSave&) const {
+            w.core([&] { w.launcher_.ViewChange_DefinedScript(); });
+            w.config_.ViewUpdate_PlayerList();
+            w.core([&] {
+                w.launcher_.ViewChange_Player();
+                w.launcher_.ViewUpdate();
+            });
+        }
+    };
+    std::visit(Apply{*this}, notice);
 }
 
 void frmKirvo::followTarget() {

@@ -34,7 +34,7 @@ namespace kirvo {
 
 class frmResult;
 
-class frmKirvo : public QMainWindow, public LauncherView {
+class frmKirvo : public QMainWindow, public LauncherView, public config::SaveNotifier {
     Q_OBJECT
 
 public:
@@ -102,6 +102,9 @@ public:
     void requestAttention() override;
     WindowPlacement placement() const override;
     bool minimized() const override;
+
+    // What a save of the configuration window changes here.
+    void notify(const config::SaveNotice& notice) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
