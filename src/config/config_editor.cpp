@@ -4,10 +4,13 @@
 
 #include "config/config_files.h"
 #include "config/config_load.h"
+#include "config/executable_check.h"
 #include "pipeline/macros.h"
 #include "pipeline/process_runner.h"
 #include "pipeline/required_tools.h"
 #include "pipeline/string_table.h"
+#include "platform/text.h"
+#include "storage/file_utils.h"
 #include "storage/paths.h"
 
 namespace kirvo::config {
@@ -18,14 +21,25 @@ constexpr int kEnterNewName = 9;
 constexpr int kOk = 301;
 constexpr int kDelete = 303;
 
+constexpr int kFileSuffix = 7;  // " File"
+constexpr int kEditorTitle = 281;
+constexpr int kConsoleTitle = 283;
+constexpr int kPlayerTitle = 284;
+constexpr int kRequiredFileTitle = 290;
+constexpr int kLauncherItemTitle = 291;
+constexpr std::string_view kExecutables = "EXE file(*.exe)|*.exe|All files(*.*)|*.*";
+constexpr std::string_view kConsolePrograms = "EXE/COM file(*.exe/*.com)|*.exe;*.com|All files(*.*)|*.*";
+constexpr std::string_view kAllFiles = "All files(*.*)|*.*";
+constexpr std::string_view kLineBreak = "\r\n";
+
 // The save's notices, but the information line is the window's own.
 class EditorNotifier : public SaveNotifier {
 public:
-    EditorNotifier(SaveNotifier& launcher, std::function<void(const ShowRequiredTools&)> requiredTools)
+    EditorNotifier(SaveNotifier& launcher, std::function<void()> requiredTools)
         : launcher_(launcher), requiredTools_(std::move(requiredTools)) {}
     void notify(const SaveNotice& notice) override {
-        if (const auto* tools = std::get_if<ShowRequiredTools>(&notice)) {
-            requiredTools_(*tools);
+        if (std::holds_alternative<ShowRequiredTools>(notice)) {
+            requiredTools_();
         } else {
             launcher_.notify(notice);
         }
@@ -33,8 +47,24 @@ public:
 
 private:
     SaveNotifier& launcher_;
-    std::function<void(const ShowRequiredTools&)> requiredTools_;
+    std::function<void()> requiredTools_;
 };
+
+// The folder a file dialog opens in for a field's text: the text's macros
+// expanded, and the folder of a file it names.
+std::string initialFolderOf(const std::string& fieldText) {
+    const std::string expanded = ExpandSystemMacros(fieldText);
+    return blnIsDirectory(expanded) ? expanded : FolderOf(expanded);
+}
+
+std::string extensionOf(const std::string& path) {
+    const std::string name = FileName(path);
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot + 1);
+}
+
+// The file's name as the file system has it; "" for what is no file.
+std::string existingFileName(const std::string& path) { return blnFileExists(path) ? FileName(path) : std::string(); }
 
 template <class Item>
 Item* rowOf(std::vector<Item>& items, int row) {
@@ -79,20 +109,18 @@ void ConfigEditor::chooseConfiguration(const std::string& selectorText) {
 }
 
 void ConfigEditor::loadConfiguration() {
-    const std::string file = configurationFileOf(values_.configurationName);
-    values_.configuration = loadConfigurationValues(file);
-    showRequiredInfo(file, FolderOf(ExpandSystemMacros(values_.configuration.console)));
+    values_.configuration = loadConfigurationValues(configurationFileOf(values_.configurationName));
+    ViewUpdate_RequiredInfo();
 }
 
-void ConfigEditor::showRequiredInfo(const std::string& configurationFile, const std::string& consoleFolder) {
-    std::string folder = consoleFolder;
-    std::string info;
-    RequiredToolsCheck(configurationFile, folder, info, state_.LanguageOffset);
-    ports_.view.showRequiredInfo(info);
+void ConfigEditor::ViewUpdate_RequiredInfo() {
+    ports_.view.showRequiredInfo(RequiredToolsText(values_.configuration.requiredFiles,
+                                                   ExpandSystemMacros(values_.configuration.console),
+                                                   state_.LanguageOffset));
 }
 
 void ConfigEditor::edit(const ConfigWindowValues& shown) {
-    const std::string console = values_.configuration.console;
+    const ConfigurationValues before = values_.configuration;
     values_ = shown;
     // The number fields take digits only: anything else empties them.
     bool emptied = false;
@@ -103,10 +131,11 @@ void ConfigEditor::edit(const ConfigWindowValues& shown) {
         }
     }
     if (emptied) ports_.view.showValues(values_, launcherRow_, filterRow_);
-    // The information line follows the console program as it is typed.
-    if (values_.configuration.console != console) {
-        showRequiredInfo(configurationFileOf(values_.configurationName),
-                         FolderOf(ExpandSystemMacros(values_.configuration.console)));
+    // The information line follows the console program and the required
+    // files as they are typed.
+    if (values_.configuration.console != before.console ||
+        values_.configuration.requiredFiles != before.requiredFiles) {
+        ViewUpdate_RequiredInfo();
     }
     showStates();
 }
@@ -177,6 +206,122 @@ void ConfigEditor::runLauncherItem() {
     RunProgram(state_, request);
 }
 
+void ConfigEditor::drop(DropTarget target, const std::vector<std::string>& paths) {
+    if (paths.empty()) return;
+    const std::string& first = paths.front();
+    const auto program = [&] { return strExecutableFile(first, prompter_, ports_.view.windowHandle()); };
+    switch (target) {
+    case DropTarget::EditorFrame:
+        values_.settings.editor = program();
+        break;
+    case DropTarget::ConsoleFrame:
+        values_.configuration.console = program();
+        ViewUpdate_RequiredInfo();
+        break;
+    case DropTarget::PlayerFrame:
+        values_.configuration.player = program();
+        break;
+    case DropTarget::LauncherItemFrame:
+        if (ExternalProgramItem* item = rowOf(values_.externalPrograms, launcherRow_)) item->Command = program();
+        break;
+    case DropTarget::FilterList:
+        dropOnFilterList(first);
+        break;
+    case DropTarget::LauncherItemList:
+        dropOnLauncherItemList(first);
+        break;
+    case DropTarget::RequiredFiles: {
+        std::string added;
+        for (const std::string& path : paths) added += existingFileName(path) + std::string(kLineBreak);
+        values_.configuration.requiredFiles += std::string(kLineBreak) + added;
+        ViewUpdate_RequiredInfo();
+        break;
+    }
+    }
+    showAll();
+}
+
+void ConfigEditor::dropOnFilterList(const std::string& path) {
+    const std::string ext = extensionOf(path);
+    for (std::size_t k = 0; k < values_.filters.size(); ++k) {
+        const std::string& extensions = values_.filters[k].Extension;
+        if (!extensions.empty() && containsNoCase(extensions, ext)) {
+            filterRow_ = static_cast<int>(k);
+            return;
+        }
+    }
+    values_.filters.push_back({ext + text(kFileSuffix) + " (*." + ext + ")", ext, ""});
+    filterRow_ = static_cast<int>(values_.filters.size()) - 1;
+}
+
+void ConfigEditor::dropOnLauncherItemList(const std::string& path) {
+    ExternalProgramItem item;
+    item.Command = path;
+    item.Name = existingFileName(path);
+    item.StartUpFolder = FolderOf(path);
+    item.WindowState = 1;
+    values_.externalPrograms.push_back(item);
+    launcherRow_ = static_cast<int>(values_.externalPrograms.size()) - 1;
+}
+
+void ConfigEditor::refer(ReferField field) {
+    struct Dialog {
+        int title;
+        std::string_view filter;
+        std::string fieldText;
+    };
+    ExternalProgramItem* item = rowOf(values_.externalPrograms, launcherRow_);
+    const bool itemField = field == ReferField::LauncherCommand || field == ReferField::LauncherOption;
+    if (itemField && item == nullptr) return;
+    const Dialog dialog = [&]() -> Dialog {
+        switch (field) {
+        case ReferField::Console:
+            return {kConsoleTitle, kConsolePrograms, values_.configuration.console};
+        case ReferField::Editor:
+            return {kEditorTitle, kExecutables, values_.settings.editor};
+        case ReferField::Player:
+            return {kPlayerTitle, kExecutables, values_.configuration.player};
+        case ReferField::LauncherCommand:
+            return {kLauncherItemTitle, kAllFiles, item->Command};
+        case ReferField::LauncherOption:
+            return {kLauncherItemTitle, kAllFiles, item->Option};
+        case ReferField::RequiredFile:
+            return {kRequiredFileTitle, kAllFiles, values_.configuration.console};
+        }
+        return {};
+    }();
+    std::string chosen;
+    if (!blnSelectFile(ports_.fileDialog, ports_.view.windowHandle(), text(dialog.title), std::string(dialog.filter),
+                       OFN_HIDEREADONLY, initialFolderOf(dialog.fieldText), chosen)) {
+        return;
+    }
+    switch (field) {
+    case ReferField::Console:
+        values_.configuration.console = chosen;
+        ViewUpdate_RequiredInfo();
+        break;
+    case ReferField::Editor:
+        values_.settings.editor = chosen;
+        break;
+    case ReferField::Player:
+        values_.configuration.player = chosen;
+        break;
+    case ReferField::LauncherCommand:
+        item->Command = chosen;
+        item->Name = FileName(chosen);
+        item->StartUpFolder = FolderOf(chosen);
+        break;
+    case ReferField::LauncherOption:
+        item->Option = chosen;
+        break;
+    case ReferField::RequiredFile:
+        values_.configuration.requiredFiles += std::string(kLineBreak) + FileName(chosen);
+        ViewUpdate_RequiredInfo();
+        break;
+    }
+    showAll();
+}
+
 bool ConfigEditor::ApplyConfigure() {
     const WindowHandle owner = ports_.view.windowHandle();
     if (configurationNameOf(values_.configurationName).empty()) {
@@ -188,9 +333,7 @@ bool ConfigEditor::ApplyConfigure() {
     input.settingsFile = state_.SettingsFile;
     input.configurationFile = configurationFileOf(values_.configurationName);
     const SavePlan plan = planSave(storedForSave(input));
-    EditorNotifier notifier(ports_.notifier, [this](const ShowRequiredTools& tools) {
-        showRequiredInfo(tools.configurationFile, FolderOf(tools.console));
-    });
+    EditorNotifier notifier(ports_.notifier, [this] { ViewUpdate_RequiredInfo(); });
     const SaveResult result = applySave(plan, notifier);
     if (!result.ok) {
         // The user's values stay in the window, to be saved again.

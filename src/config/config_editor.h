@@ -15,8 +15,16 @@
 #include "config/item_list.h"
 #include "pipeline/prompter.h"
 #include "storage/app_state.h"
+#include "view/common_dialog.h"
 
 namespace kirvo::config {
+
+// The frames and lists that take dropped files.
+enum class DropTarget { EditorFrame, ConsoleFrame, PlayerFrame, LauncherItemFrame, FilterList, LauncherItemList,
+                        RequiredFiles };
+
+// The Refer buttons, by what they fill.
+enum class ReferField { Console, Editor, Player, LauncherCommand, LauncherOption, RequiredFile };
 
 class ConfigEditorView {
 public:
@@ -36,6 +44,7 @@ public:
 struct ConfigEditorPorts {
     ConfigEditorView& view;
     SaveNotifier& notifier;
+    FileDialogRunner& fileDialog;
     // The launcher lists the configurations again (its ViewChange_DefinedScript),
     // which refills the selector.
     std::function<void()> configurationsChanged;
@@ -73,6 +82,10 @@ public:
     // Execute: the selected launcher item as its fields show it now.
     void runLauncherItem();
 
+    // Files dropped from the desktop, and the Refer buttons' file dialog.
+    void drop(DropTarget target, const std::vector<std::string>& paths);
+    void refer(ReferField field);
+
     // OK, Apply, Cancel. OK hides the window only when the save was done.
     bool ApplyConfigure();
     void ok();
@@ -91,7 +104,10 @@ private:
     void showAll();
     void showStates();
     void loadConfiguration();
-    void showRequiredInfo(const std::string& configurationFile, const std::string& consoleFolder);
+    // The information line for the required files as the box shows them.
+    void ViewUpdate_RequiredInfo();
+    void dropOnFilterList(const std::string& path);
+    void dropOnLauncherItemList(const std::string& path);
 
     AppState& state_;
     Prompter& prompter_;

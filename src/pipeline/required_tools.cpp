@@ -1,5 +1,9 @@
 #include "pipeline/required_tools.h"
 
+#include <tuple>
+#include <utility>
+#include <vector>
+
 #include "pipeline/string_table.h"
 #include "storage/file_utils.h"
 #include "storage/paths.h"
@@ -12,6 +16,22 @@ constexpr int kNoInformation = 500;
 constexpr int kAllInstalled = 501;
 constexpr int kNotInstalled = 502;
 constexpr std::string_view kListSeparator = " / ";
+
+// The names of items missing in folder, joined by " / ", and their number.
+std::pair<std::int32_t, std::string> missingItems(const std::vector<std::string>& items, const std::string& folder,
+                                                  bool skipEmpty) {
+    std::int32_t count = 0;
+    std::string missing;
+    for (const std::string& item : items) {
+        if ((skipEmpty && item.empty()) || blnFileExists(folder + item)) continue;
+        ++count;
+        missing += kListSeparator;
+        missing += item;
+    }
+    if (!missing.empty()) missing.erase(0, kListSeparator.size());
+    return {count, missing};
+}
+
 }  // namespace
 
 std::int32_t RequiredToolsCheck(const std::string& configurationFile, std::string& folder, std::string& text,
@@ -20,17 +40,27 @@ std::int32_t RequiredToolsCheck(const std::string& configurationFile, std::strin
     std::int32_t count = -1;
     std::string missing;
     if (readCount(configuration::RequiredFiles, configurationFile) > 0) {
-        count = 0;
-        for (const std::string& item : readNumberedList(configuration::RequiredFile, configurationFile)) {
-            if (blnFileExists(folder + item)) continue;
-            ++count;
-            missing += kListSeparator;
-            missing += item;
-        }
-        if (!missing.empty()) missing.erase(0, kListSeparator.size());
+        std::tie(count, missing) =
+            missingItems(readNumberedList(configuration::RequiredFile, configurationFile), folder, false);
     }
     text = RequiredToolsMessage(count, missing, languageOffset);
     return count;
+}
+
+std::string RequiredToolsText(const std::string& typedNames, const std::string& consoleProgram, int languageOffset) {
+    std::vector<std::string> names;
+    bool anyName = false;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = typedNames.find("\r\n", start);
+        names.push_back(typedNames.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        anyName = anyName || !names.back().empty();
+        if (end == std::string::npos) break;
+        start = end + 2;
+    }
+    if (!anyName) return RequiredToolsMessage(-1, "", languageOffset);
+    const auto [count, missing] = missingItems(names, FolderOf(consoleProgram), true);
+    return RequiredToolsMessage(count, missing, languageOffset);
 }
 
 std::string RequiredToolsMessage(std::int32_t count, const std::string& missingList, int languageOffset) {

@@ -15,6 +15,12 @@ namespace kirvo {
 std::int32_t RequiredToolsCheck(const std::string& configurationFile, std::string& folder, std::string& text,
                                 int languageOffset);
 
+// The same check for the names a user is typing, one per line (CR LF between
+// them): empty lines are passed over, and a text of empty lines only is one
+// that lists nothing. consoleProgram is the console program's path; the
+// names are looked up in its folder.
+std::string RequiredToolsText(const std::string& typedNames, const std::string& consoleProgram, int languageOffset);
+
 // -1: message 500; 0: message 501; k > 0: missingList + " " + message 502.
 std::string RequiredToolsMessage(std::int32_t count, const std::string& missingList, int languageOffset);
 

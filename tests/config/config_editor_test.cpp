@@ -46,6 +46,16 @@ public:
     void notify(const SaveNotice& notice) override { notices.push_back(notice.index()); }
 };
 
+class AnsweringDialog : public FileDialogRunner {
+public:
+    DialogOutcome answer;
+    std::vector<DialogRequest> requests;
+    DialogOutcome run(const DialogRequest& request) override {
+        requests.push_back(request);
+        return answer;
+    }
+};
+
 class ConfigEditorTest : public test::PipelineTest {
 protected:
     ConfigEditorTest() { state_.WindowMode = true; }
@@ -60,8 +70,9 @@ protected:
 
     RecordingEditorView view_;
     RecordingNotifier notifier_;
+    AnsweringDialog dialog_;
     int configurationsChanged_ = 0;
-    ConfigEditor editor_{state_, prompter_, {view_, notifier_, [this] { ++configurationsChanged_; }}};
+    ConfigEditor editor_{state_, prompter_, {view_, notifier_, dialog_, [this] { ++configurationsChanged_; }}};
 };
 
 TEST_F(ConfigEditorTest, LoadsTheSettingsTheListsAndTheNamedConfiguration) {
@@ -217,6 +228,69 @@ TEST_F(ConfigEditorTest, NewAndDeleteOfAConfiguration) {
     EXPECT_FALSE(std::filesystem::exists(configurationFileOf("a_b")));
     EXPECT_EQ(configurationsChanged_, 2);
     EXPECT_EQ(prompter_.shown.back().text, LoadResString(303, 0) + " " + LoadResString(301, 0));
+}
+
+#ifndef _WIN32
+TEST_F(ConfigEditorTest, DroppedFilesFillTheFieldsAndAddItems) {
+    const std::string program = temp_.writeFile("bin/mc", "#!/bin/sh\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    const std::string text = temp_.writeFile("docs/readme.txt", "");
+    temp_.writeFile("bin/drv.dat", "");
+    WriteIniStrings({{"Filter", "ItemCount", "1"}, {"Filter", "Item1", "MML"}, {"Filter", "Extension1", "mml;mus"}},
+                    state_.SettingsFile);
+    ConfigEditor& editor = loaded();
+
+    editor.drop(DropTarget::ConsoleFrame, {program, text});
+    EXPECT_EQ(view_.shown.configuration.console, program);
+    editor.drop(DropTarget::RequiredFiles, {temp_.path("bin/drv.dat"), temp_.path("bin/other.dat"), temp_.path("bin")});
+    EXPECT_EQ(view_.shown.configuration.requiredFiles, "\r\ndrv.dat\r\n\r\n\r\n")
+        << "names of existing files, one per line; nothing for what is no file";
+    EXPECT_EQ(view_.requiredInfo, LoadResString(501, 0));
+    editor.drop(DropTarget::PlayerFrame, {text});
+    EXPECT_EQ(view_.shown.configuration.player, "") << "no program: the field is emptied";
+
+    editor.drop(DropTarget::FilterList, {temp_.path("songs/SONG.MML")});
+    EXPECT_EQ(view_.filterRow, 0) << "the type that holds the extension is selected";
+    EXPECT_EQ(view_.shown.filters.size(), 1u);
+    editor.drop(DropTarget::FilterList, {temp_.path("songs/tune.ABC")});
+    ASSERT_EQ(view_.shown.filters.size(), 2u);
+    EXPECT_EQ(view_.shown.filters[1], (FilterItem{"ABC File (*.ABC)", "ABC", ""}));
+    EXPECT_EQ(view_.filterRow, 1);
+
+    editor.drop(DropTarget::LauncherItemList, {temp_.path("docs")});
+    ASSERT_EQ(view_.shown.externalPrograms.size(), 1u);
+    EXPECT_EQ(view_.shown.externalPrograms[0].Name, "") << "a folder is no file";
+    EXPECT_EQ(view_.shown.externalPrograms[0].StartUpFolder, temp_.path("x").substr(0, temp_.path("x").size() - 1));
+    editor.drop(DropTarget::EditorFrame, {});
+    EXPECT_FALSE(std::filesystem::exists(state_.SettingsFile) &&
+                 ReadIniString("Setting", "Editor", "", state_.SettingsFile) != "")
+        << "drops write nothing";
+}
+#endif
+
+TEST_F(ConfigEditorTest, ReferButtonsAskForAFileAndFillTheirFields) {
+    ConfigEditor& editor = loaded();
+    editor.refer(ReferField::LauncherCommand);
+    EXPECT_TRUE(dialog_.requests.empty()) << "no launcher item selected";
+    editor.newLauncherItem();
+    const std::string tool = temp_.path("bin/tool");
+    dialog_.answer = DialogOutcome::confirmed(tool);
+    editor.refer(ReferField::LauncherCommand);
+    ASSERT_EQ(dialog_.requests.size(), 1u);
+    EXPECT_EQ(dialog_.requests[0].title, LoadResString(291, 0));
+    EXPECT_TRUE(dialog_.requests[0].options.hideReadOnly);
+    const ExternalProgramItem& item = view_.shown.externalPrograms[0];
+    EXPECT_EQ(item.Command, tool);
+    EXPECT_EQ(item.Name, "tool");
+    EXPECT_EQ(item.StartUpFolder, temp_.path("bin/x").substr(0, temp_.path("bin/x").size() - 1));
+
+    dialog_.answer = DialogOutcome::confirmed(temp_.path("tools/drv.dat"));
+    editor.refer(ReferField::RequiredFile);
+    EXPECT_EQ(view_.shown.configuration.requiredFiles, "\r\ndrv.dat");
+    dialog_.answer = DialogOutcome::cancelled();
+    const ConfigWindowValues before = editor.values();
+    editor.refer(ReferField::Console);
+    EXPECT_EQ(editor.values(), before) << "a cancelled dialog changes nothing";
 }
 
 }  // namespace

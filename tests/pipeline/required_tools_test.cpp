@@ -58,6 +58,25 @@ TEST_F(RequiredToolsTest, FolderIsCutToTheConsoleFolderAndTextFollowsTheLanguage
     EXPECT_EQ(none, temp_.path("tools/"));
 }
 
+TEST_F(RequiredToolsTest, TypedNamesAreCheckedInTheConsoleProgramsFolder) {
+    struct Case {
+        std::string typed;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"", LoadResString(500, 0)},
+        {"\r\n\r\n", LoadResString(500, 0)},  // only empty lines: nothing listed
+        {"a\r\n", LoadResString(501, 0)},
+        {"a\r\nb\r\n", "b " + LoadResString(502, 0)},
+        {"b\r\n\r\nb", "b / b " + LoadResString(502, 0)},  // twice missing, named twice
+        {"folder\r\nlib/drv.dat", "folder " + LoadResString(502, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(RequiredToolsText(c.typed, console(), 0), c.text);
+    }
+}
+
 TEST(RequiredToolsMessage, FormsTheTextFromTheCount) {
     EXPECT_EQ(RequiredToolsMessage(-1, "", 0), LoadResString(500, 0));
     EXPECT_EQ(RequiredToolsMessage(0, "", kJapaneseOffset), LoadResString(501, kJapaneseOffset));

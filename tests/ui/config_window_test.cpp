@@ -8,6 +8,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -157,6 +161,32 @@ TEST_F(ConfigWindowTest, ChoosingAnotherConfigurationReadsItsFields) {
     emit w.cboCombo[0]->activated(1);
     EXPECT_EQ(w.txtText[3]->text(), "wav");
     EXPECT_EQ(setting("Setting", "Default"), "<none>") << "choosing reads only";
+}
+
+TEST_F(ConfigWindowTest, AFileDroppedOnTheFileTypeListAddsItsType) {
+    frmConfig& w = window_;
+    w.ShowConfig(5);
+    QCoreApplication::processEvents();  // the activation, which clears the lists' selection, is over
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(temp_.path("songs/tune.mml")))});
+    QWidget* list = w.List1[0]->viewport();
+    const QPoint at = list->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list, &drop);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w.List1[0]->count(), 1);
+    EXPECT_EQ(w.List1[0]->item(0)->text(), "mml File (*.mml)");
+    EXPECT_EQ(w.txtText[9]->text(), "mml") << "the new type is selected and shown";
+
+    // Dragged text is no file list.
+    QMimeData words;
+    words.setText(QStringLiteral("just words"));
+    QDragEnterEvent text(at, Qt::CopyAction, &words, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list, &text);
+    EXPECT_FALSE(text.isAccepted());
 }
 
 }  // namespace

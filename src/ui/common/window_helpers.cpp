@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QDir>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QObject>
 #include <QScreen>
+#include <QUrl>
 #include <QVariant>
 #include <QWidget>
 
@@ -140,6 +143,15 @@ int shiftStateFromQt(Qt::KeyboardModifiers modifiers) {
     if (modifiers.testFlag(Qt::ControlModifier)) shift |= kCtrlMask;
     if (modifiers.testFlag(Qt::AltModifier)) shift |= kAltMask;
     return shift;
+}
+
+std::vector<std::string> droppedLocalFiles(const QMimeData* data) {
+    std::vector<std::string> files;
+    if (data == nullptr) return files;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) files.push_back(QDir::toNativeSeparators(url.toLocalFile()).toStdString());
+    }
+    return files;
 }
 
 }  // namespace kirvo

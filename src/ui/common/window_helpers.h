@@ -5,12 +5,15 @@
 // mapping of Qt's keys to the key codes the keyboard rules use.
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <Qt>
 #include <QString>
 
 #include "view/window_geometry.h"
 
+class QMimeData;
 class QObject;
 class QWidget;
 
@@ -39,6 +42,10 @@ void SetTopMost(QWidget* window, int flag);
 void SetCaption(QObject* object, const QString& caption);
 void SetVisible(QObject* object, bool visible);
 void SetEnabled(QObject* object, bool enabled);
+
+// The local files of a drop, in the system's own path spelling; empty when
+// it carries none.
+std::vector<std::string> droppedLocalFiles(const QMimeData* data);
 
 // Windows virtual-key code of a Qt key (37 to 40 for the cursor keys, 27 Esc,
 // 112 to 123 for F1 to F12, letters and digits as themselves); 0 for others.

@@ -1,10 +1,14 @@
 #include "ui/config/config_window.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -53,12 +57,13 @@ frmConfig::frmConfig(AppState& state, Prompter& prompter, config::SaveNotifier& 
     : QWidget(parent, Qt::Window),
       state_(state),
       frame_(state),
-      editor_(state, prompter, config::ConfigEditorPorts{*this, notifier, std::move(configurationsChanged)}) {
+      editor_(state, prompter, config::ConfigEditorPorts{*this, notifier, fileDialog_, std::move(configurationsChanged)}) {
     setObjectName(QStringLiteral("frmConfig"));
     setWindowTitle(QStringLiteral("Configure - Kirvo"));
     setWindowIcon(programIcon());
     createControls();
     connectControls();
+    acceptDrops();
     ChangeLangConfig();
     ViewUpdate_PlayerList();
     ViewUpdate_EditorList();
@@ -118,6 +123,15 @@ void frmConfig::createControls() {
     for (QCheckBox* box : chkCheck) box->installEventFilter(this);
     for (QCheckBox* box : chkOption) box->installEventFilter(this);
     for (QLineEdit* field : txtText) field->installEventFilter(this);
+}
+
+void frmConfig::acceptDrops() {
+    for (QWidget* target : {static_cast<QWidget*>(fraParts[1]), static_cast<QWidget*>(fraParts[3]),
+                            static_cast<QWidget*>(fraParts[4]), static_cast<QWidget*>(fraParts[5]),
+                            List1[0]->viewport(), List1[1]->viewport(), txtScript[1]->viewport()}) {
+        target->setAcceptDrops(true);
+        target->installEventFilter(this);
+    }
 }
 
 void frmConfig::connectControls() {
@@ -210,6 +224,24 @@ void frmConfig::cmdCommand_Click(int index) {
     case 19:
         editor_.runLauncherItem();
         return;
+    case 4:
+        editor_.refer(config::ReferField::Console);
+        return;
+    case 6:
+        editor_.refer(config::ReferField::Editor);
+        return;
+    case 7:
+        editor_.refer(config::ReferField::Player);
+        return;
+    case 10:
+        editor_.refer(config::ReferField::LauncherCommand);
+        return;
+    case 11:
+        editor_.refer(config::ReferField::LauncherOption);
+        return;
+    case 14:
+        editor_.refer(config::ReferField::RequiredFile);
+        return;
     default:
         return;
     }
@@ -296,7 +328,46 @@ bool frmConfig::event(QEvent* e) {
     return QWidget::event(e);
 }
 
+std::optional<config::DropTarget> frmConfig::dropTargetOf(const QObject* watched) const {
+    using T = config::DropTarget;
+    if (watched == fraParts[1]) return T::EditorFrame;
+    if (watched == fraParts[3]) return T::ConsoleFrame;
+    if (watched == fraParts[4]) return T::PlayerFrame;
+    if (watched == fraParts[5]) return T::LauncherItemFrame;
+    if (watched == List1[0]->viewport()) return T::FilterList;
+    if (watched == List1[1]->viewport()) return T::LauncherItemList;
+    if (watched == txtScript[1]->viewport()) return T::RequiredFiles;
+    return std::nullopt;
+}
+
+bool frmConfig::fileDrop(QObject* watched, QEvent* e) {
+    const auto target = dropTargetOf(watched);
+    if (!target) return false;
+    switch (e->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(e);
+        if (droppedLocalFiles(drag->mimeData()).empty()) return false;
+        drag->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(e);
+        std::vector<std::string> files = droppedLocalFiles(drop->mimeData());
+        if (files.empty()) return false;
+        drop->acceptProposedAction();
+        // After the drop has ended: the file manager should not wait.
+        QMetaObject::invokeMethod(
+            this, [this, target, files = std::move(files)] { editor_.drop(*target, files); }, Qt::QueuedConnection);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 bool frmConfig::eventFilter(QObject* watched, QEvent* e) {
+    if (fileDrop(watched, e)) return true;
     if (e->type() == QEvent::KeyPress && KeyDownCommand(keyCodeFromQt(static_cast<QKeyEvent*>(e)->key()))) {
         return true;
     }

@@ -12,12 +12,14 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 #include "config/config_editor.h"
 #include "config/config_values.h"
 #include "config/config_window_frame.h"
 #include "pipeline/prompter.h"
 #include "storage/app_state.h"
+#include "ui/dialogs/qt_file_dialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -104,6 +106,11 @@ private:
     void HideConfig();
     void refillWindowStates();
     void connectControls();
+    void acceptDrops();
+    std::optional<config::DropTarget> dropTargetOf(const QObject* watched) const;
+    // A file list dragged over or dropped on a frame, a list or the
+    // required-files box; false for any other event.
+    bool fileDrop(QObject* watched, QEvent* e);
     // An edit of the user's: the editor gets what the fields show now.
     void edited();
     void cmdCommand_Click(int index);
@@ -112,6 +119,7 @@ private:
 
     AppState& state_;
     config::ConfigWindowFrame frame_;
+    QtFileDialogRunner fileDialog_;
     config::ConfigEditor editor_;
     bool loaded_ = false;
     // Set while the editor's values are put into the fields: the fields'

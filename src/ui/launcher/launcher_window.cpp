@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -13,7 +12,6 @@
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QUrl>
 #include <QWindow>
 
 #include <variant>
@@ -24,15 +22,6 @@
 
 namespace kirvo {
 namespace {
-
-std::vector<std::string> localFiles(const QMimeData* data) {
-    std::vector<std::string> files;
-    if (data == nullptr) return files;
-    for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile()) files.push_back(QDir::toNativeSeparators(url.toLocalFile()).toStdString());
-    }
-    return files;
-}
 
 // The toolbar hands its room to an expanding widget, but only beyond the
 // width the widget asks for: asking for little keeps the combo box beside
@@ -349,7 +338,7 @@ void frmKirvo::resizeEvent(QResizeEvent* e) {
 
 // A file list dropped anywhere but on a combo box.
 bool frmKirvo::takesDrop(const QDropEvent* e) const {
-    if (localFiles(e->mimeData()).empty()) return false;
+    if (droppedLocalFiles(e->mimeData()).empty()) return false;
     for (const QWidget* w = childAt(e->position().toPoint()); w != nullptr && w != this; w = w->parentWidget()) {
         if (qobject_cast<const QComboBox*>(w) != nullptr) return false;
     }
@@ -374,7 +363,7 @@ void frmKirvo::dropEvent(QDropEvent* e) {
         return;
     }
     e->acceptProposedAction();
-    std::vector<std::string> files = localFiles(e->mimeData());
+    std::vector<std::string> files = droppedLocalFiles(e->mimeData());
     // After the drop has ended: the core may ask a question, and the program
     // the file came from should not wait for the answer.
     QMetaObject::invokeMethod(
