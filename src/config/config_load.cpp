@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "config/option_keys.h"
 #include "pipeline/string_table.h"
 #include "storage/ini_snapshot.h"
 #include "storage/settings_keys.h"
@@ -15,21 +16,6 @@ namespace cfg = configuration;
 constexpr std::int32_t kMaxCheckValue = 2;
 constexpr std::int32_t kMaxWindowStateCode = 3;
 
-struct OptionKey {
-    LauncherOption option;
-    FlagKey key;
-};
-constexpr std::array<OptionKey, kLauncherOptions> kOptionKeys{{
-    {LauncherOption::AlwaysTop, keys::AlwaysTop},
-    {LauncherOption::AutoSetFile, keys::AutoSetFile},
-    {LauncherOption::AutoOpen, keys::AutoOpen},
-    {LauncherOption::AutoWatch, keys::AutoWatch},
-    {LauncherOption::AutoMinimize, keys::AutoMinimize},
-    {LauncherOption::TaskTray, keys::TaskTray},
-    {LauncherOption::UseAltPopUp, keys::UseAltPopUp},
-    {LauncherOption::AutoClose, keys::AutoCloseInConfigureWindow},
-    {LauncherOption::AutoShutDown, keys::AutoShutDown},
-}};
 
 // Lines 1 to the count, each followed by CR LF, as the multi-line boxes show them.
 std::string linesText(const IniSnapshot& file, const NumberedStringField& field) {
@@ -60,8 +46,8 @@ SettingsValues loadSettingsValues(const std::string& settingsFile) {
     values.editor = file.text(keys::Editor);
     values.editorWindowState = windowStatePosition(file.number(keys::EditorWindowState));
     values.useAssociatedEditor = checkValue(file.number(keys::UseAssociatedEditor));
-    for (const OptionKey& entry : kOptionKeys) {
-        values.options[static_cast<std::size_t>(entry.option)] = checkValue(file.number(entry.key));
+    for (std::size_t i = 0; i < kLauncherOptions; ++i) {
+        values.options[i] = checkValue(file.number(launcherOptionKey(static_cast<LauncherOption>(i))));
     }
     values.language = LanguageOffsetFor(file.text(keys::Language)) == kJapaneseOffset ? Language::Japanese
                                                                                        : Language::English;

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "config/option_keys.h"
 #include "pipeline/string_table.h"
 #include "pipeline/unexpected_error.h"
 #include "platform/fs_path.h"
@@ -138,21 +139,11 @@ void planLauncherOptions(const SaveInput& input, PlanBuilder& plan) {
     const CheckValue alwaysTop = optionOf(s, LauncherOption::AlwaysTop);
     const bool topChanged = alwaysTop != input.storedAlwaysTop;
     if (topChanged) plan.write(file, numberWrite(settings::AlwaysTop, alwaysTop));
-    struct OptionKey {
-        LauncherOption option;
-        const FlagKey& key;
-    };
-    const OptionKey keys[] = {
-        {LauncherOption::AutoSetFile, settings::AutoSetFile},
-        {LauncherOption::AutoOpen, settings::AutoOpen},
-        {LauncherOption::AutoWatch, settings::AutoWatch},
-        {LauncherOption::AutoMinimize, settings::AutoMinimize},
-        {LauncherOption::TaskTray, settings::TaskTray},
-        {LauncherOption::UseAltPopUp, settings::UseAltPopUp},
-        {LauncherOption::AutoShutDown, settings::AutoShutDown},
-        {LauncherOption::AutoClose, settings::AutoCloseInConfigureWindow},
-    };
-    for (const OptionKey& k : keys) plan.write(file, numberWrite(k.key, optionOf(s, k.option)));
+    using O = LauncherOption;
+    for (const O option : {O::AutoSetFile, O::AutoOpen, O::AutoWatch, O::AutoMinimize, O::TaskTray, O::UseAltPopUp,
+                           O::AutoShutDown, O::AutoClose}) {
+        plan.write(file, numberWrite(launcherOptionKey(option), optionOf(s, option)));
+    }
     plan.write(file, iniWrite(settings::Editor, s.editor));
     plan.write(file, windowStateWrite(settings::EditorWindowState, s.editorWindowState));
     plan.write(file, numberWrite(settings::UseAssociatedEditor, s.useAssociatedEditor));
