@@ -13,6 +13,16 @@
 
 namespace kirvo::config {
 
+// The item of a row; null for a row outside the list.
+template <class Item>
+Item* itemAt(std::vector<Item>& items, int row) {
+    return (row >= 0 && static_cast<std::size_t>(row) < items.size()) ? &items[static_cast<std::size_t>(row)] : nullptr;
+}
+template <class Item>
+const Item* itemAt(const std::vector<Item>& items, int row) {
+    return (row >= 0 && static_cast<std::size_t>(row) < items.size()) ? &items[static_cast<std::size_t>(row)] : nullptr;
+}
+
 // Each operation returns the row selected afterwards.
 
 // Appends an item named by string 10 ("(New)") in the language of

@@ -22,3 +22,20 @@ setting() {
 is_number() {
     case $1 in '' | *[!0-9.-]*) return 1 ;; *) return 0 ;; esac
 }
+
+# True once process PID has ended; a zombie nobody has reaped yet counts.
+gone() {
+    ! kill -0 "$1" 2>/dev/null || grep -q '^State:.*zombie' "/proc/$1/status" 2>/dev/null
+}
+
+viewable() {
+    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+
+# With KIRVO_SHOTS naming a folder, a screenshot of the screen there as
+# NAME.png (needs import from imagemagick); nothing otherwise.
+shot() {
+    [ -n "${KIRVO_SHOTS:-}" ] || return 0
+    sleep 0.5
+    mkdir -p "$KIRVO_SHOTS" && import -window root "$KIRVO_SHOTS/$1.png"
+}

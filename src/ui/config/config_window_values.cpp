@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
+#include "config/item_list.h"
 #include "ui/common/message_boxes.h"
 #include "ui/config/config_window.h"
 
@@ -60,10 +61,6 @@ void showRows(QListWidget* list, const std::vector<Item>& items, int selectedRow
     list->setCurrentRow(selectedRow);
 }
 
-template <class Item>
-const Item* rowOf(const std::vector<Item>& items, int row) {
-    return (row >= 0 && static_cast<std::size_t>(row) < items.size()) ? &items[static_cast<std::size_t>(row)] : nullptr;
-}
 
 }  // namespace
 
@@ -147,7 +144,7 @@ void frmConfig::showValues(const config::ConfigWindowValues& values, int launche
 
     showRows(List1[1], values.externalPrograms, launcherRow);
     const config::ExternalProgramItem launcherItem =
-        rowOf(values.externalPrograms, launcherRow) ? *rowOf(values.externalPrograms, launcherRow)
+        config::itemAt(values.externalPrograms, launcherRow) ? *config::itemAt(values.externalPrograms, launcherRow)
                                                     : config::ExternalProgramItem{"", "", "", "", 0, 0, 0};
     showText(txtText[4], launcherItem.Name);
     showText(txtText[5], launcherItem.Command);
@@ -158,7 +155,7 @@ void frmConfig::showValues(const config::ConfigWindowValues& values, int launche
     cboCombo[6]->setCurrentIndex(launcherItem.WindowState - 1);
 
     showRows(List1[0], values.filters, filterRow);
-    const config::FilterItem filter = rowOf(values.filters, filterRow) ? *rowOf(values.filters, filterRow)
+    const config::FilterItem filter = config::itemAt(values.filters, filterRow) ? *config::itemAt(values.filters, filterRow)
                                                                          : config::FilterItem{};
     showText(txtText[8], filter.Name);
     showText(txtText[9], filter.Extension);
