@@ -203,7 +203,14 @@ void ConfigEditor::ok() {
     if (ApplyConfigure()) ports_.view.hideWindow();
 }
 
-void ConfigEditor::cancel() { ports_.view.hideWindow(); }
+void ConfigEditor::cancel() {
+    // What was typed since the last load or save is given up.
+    values_ = saved_;
+    launcherRow_ = kNoSelection;
+    filterRow_ = kNoSelection;
+    showAll();
+    ports_.view.hideWindow();
+}
 
 void ConfigEditor::newConfiguration() {
     const std::string typed = ports_.view.askName(text(kEnterNewName));

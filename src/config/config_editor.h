@@ -86,7 +86,8 @@ public:
     void drop(DropTarget target, const std::vector<std::string>& paths);
     void refer(ReferField field);
 
-    // OK, Apply, Cancel. OK hides the window only when the save was done.
+    // OK, Apply, Cancel. OK hides the window only when the save was done;
+    // Cancel gives up every edit since the last load or save.
     bool ApplyConfigure();
     void ok();
     void cancel();

@@ -142,6 +142,21 @@ TEST_F(ConfigEditorTest, OkSavesTellsTheLauncherAndHides) {
     EXPECT_FALSE(editor.hasUnsavedChanges());
 }
 
+TEST_F(ConfigEditorTest, CancelGivesUpTheEditsAndReopeningShowsTheStoredOnes) {
+    WriteIniStrings({{"Filter", "ItemCount", "1"}, {"Filter", "Item1", "MML"}, {"Filter", "Extension1", "mml"}},
+                    state_.SettingsFile);
+    ConfigEditor& editor = loaded();
+    editor.newFilter();
+    editor.newLauncherItem();
+    editor.cancel();
+    EXPECT_EQ(view_.hidden, 1);
+    editor.Form_Activate();  // shown again
+    EXPECT_EQ(view_.shown.filters.size(), 1u) << "only the stored file types";
+    EXPECT_TRUE(view_.shown.externalPrograms.empty());
+    editor.ok();
+    EXPECT_EQ(ReadIniString("Filter", "ItemCount", "", state_.SettingsFile), "1");
+}
+
 TEST_F(ConfigEditorTest, WithoutANameNothingIsSavedAndOkKeepsTheWindow) {
     ConfigEditor& editor = loaded("");
     editor.ok();

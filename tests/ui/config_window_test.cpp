@@ -26,6 +26,7 @@
 #include "pipeline/pipeline_fixture.h"
 #include "pipeline/string_table.h"
 #include "storage/ini_store.h"
+#include "ui/common/window_helpers.h"
 
 namespace kirvo {
 namespace {
@@ -161,6 +162,18 @@ TEST_F(ConfigWindowTest, ChoosingAnotherConfigurationReadsItsFields) {
     emit w.cboCombo[0]->activated(1);
     EXPECT_EQ(w.txtText[3]->text(), "wav");
     EXPECT_EQ(setting("Setting", "Default"), "<none>") << "choosing reads only";
+}
+
+TEST_F(ConfigWindowTest, TheTabStripMovesTheWindowFromTheKeyboard) {
+    frmConfig& w = window_;
+    w.ShowConfig(1);
+    w.move(40, 30);
+    const double tpp = widgetTwipsPerPixel(&w);
+    const WindowRect before = windowRectTwips(&w);
+    QTest::keyClick(w.TabStrip1, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_NEAR(windowRectTwips(&w).left, before.left + 512, tpp);
+    QTest::keyClick(w.TabStrip1, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible()) << "Esc on the tab strip is Cancel";
 }
 
 TEST_F(ConfigWindowTest, AFileDroppedOnTheFileTypeListAddsItsType) {

@@ -123,6 +123,7 @@ void frmConfig::createControls() {
     for (QCheckBox* box : chkCheck) box->installEventFilter(this);
     for (QCheckBox* box : chkOption) box->installEventFilter(this);
     for (QLineEdit* field : txtText) field->installEventFilter(this);
+    TabStrip1->installEventFilter(this);
 }
 
 void frmConfig::acceptDrops() {
@@ -366,8 +367,23 @@ bool frmConfig::fileDrop(QObject* watched, QEvent* e) {
     }
 }
 
+bool frmConfig::Form_KeyDown(QKeyEvent* e) {
+    const auto step = keyboardMoveResizeStep(keyCodeFromQt(e->key()), shiftStateFromQt(e->modifiers()), true);
+    if (!step) return false;
+    setWindowRectTwips(this, applyKeyboardStep(windowRectTwips(this), *step, primaryScreenTwips()));
+    return true;
+}
+
+void frmConfig::keyPressEvent(QKeyEvent* e) {
+    if (!Form_KeyDown(e)) QWidget::keyPressEvent(e);
+}
+
 bool frmConfig::eventFilter(QObject* watched, QEvent* e) {
     if (fileDrop(watched, e)) return true;
+    // The tab strip moves and resizes the window before Enter and Esc.
+    if (watched == TabStrip1 && e->type() == QEvent::KeyPress && Form_KeyDown(static_cast<QKeyEvent*>(e))) {
+        return true;
+    }
     if (e->type() == QEvent::KeyPress && KeyDownCommand(keyCodeFromQt(static_cast<QKeyEvent*>(e)->key()))) {
         return true;
     }

@@ -93,6 +93,7 @@ protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
@@ -116,6 +117,8 @@ private:
     void cmdCommand_Click(int index);
     // Enter and Esc in the fields and check boxes.
     bool KeyDownCommand(int keyCode);
+    // The keyboard move and resize; true when the key was one of them.
+    bool Form_KeyDown(QKeyEvent* e);
 
     AppState& state_;
     config::ConfigWindowFrame frame_;

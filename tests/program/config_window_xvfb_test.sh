@@ -1,0 +1,262 @@
+#!/bin/sh
+# The configuration window in the real program on its own virtual X server,
+# typed at as a user would: F8 in the launcher opens it; a field changed and
+# Enter (OK) saves it and hides the window; another configuration chosen in
+# the selector and Apply becomes the launcher's, which F5 then compiles with;
+# a settings file that cannot be written gives an error box and keeps the
+# window open; Esc hides it without saving, and the position it was moved to
+# is written when F12 ends the program.
+#
+# The fields are reached by keys, not by clicks at guessed coordinates: a
+# window shown for the first time has the tab strip focused, and the focus
+# order from there is fixed by the page (Tab: the selector; Shift+Tab: Cancel,
+# Apply, OK, icon size, timer interval).
+#
+# Usage: config_window_xvfb_test.sh KIRVO FIXTURES
+# Exits 77 (skipped) when Xvfb, xdotool, xwininfo or xprop is missing. With
+# imagemagick installed the launcher's status panel is compared too. With
+# KIRVO_SHOTS naming a folder, screenshots of the five pages are left there.
+set -u
+# Absolute: the program is started from another folder.
+kirvo=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+bin=$(cd "$2/bin" && pwd)
+
+for tool in Xvfb xdotool xwininfo xprop; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "SKIPPED: $tool is not installed (Debian packages xvfb, xdotool and x11-utils)"
+        exit 77
+    fi
+done
+
+work=$(mktemp -d)
+home=
+song=
+xvfb=
+pid=
+launcher=
+window=
+cleanup() {
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' HUP INT PIPE TERM
+
+fail() {
+    echo "FAILED: $*"
+    for f in "$work/kirvo.err" "$work/xvfb.err"; do
+        [ -s "$f" ] && { echo "--- $f"; cat "$f"; }
+    done
+    [ -f "$home/Kirvo.ini" ] && { echo "--- Kirvo.ini"; cat "$home/Kirvo.ini"; }
+    exit 1
+}
+
+. "$(dirname "$0")/xvfb_common.sh"
+
+# A configuration NAME whose script has the fake compiler write the song's
+# output with the extension NAME, so that each leaves its own file.
+configuration() {
+    cat >"$home/cfg/$1.ini" <<EOF
+[Configure]
+Console=$bin/fake-compiler-writes
+Extension=$1
+[Option]
+UseCUI=1
+CUIWindowState=2
+DetectError=0
+[Script]
+Line=1
+Line1="$bin/fake-compiler-writes" "\$filepath\$\$filename\$" $1
+EOF
+}
+
+# A fresh program folder NAME with a song and the configurations "first"
+# (the current one) and "second".
+new_home() {
+    home=$work/$1
+    song=$home/song.mml
+    mkdir -p "$home/cfg"
+    printf 't120 cde\n' >"$song"
+    configuration first
+    configuration second
+    printf '[Setting]\nDefault=first\n' >"$home/Kirvo.ini"
+}
+
+start() {
+    (cd "$work" && KIRVO_HOME=$home exec "$kirvo" "$song") </dev/null >"$work/kirvo.out" 2>"$work/kirvo.err" &
+    pid=$!
+    launcher=$(timeout 30 xdotool search --sync --onlyvisible --name '^song\.mml - Kirvo v') || fail "no launcher window"
+    launcher=$(echo "$launcher" | head -n 1)
+    focus "$launcher"
+}
+
+focus() {
+    timeout 10 xdotool windowfocus --sync "$1" || fail "cannot focus window $1"
+}
+
+config_shown() {
+    xdotool search --onlyvisible --name '^Configure - Kirvo$' >/dev/null
+}
+
+# F8 in the launcher opens the configuration window, which gets the focus;
+# its id is left in $window.
+open_config() {
+    focus "$launcher"
+    xdotool key F8
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Configure - Kirvo$') || fail "F8 showed no configuration window"
+    window=$(echo "$window" | head -n 1)
+    focus "$window"
+}
+
+# From the tab strip of a window shown for the first time.
+to_timer_interval() {
+    xdotool key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
+}
+
+config_hidden() {
+    ! viewable "$window"
+}
+
+ends() {
+    within 20 gone "$pid" || fail "$1 did not end the program"
+    wait "$pid"
+    status=$?
+    pid=
+    [ "$status" -eq 0 ] || fail "exit status $status after $1"
+}
+
+quit() {
+    focus "$launcher"
+    xdotool key F12
+    ends F12
+}
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
+xvfb=$!
+within 20 test -s "$work/display" || fail "Xvfb did not start"
+DISPLAY=:$(cat "$work/display")
+export DISPLAY
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+
+# The window is hidden until F8; a timer interval typed and Enter save it and
+# hide the window.
+new_home save
+start
+sleep 0.5
+config_shown && fail "the configuration window is visible before F8"
+open_config
+to_timer_interval
+xdotool type 500
+xdotool key Return
+within 10 config_hidden || fail "Enter in the timer interval did not hide the window"
+[ "$(setting Option TimerInterval)" = 500 ] || fail "Enter saved TimerInterval '$(setting Option TimerInterval)', not 500"
+quit
+
+# Another configuration chosen in the selector and Apply: it is saved as the
+# current one, the window stays open, and after Cancel the launcher shows its
+# name and compiles with it.
+new_home choose
+start
+open_config
+xdotool key Tab
+xdotool type s
+xdotool key shift+Tab shift+Tab shift+Tab space
+within 10 test "$(setting Setting Default)" = second || fail "Apply saved Default '$(setting Setting Default)', not second"
+sleep 0.5
+viewable "$window" || fail "Apply hid the window"
+xdotool key Tab space
+within 10 config_hidden || fail "Cancel did not hide the window"
+compare_panel=false
+command -v import >/dev/null 2>&1 && command -v compare >/dev/null 2>&1 && compare_panel=true
+# The left part of the status bar: panel 1, the configuration's name.
+panel() {
+    size=$(xwininfo -id "$launcher" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w " " h }')
+    set -- $size
+    import -window "$launcher" -crop "$(($1 * 2 / 5))x18+0+$(($2 - 18))" +repage "$work/$panel_file"
+}
+same_panel() {
+    panel_file=reference.png panel && compare -metric AE "$work/applied.png" "$work/reference.png" null: 2>/dev/null
+}
+if $compare_panel; then
+    sleep 0.5
+    panel_file=applied.png panel || fail "cannot take a picture of the launcher"
+fi
+focus "$launcher"
+xdotool key F5
+within 20 test -f "$home/song.second" || fail "F5 after Apply did not compile with the configuration chosen"
+[ -e "$home/song.first" ] && fail "F5 after Apply compiled with the previous configuration too"
+quit
+if $compare_panel; then
+    # A program started with "second" stored shows what the panel must show.
+    start
+    within 10 same_panel || fail "after Apply the launcher's status panel differs from one started with the configuration"
+    quit
+else
+    echo "note: imagemagick is missing, the status panel was not compared"
+fi
+
+# A settings file that cannot be written (a folder in its place, as even root
+# cannot write there): OK shows the error box owned by the window, which stays
+# open; Enter closes the box and Esc the window.
+new_home unwritable
+start
+open_config
+rm "$home/Kirvo.ini"
+mkdir "$home/Kirvo.ini"
+to_timer_interval
+xdotool type 700
+xdotool key Return
+box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kirvo - Error$') || fail "OK with an unwritable settings file showed no error box"
+box=$(echo "$box" | head -n 1)
+xprop -id "$box" WM_TRANSIENT_FOR | grep -q "# $(printf '0x%x' "$window")\$" ||
+    fail "the error box is not owned by the configuration window: $(xprop -id "$box" WM_TRANSIENT_FOR)"
+viewable "$window" || fail "the failed save hid the window"
+focus "$box"
+xdotool key Return
+within 10 sh -c "! xwininfo -id $box 2>/dev/null | grep -q IsViewable" || fail "Enter did not close the error box"
+viewable "$window" || fail "closing the error box hid the window"
+# With no window manager the focus falls back to the root window.
+focus "$window"
+xdotool key Escape
+within 10 config_hidden || fail "Esc did not hide the window after the failed save"
+rmdir "$home/Kirvo.ini"
+printf '[Setting]\nDefault=first\n' >"$home/Kirvo.ini"
+quit
+
+# Esc hides without saving; the window's position is written when the
+# program ends.
+new_home cancel
+start
+open_config
+xdotool windowmove --sync "$window" 160 80
+focus "$window"
+cp "$home/Kirvo.ini" "$work/before.ini"
+to_timer_interval
+xdotool type 999
+xdotool key Escape
+within 10 config_hidden || fail "Esc did not hide the window"
+sleep 0.5
+cmp -s "$work/before.ini" "$home/Kirvo.ini" || fail "Esc changed the settings file"
+quit
+left=$(setting ConfigureWindow Left)
+top=$(setting ConfigureWindow Top)
+is_number "$left" && is_number "$top" || fail "the window's position was not written: Left '$left', Top '$top'"
+# Moved to 160, 80 pixels: twice as far from the left as from the top.
+[ "$top" -gt 0 ] && [ "$left" -eq $((2 * top)) ] || fail "the position written, $left, $top, is not where the window was moved"
+
+# The pages, for the eye: a launcher item and a file type fill the lists.
+if [ -n "${KIRVO_SHOTS:-}" ]; then
+    new_home pages
+    printf '%s\n' '[ExternalProgram]' ItemCount=1 Item1=Notes Command1=/bin/true Option1=-x StartUpFolder1=/tmp \
+        AutoRun1=0 WindowState1=1 '[Filter]' ItemCount=1 'Item1=MML files' Extension1=mml Default1=first \
+        >>"$home/Kirvo.ini"
+    start
+    open_config
+    for page in 1 2 3 4 5; do
+        shot "config-page$page"
+        xdotool key Right
+    done
+    quit
+fi
+echo "passed"
