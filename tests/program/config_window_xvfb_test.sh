@@ -21,38 +21,11 @@ set -u
 kirvo=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 bin=$(cd "$2/bin" && pwd)
 
-for tool in Xvfb xdotool xwininfo xprop; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIPPED: $tool is not installed (Debian packages xvfb, xdotool and x11-utils)"
-        exit 77
-    fi
-done
-
-work=$(mktemp -d)
-home=
+. "$(dirname "$0")/xvfb_common.sh"
+require_tools Xvfb xdotool xwininfo xprop
 song=
-xvfb=
-pid=
 launcher=
 window=
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' HUP INT PIPE TERM
-
-fail() {
-    echo "FAILED: $*"
-    for f in "$work/kirvo.err" "$work/xvfb.err"; do
-        [ -s "$f" ] && { echo "--- $f"; cat "$f"; }
-    done
-    [ -f "$home/Kirvo.ini" ] && { echo "--- Kirvo.ini"; cat "$home/Kirvo.ini"; }
-    exit 1
-}
-
-. "$(dirname "$0")/xvfb_common.sh"
 
 # A configuration NAME whose script has the fake compiler write the song's
 # output with the extension NAME, so that each leaves its own file.
@@ -118,6 +91,21 @@ config_hidden() {
     ! viewable "$window"
 }
 
+compare_panel=false
+command -v import >/dev/null 2>&1 && command -v compare >/dev/null 2>&1 && compare_panel=true
+
+# The left part of the launcher's status bar, panel 1 with the configuration's
+# name, as the picture FILE.
+panel() {
+    width=$(xwininfo -id "$launcher" | awk '/Width:/ { print $2 }')
+    height=$(xwininfo -id "$launcher" | awk '/Height:/ { print $2 }')
+    import -window "$launcher" -crop "$((width * 2 / 5))x18+0+$((height - 18))" +repage "$1"
+}
+
+same_panel() {
+    panel "$work/reference.png" && compare -metric AE "$work/applied.png" "$work/reference.png" null: 2>/dev/null
+}
+
 ends() {
     within 20 gone "$pid" || fail "$1 did not end the program"
     wait "$pid"
@@ -132,12 +120,7 @@ quit() {
     ends F12
 }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
-xvfb=$!
-within 20 test -s "$work/display" || fail "Xvfb did not start"
-DISPLAY=:$(cat "$work/display")
-export DISPLAY
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+start_xvfb
 
 # The window is hidden until F8; a timer interval typed and Enter save it and
 # hide the window.
@@ -167,20 +150,9 @@ sleep 0.5
 viewable "$window" || fail "Apply hid the window"
 xdotool key Tab space
 within 10 config_hidden || fail "Cancel did not hide the window"
-compare_panel=false
-command -v import >/dev/null 2>&1 && command -v compare >/dev/null 2>&1 && compare_panel=true
-# The left part of the status bar: panel 1, the configuration's name.
-panel() {
-    size=$(xwininfo -id "$launcher" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w " " h }')
-    set -- $size
-    import -window "$launcher" -crop "$(($1 * 2 / 5))x18+0+$(($2 - 18))" +repage "$work/$panel_file"
-}
-same_panel() {
-    panel_file=reference.png panel && compare -metric AE "$work/applied.png" "$work/reference.png" null: 2>/dev/null
-}
 if $compare_panel; then
     sleep 0.5
-    panel_file=applied.png panel || fail "cannot take a picture of the launcher"
+    panel "$work/applied.png" || fail "cannot take a picture of the launcher"
 fi
 focus "$launcher"
 xdotool key F5

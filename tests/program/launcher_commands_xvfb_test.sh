@@ -15,42 +15,10 @@ set -u
 kirvo=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 bin=$(cd "$2/bin" && pwd)
 
-for tool in Xvfb xdotool xwininfo xprop trayer; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIPPED: $tool is not installed (Debian packages xvfb, xdotool, x11-utils and trayer)"
-        exit 77
-    fi
-done
-
-work=$(mktemp -d)
-home=
-song=
-xvfb=
-tray=
-pid=
-launcher=
-# Processes of a stopped compile, so that none outlives the test on failure.
-script_pids=
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
-    for p in $script_pids; do kill "$p" 2>/dev/null; done
-    [ -n "$tray" ] && kill "$tray" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' HUP INT PIPE TERM
-
-fail() {
-    echo "FAILED: $*"
-    for f in "$work/kirvo.err" "$work/xvfb.err" "$work/trayer.err"; do
-        [ -s "$f" ] && { echo "--- $f"; cat "$f"; }
-    done
-    [ -f "$home/Kirvo.ini" ] && { echo "--- Kirvo.ini"; cat "$home/Kirvo.ini"; }
-    exit 1
-}
-
 . "$(dirname "$0")/xvfb_common.sh"
+require_tools Xvfb xdotool xwininfo xprop trayer
+song=
+launcher=
 
 placement_written() {
     for key in Left Top Width Height; do
@@ -59,14 +27,6 @@ placement_written() {
 }
 
 # True once the process has ended; a zombie nobody has reaped yet counts.
-gone() {
-    ! kill -0 "$1" 2>/dev/null || grep -q '^State:.*zombie' "/proc/$1/status" 2>/dev/null
-}
-
-viewable() {
-    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
-}
-
 hidden() {
     ! viewable "$1"
 }
@@ -102,12 +62,6 @@ menu_open() {
 
 no_menu_open() {
     ! menu_open
-}
-
-shot() {
-    [ -n "${KIRVO_SHOTS:-}" ] || return 0
-    sleep 0.5
-    mkdir -p "$KIRVO_SHOTS" && import -window root "$KIRVO_SHOTS/$1.png"
 }
 
 # A fresh program folder NAME with a song and a configuration that compiles
@@ -171,12 +125,7 @@ expect_mode() {
     [ "$(setting Main Mode)" = "$1" ] || fail "$2: Main/Mode is '$(setting Main Mode)', not $1"
 }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
-xvfb=$!
-within 20 test -s "$work/display" || fail "Xvfb did not start"
-DISPLAY=:$(cat "$work/display")
-export DISPLAY
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+start_xvfb
 
 # Ctrl+F5 moves on to the next position and compiles nothing; F5 still does.
 # The position is kept at exit and taken up at the next start: 0, 1, 2, 0.

@@ -10,36 +10,10 @@ set -u
 kirvo=$1
 bin=$2/bin
 
-for tool in Xvfb xdotool; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIPPED: $tool is not installed (Debian packages xvfb and xdotool)"
-        exit 77
-    fi
-done
-
-work=$(mktemp -d)
+. "$(dirname "$0")/xvfb_common.sh"
+require_tools Xvfb xdotool
 home=$work/home
 song=$home/song.mml
-xvfb=
-pid=
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' HUP INT PIPE TERM
-
-fail() {
-    echo "FAILED: $*"
-    for f in "$work/kirvo.err" "$work/xvfb.err"; do
-        [ -s "$f" ] && { echo "--- $f"; cat "$f"; }
-    done
-    [ -f "$home/Kirvo.ini" ] && { echo "--- Kirvo.ini"; cat "$home/Kirvo.ini"; }
-    exit 1
-}
-
-. "$(dirname "$0")/xvfb_common.sh"
 
 # The program folder: a configuration that runs the fake compiler.
 mkdir -p "$home/cfg"
@@ -58,13 +32,7 @@ Line1="$bin/fake-compiler-writes" "\$filepath\$\$filename\$" out
 EOF
 printf '[Setting]\nDefault=fake\n' >"$home/Kirvo.ini"
 
-# The server picks a free display and names it once it is ready.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
-xvfb=$!
-within 20 test -s "$work/display" || fail "Xvfb did not start"
-DISPLAY=:$(cat "$work/display")
-export DISPLAY
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+start_xvfb
 
 KIRVO_HOME=$home "$kirvo" "$song" </dev/null >"$work/kirvo.out" 2>"$work/kirvo.err" &
 pid=$!

@@ -1,6 +1,56 @@
 # What the Xvfb tests of the launcher share; sourced, not run. The caller
 # sets home (the program folder) before it reads a setting.
 
+# Exits 77 (skipped) unless every TOOL is installed.
+require_tools() {
+    for tool in "$@"; do
+        if ! command -v "$tool" >/dev/null 2>&1; then
+            echo "SKIPPED: $tool is not installed (scripts/setup installs it)"
+            exit 77
+        fi
+    done
+}
+
+# The work folder, and the end of what the test started, however it ends:
+# the program (pid), processes of a stopped compile (script_pids), the tray
+# (tray) and the X server (xvfb).
+work=$(mktemp -d)
+home=
+pid=
+script_pids=
+tray=
+xvfb=
+cleanup() {
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    for p in $script_pids; do kill "$p" 2>/dev/null; done
+    [ -n "$tray" ] && kill "$tray" 2>/dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' HUP INT PIPE TERM
+
+# An X server of the test's own on a free display, which it names once it is
+# ready; the programs started afterwards use it.
+start_xvfb() {
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
+    xvfb=$!
+    within 20 test -s "$work/display" || fail "Xvfb did not start"
+    DISPLAY=:$(cat "$work/display")
+    export DISPLAY
+    unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+}
+
+# Says what failed, with the logs of the work folder and the settings file.
+fail() {
+    echo "FAILED: $*"
+    for f in "$work"/*.err; do
+        [ -s "$f" ] && { echo "--- $f"; cat "$f"; }
+    done
+    [ -f "$home/Kirvo.ini" ] && { echo "--- Kirvo.ini"; cat "$home/Kirvo.ini"; }
+    exit 1
+}
+
 # Runs the command until it succeeds; false once SECONDS have passed.
 within() {
     deadline=$(($(date +%s) + $1))

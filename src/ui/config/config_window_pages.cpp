@@ -174,6 +174,8 @@ QWidget* frmConfig::frontendPage() {
     // what it started by its one option.
     chkCheck[11] = new QCheckBox(fraParts[5]);
     chkCheck[11]->hide();
+    // The rows keep together; the room left goes below them.
+    grid->setRowStretch(11, 1);
     layout->addWidget(fraParts[5]);
     return page;
 }
