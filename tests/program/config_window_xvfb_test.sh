@@ -27,23 +27,6 @@ song=
 launcher=
 window=
 
-# A configuration NAME whose script has the fake compiler write the song's
-# output with the extension NAME, so that each leaves its own file.
-configuration() {
-    cat >"$home/cfg/$1.ini" <<EOF
-[Configure]
-Console=$bin/fake-compiler-writes
-Extension=$1
-[Option]
-UseCUI=1
-CUIWindowState=2
-DetectError=0
-[Script]
-Line=1
-Line1="$bin/fake-compiler-writes" "\$filepath\$\$filename\$" $1
-EOF
-}
-
 # A fresh program folder NAME with a song and the configurations "first"
 # (the current one) and "second".
 new_home() {
@@ -51,21 +34,9 @@ new_home() {
     song=$home/song.mml
     mkdir -p "$home/cfg"
     printf 't120 cde\n' >"$song"
-    configuration first
-    configuration second
+    fake_configuration first first
+    fake_configuration second second
     printf '[Setting]\nDefault=first\n' >"$home/Kirvo.ini"
-}
-
-start() {
-    (cd "$work" && KIRVO_HOME=$home exec "$kirvo" "$song") </dev/null >"$work/kirvo.out" 2>"$work/kirvo.err" &
-    pid=$!
-    launcher=$(timeout 30 xdotool search --sync --onlyvisible --name '^song\.mml - Kirvo v') || fail "no launcher window"
-    launcher=$(echo "$launcher" | head -n 1)
-    focus "$launcher"
-}
-
-focus() {
-    timeout 10 xdotool windowfocus --sync "$1" || fail "cannot focus window $1"
 }
 
 config_shown() {
@@ -104,14 +75,6 @@ panel() {
 
 same_panel() {
     panel "$work/reference.png" && compare -metric AE "$work/applied.png" "$work/reference.png" null: 2>/dev/null
-}
-
-ends() {
-    within 20 gone "$pid" || fail "$1 did not end the program"
-    wait "$pid"
-    status=$?
-    pid=
-    [ "$status" -eq 0 ] || fail "exit status $status after $1"
 }
 
 quit() {

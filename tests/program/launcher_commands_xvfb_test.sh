@@ -64,54 +64,9 @@ no_menu_open() {
     ! menu_open
 }
 
-# A fresh program folder NAME with a song and a configuration that compiles
-# it with the fake compiler.
-new_home() {
-    home=$work/$1
-    song=$home/song.mml
-    mkdir -p "$home/cfg"
-    printf 't120 cde\n' >"$song"
-    cat >"$home/cfg/fake.ini" <<EOF
-[Configure]
-Console=$bin/fake-compiler-writes
-Extension=out
-[Option]
-UseCUI=1
-CUIWindowState=2
-DetectError=0
-[Script]
-Line=1
-Line1="$bin/fake-compiler-writes" "\$filepath\$\$filename\$" out
-EOF
-    printf '[Setting]\nDefault=fake\n' >"$home/Kirvo.ini"
-}
-
 # Adds the lines given to the settings file.
 add_settings() {
     printf '%s\n' "$@" >>"$home/Kirvo.ini"
-}
-
-# Starts the program on the song from a folder that is not the program
-# folder, and focuses its launcher window.
-start() {
-    (cd "$work" && KIRVO_HOME=$home exec "$kirvo" "$song") </dev/null >"$work/kirvo.out" 2>"$work/kirvo.err" &
-    pid=$!
-    launcher=$(timeout 30 xdotool search --sync --onlyvisible --name '^song\.mml - Kirvo v') || fail "no launcher window"
-    launcher=$(echo "$launcher" | head -n 1)
-    focus
-}
-
-focus() {
-    timeout 10 xdotool windowfocus --sync "$launcher" || fail "cannot focus the launcher"
-}
-
-# The program ends by itself now; it must end with status 0.
-ends() {
-    within 20 gone "$pid" || fail "$1 did not end the program"
-    wait "$pid"
-    status=$?
-    pid=
-    [ "$status" -eq 0 ] || fail "exit status $status after $1"
 }
 
 # F12 closes the launcher window.

@@ -12,25 +12,7 @@ bin=$2/bin
 
 . "$(dirname "$0")/xvfb_common.sh"
 require_tools Xvfb xdotool
-home=$work/home
-song=$home/song.mml
-
-# The program folder: a configuration that runs the fake compiler.
-mkdir -p "$home/cfg"
-printf 't120 cde\n' >"$song"
-cat >"$home/cfg/fake.ini" <<EOF
-[Configure]
-Console=$bin/fake-compiler-writes
-Extension=out
-[Option]
-UseCUI=1
-CUIWindowState=2
-DetectError=0
-[Script]
-Line=1
-Line1="$bin/fake-compiler-writes" "\$filepath\$\$filename\$" out
-EOF
-printf '[Setting]\nDefault=fake\n' >"$home/Kirvo.ini"
+new_home home
 
 start_xvfb
 

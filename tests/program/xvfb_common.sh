@@ -89,3 +89,55 @@ shot() {
     sleep 0.5
     mkdir -p "$KIRVO_SHOTS" && import -window root "$KIRVO_SHOTS/$1.png"
 }
+
+# cfg/NAME.ini: a configuration whose script has the fake compiler write the
+# song's output with the extension EXT.
+fake_configuration() {
+    cat >"$home/cfg/$1.ini" <<EOF
+[Configure]
+Console=$bin/fake-compiler-writes
+Extension=$2
+[Option]
+UseCUI=1
+CUIWindowState=2
+DetectError=0
+[Script]
+Line=1
+Line1="$bin/fake-compiler-writes" "\$filepath\$\$filename\$" $2
+EOF
+}
+
+# A fresh program folder NAME with a song and the current configuration
+# "fake", whose compile writes song.out.
+new_home() {
+    home=$work/$1
+    song=$home/song.mml
+    mkdir -p "$home/cfg"
+    printf 't120 cde\n' >"$song"
+    fake_configuration fake out
+    printf '[Setting]\nDefault=fake\n' >"$home/Kirvo.ini"
+}
+
+# Starts the program on the song from a folder that is not the program
+# folder, and focuses its launcher window ($launcher).
+start() {
+    (cd "$work" && KIRVO_HOME=$home exec "$kirvo" "$song") </dev/null >"$work/kirvo.out" 2>"$work/kirvo.err" &
+    pid=$!
+    launcher=$(timeout 30 xdotool search --sync --onlyvisible --name '^song\.mml - Kirvo v') || fail "no launcher window"
+    launcher=$(echo "$launcher" | head -n 1)
+    focus
+}
+
+# Focuses WINDOW, the launcher window when none is named.
+focus() {
+    timeout 10 xdotool windowfocus --sync "${1:-$launcher}" || fail "cannot focus window ${1:-$launcher}"
+}
+
+# The program ends by itself now (after WHAT); it must end with status 0.
+ends() {
+    within 20 gone "$pid" || fail "$1 did not end the program"
+    wait "$pid"
+    status=$?
+    pid=
+    [ "$status" -eq 0 ] || fail "exit status $status after $1"
+}
