@@ -1,5 +1,6 @@
 """Builds one of the small C++ drivers in bench/ against a build's core library."""
 import os
+import re
 import subprocess
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -15,3 +16,11 @@ def build_driver(name, build, folder):
                     os.path.join(HERE, name + ".cpp"),
                     os.path.join(build, "src", "libkirvo_core.a"), "-o", driver], check=True)
     return driver
+
+
+def run_driver(driver, home, count, repeats):
+    """Runs a driver on a fresh program folder HOME with COUNT items and
+    returns the name=number figures it prints."""
+    out = subprocess.run([driver, home, str(count), str(repeats)], check=True,
+                         capture_output=True, text=True).stdout
+    return {name: float(value) for name, value in re.findall(r"(\w+)=([\d.]+)", out)}

@@ -17,13 +17,11 @@ BUILD_DIR (default: build) holds src/libkirvo_core.a.
 """
 import argparse
 import os
-import re
 import shutil
-import subprocess
 import sys
 import tempfile
 
-from core_driver import build_driver
+from core_driver import build_driver, run_driver
 
 RATIO_GOAL = 8.0
 
@@ -41,9 +39,7 @@ def main():
         print(f"{'items':>6} {'load':>9} {'start-up':>9} {'parse':>9} {'load/parse':>10} {'start-up/parse':>14}")
         for count in (100, 1000, 10000):
             home = os.path.join(folder, f"home{count}")
-            out = subprocess.run([driver, home, str(count), str(args.repeats)], check=True,
-                                 capture_output=True, text=True).stdout
-            fields = dict(re.findall(r"(\w+)=([\d.]+)", out))
+            fields = run_driver(driver, home, count, args.repeats)
             load, start, parse = (float(fields[k]) for k in ("load_ms", "startup_ms", "parse_ms"))
             ratios = [t / parse if parse > 0 else float("inf") for t in (load, start)]
             print(f"{count:>6} {load:7.2f}ms {start:7.2f}ms {parse:7.2f}ms {ratios[0]:10.1f} {ratios[1]:14.1f}")

@@ -17,13 +17,11 @@ BUILD_DIR (default: build) holds src/libkirvo_core.a.
 """
 import argparse
 import os
-import re
 import shutil
-import subprocess
 import sys
 import tempfile
 
-from core_driver import build_driver
+from core_driver import build_driver, run_driver
 
 RATIO_GOAL = 4.0
 
@@ -40,9 +38,7 @@ def main():
         print(f"{'configurations':>14} {'rebuild':>10} {'read floor':>11} {'ratio':>6}")
         for count in (1, 1000, 10000):
             home = os.path.join(folder, f"home{count}")
-            out = subprocess.run([driver, home, str(count), str(args.repeats)], check=True,
-                                 capture_output=True, text=True).stdout
-            fields = dict(re.findall(r"(\w+)=([\d.]+)", out))
+            fields = run_driver(driver, home, count, args.repeats)
             rebuild, read = float(fields["rebuild_ms"]), float(fields["read_ms"])
             ratio = rebuild / read if read > 0 else float("inf")
             print(f"{count:>14} {rebuild:9.2f}ms {read:10.2f}ms {ratio:6.1f}")

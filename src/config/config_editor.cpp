@@ -4,6 +4,7 @@
 
 #include "config/config_files.h"
 #include "config/config_load.h"
+#include "config/config_window_frame.h"
 #include "pipeline/macros.h"
 #include "pipeline/process_runner.h"
 #include "pipeline/required_tools.h"
@@ -57,7 +58,7 @@ void ConfigEditor::Form_Load(const std::string& selectorText) {
 }
 
 void ConfigEditor::Form_Activate() {
-    if (!hasUnsavedChanges()) {
+    if (ConfigWindowFrame::reloadsOnActivation(values_, saved_)) {
         values_.settings = loadSettingsValues(state_.SettingsFile);
         saved_.settings = values_.settings;
     }

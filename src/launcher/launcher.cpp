@@ -63,7 +63,8 @@ void Launcher::Form_Load() {
                              readSize(settings::LauncherWidth, settingsFile),
                              readSize(settings::LauncherHeight, settingsFile)});
     HistoryLoad();
-    ChangeLangKirvo();
+    // The menus are built below, in the language already.
+    showCaptions();
     ViewChange_IconSize(readNumber(settings::IconSize, settingsFile));
     ViewChange_DefinedScript();
     ViewChange_Player();
@@ -143,18 +144,17 @@ void Launcher::ViewChange_IconSize(std::int32_t size) {
 }
 
 void Launcher::compileTarget() {
+    // A compile runs already: this call is from within its wait.
     if (Compiling_) return;
-    stop_.reset();
     CompileContext context{state_, prompter_, ports_.pump, owner(), this};
     context.stop = &stop_;
-    // While it runs, button 4 and popup item 7 stop it.
-    const bool runs = blnFileExists(state_.TargetFile);
-    if (runs) showCompileCommand(true);
     kirvo::CMD_DoCompile(context, Compiling_);
-    if (runs) showCompileCommand(false);
     // Closing was asked for while it ran, and the user chose to stop it.
     if (std::exchange(closeAfterCompile_, false)) ports_.view.closeWindow();
 }
+
+// While a compile runs, button 4 and popup item 7 stop it.
+void Launcher::compileRunning(bool running) { showCompileCommand(running); }
 
 void Launcher::showCompileCommand(bool stops) {
     if (stops) {

@@ -143,6 +143,7 @@ public:
     // The compile run's other window hooks.
     void showStatus(const std::string& text) override;
     void hideLogWindow() override;
+    void compileRunning(bool running) override;
 
     bool compiling() const { return Compiling_; }
     bool watchOn() const { return watchOn_; }
@@ -159,6 +160,8 @@ private:
     void setTitleForTarget();
     void compileTarget();
     void showCompileCommand(bool stops);
+    // The fixed captions, and the state-dependent ones shown again over them.
+    void showCaptions();
     // A failed compile while the window is minimised or in the tray.
     void notifyUnseenFailure(int code);
     void layOut();

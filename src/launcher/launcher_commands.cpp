@@ -9,11 +9,16 @@
 
 namespace kirvo {
 
-void Launcher::ChangeLangKirvo() {
+void Launcher::showCaptions() {
     ports_.view.applyCaptions(launcherCaptions(state_.LanguageOffset));
     // The plain captions replaced what depends on the state: it comes back.
     ViewChange_OnOff(watchOn_);
     showCompileCommand(Compiling_);
+}
+
+void Launcher::ChangeLangKirvo() {
+    showCaptions();
+    // The menus that hold texts of the language.
     rebuildHistoryMenus();
     ViewChange_Player();
 }

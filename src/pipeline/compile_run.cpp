@@ -274,11 +274,13 @@ void CMD_DoCompile(CompileContext& context, bool& Compiling) {
     Compiling = true;
     // A click on the stop button after the last run must not stop this one.
     if (context.stop) context.stop->reset();
+    if (context.hooks) context.hooks->compileRunning(true);
     const std::int32_t code =
         CompileRun(context, Form::Window, ConfigurationPath(true, context.state.SettingsFile), false).run();
     Compiling = false;
     showStatus(code == kCompileStopped ? LoadResString(kCompileStoppedText, context.state.LanguageOffset)
                                        : configurationName());
+    if (context.hooks) context.hooks->compileRunning(false);
 }
 
 bool blnRenameShortToLong(const std::string& ext, const std::string& targetFile) {

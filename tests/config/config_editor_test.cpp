@@ -8,6 +8,7 @@
 
 #include "config/config_files.h"
 #include "pipeline/pipeline_fixture.h"
+#include "support/answering_dialog.h"
 #include "pipeline/string_table.h"
 #include "storage/ini_store.h"
 
@@ -46,16 +47,6 @@ public:
     void notify(const SaveNotice& notice) override { notices.push_back(notice.index()); }
 };
 
-class AnsweringDialog : public FileDialogRunner {
-public:
-    DialogOutcome answer;
-    std::vector<DialogRequest> requests;
-    DialogOutcome run(const DialogRequest& request) override {
-        requests.push_back(request);
-        return answer;
-    }
-};
-
 class ConfigEditorTest : public test::PipelineTest {
 protected:
     ConfigEditorTest() { state_.WindowMode = true; }
@@ -70,7 +61,7 @@ protected:
 
     RecordingEditorView view_;
     RecordingNotifier notifier_;
-    AnsweringDialog dialog_;
+    test::AnsweringDialog dialog_;
     int configurationsChanged_ = 0;
     ConfigEditor editor_{state_, prompter_, {view_, notifier_, dialog_, [this] { ++configurationsChanged_; }}};
 };

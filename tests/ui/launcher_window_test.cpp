@@ -22,6 +22,7 @@
 #include <QUrl>
 
 #include "pipeline/pipeline_fixture.h"
+#include "support/answering_dialog.h"
 #include "pipeline/version.h"
 #include "platform/file_watch.h"
 #include "storage/ini_store.h"
@@ -244,18 +245,8 @@ TEST(LauncherImages, EachImageIsDrawnAtTheSizeAndDensityAskedFor) {
     EXPECT_TRUE(launcherImage(9, 16, {1.0}).isNull());
 }
 
-class AnsweringRunner : public FileDialogRunner {
-public:
-    DialogOutcome answer;
-    std::vector<DialogRequest> requests;
-    DialogOutcome run(const DialogRequest& request) override {
-        requests.push_back(request);
-        return answer;
-    }
-};
-
 TEST(LauncherFileDialog, AsksTheCommonDialogForOneExistingFolderFile) {
-    AnsweringRunner runner;
+    AnsweringDialog runner;
     LauncherFileDialog dialog(runner);
     FileDialogRequest request;
     request.owner = 7;

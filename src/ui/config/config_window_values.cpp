@@ -54,11 +54,27 @@ void showText(QPlainTextEdit* box, const std::string& text) {
     if (box->toPlainText() != shown) box->setPlainText(shown);
 }
 
+// The rows are drawn again only when their names changed: a click on a row
+// must not rebuild a list of thousands.
 template <class Item>
 void showRows(QListWidget* list, const std::vector<Item>& items, int selectedRow) {
-    list->clear();
-    for (const Item& item : items) list->addItem(qText(item.Name));
+    bool same = list->count() == static_cast<int>(items.size());
+    for (int row = 0; same && row < list->count(); ++row) {
+        same = list->item(row)->text() == qText(items[static_cast<std::size_t>(row)].Name);
+    }
+    if (!same) {
+        list->clear();
+        for (const Item& item : items) list->addItem(qText(item.Name));
+    }
     list->setCurrentRow(selectedRow);
+}
+
+// Fills box with the programs of list; the typed text stays.
+void showPrograms(QComboBox* box, const std::vector<ProgramRecord>& programs) {
+    const QString typed = box->currentText();
+    box->clear();
+    for (const ProgramRecord& program : programs) box->addItem(qText(program.Command));
+    box->setEditText(typed);
 }
 
 
@@ -222,20 +238,14 @@ WindowHandle frmConfig::windowHandle() const {
 }
 
 void frmConfig::ViewUpdate_PlayerList() {
-    const QString typed = cboCombo[2]->currentText();
     const bool wasShowing = std::exchange(showing_, true);
-    cboCombo[2]->clear();
-    for (const ProgramRecord& player : state_.PlayerList) cboCombo[2]->addItem(qText(player.Command));
-    cboCombo[2]->setEditText(typed);
+    showPrograms(cboCombo[2], state_.PlayerList);
     showing_ = wasShowing;
 }
 
 void frmConfig::ViewUpdate_EditorList() {
-    const QString typed = cboCombo[4]->currentText();
     const bool wasShowing = std::exchange(showing_, true);
-    cboCombo[4]->clear();
-    for (const ProgramRecord& editor : state_.EditorList) cboCombo[4]->addItem(qText(editor.Command));
-    cboCombo[4]->setEditText(typed);
+    showPrograms(cboCombo[4], state_.EditorList);
     showing_ = wasShowing;
 }
 
