@@ -316,7 +316,6 @@ void frmKirvo::closeEvent(QCloseEvent* e) {
     if (unloaded) {
         about_.close();
         config_.close();
-        deleteTrayIcon();
     }
     e->setAccepted(unloaded);
 }
