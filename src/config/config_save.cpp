@@ -216,20 +216,25 @@ void planLists(const SaveInput& input, PlanBuilder& plan) {
 SaveResult failure(const std::string& file, int number, std::string description) {
     return {false, file, number, std::move(description)};
 }
+SaveResult failure(const std::string& file, const FileResult& result) {
+    UnexpectedError error = fileFailure(file, result.error());
+    return failure(file, error.number, std::move(error.description));
+}
 
+// The old backup stays until the new one has replaced it whole.
 SaveResult run(const BackupCopy& backup) {
     if (!blnFileExists(backup.from)) return {};
-    blnDeleteFile(backup.to);  // a missing backup is no error
-    std::error_code error;
-    fs::copy_file(platform::toFsPath(backup.from), platform::toFsPath(backup.to),
-                  fs::copy_options::overwrite_existing, error);
-    if (error) return failure(backup.to, error.value(), backup.to + ": " + error.message());
+    if (const FileResult copied = CopyFileAtomically(backup.from, backup.to); !copied) {
+        return failure(backup.to, copied);
+    }
     return {};
 }
 
 SaveResult run(const WriteGroup& group) {
-    if (WriteIniStrings(group.writes, group.file)) return {};
-    return failure(group.file, EIO, group.file + ": " + std::generic_category().message(EIO));
+    if (const FileResult written = WriteIniStrings(group.writes, group.file); !written) {
+        return failure(group.file, written);
+    }
+    return {};
 }
 
 }  // namespace

@@ -73,8 +73,8 @@ struct RefreshAfterSave {
 using SaveNotice = std::variant<SetTopMost, SetUseAltPopUp, ChangeTimerInterval, ViewChangeIconSize,
                                 ChangeLanguage, ShowRequiredTools, AddExternalProgram, RefreshAfterSave>;
 
-// Delete the .txt beside the configuration file, then copy the file to it;
-// nothing when the configuration file does not exist.
+// Copy the configuration file over the .txt beside it, atomically; nothing
+// when the configuration file does not exist.
 struct BackupCopy {
     std::string from;
     std::string to;

@@ -161,8 +161,8 @@ private:
             }
         }
 
-        if (const std::error_code error = WriteTextFile(scriptFile_, scriptFileBytes(script))) {
-            throw FileError(error, scriptFile_);
+        if (const FileResult written = WriteTextFile(scriptFile_, scriptFileBytes(script)); !written) {
+            throw FileError(written.error(), scriptFile_);
         }
         const ShellResult ran =
             DosCommandCreate(c, scriptFile_, windowForm() ? context_.owner : 0, step, context_.pump, context_.stop);

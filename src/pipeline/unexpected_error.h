@@ -28,6 +28,13 @@ private:
     std::string path_;
 };
 
+// What a failed read or write of path shows: the path and the reason, with
+// the reason's number. Every report of a file that could not be written says
+// it this way.
+inline UnexpectedError fileFailure(const std::string& path, const std::error_code& error) {
+    return UnexpectedError{error.value(), path + ": " + error.message()};
+}
+
 // Runs body; an exception becomes the error returned (nothing escapes).
 template <typename Body>
 std::optional<UnexpectedError> catchUnexpected(Body&& body) {
@@ -35,7 +42,7 @@ std::optional<UnexpectedError> catchUnexpected(Body&& body) {
         body();
         return std::nullopt;
     } catch (const FileError& error) {
-        return UnexpectedError{error.code().value(), error.path() + ": " + error.code().message()};
+        return fileFailure(error.path(), error.code());
     } catch (const std::system_error& error) {
         return UnexpectedError{error.code().value(), error.code().message()};
     } catch (const std::bad_alloc&) {

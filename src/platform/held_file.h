@@ -11,6 +11,9 @@
 #include <filesystem>
 #include <memory>
 #include <string_view>
+#include <system_error>
+
+#include "platform/file_result.h"
 
 namespace kirvo::platform {
 
@@ -18,20 +21,29 @@ class HeldFile {
 public:
     enum class Outcome { Created, Exists, Failed };
 
+    struct Creation {
+        std::unique_ptr<HeldFile> file;  // set when Created
+        Outcome outcome = Outcome::Failed;
+        std::error_code error;  // why, when Failed
+    };
     // Creates path, which must not exist yet, and holds it. Exists: a file of
     // that name is there (or was taken before it could be held): try another
     // name.
-    static std::unique_ptr<HeldFile> create(const std::filesystem::path& path, Outcome& outcome);
+    static Creation create(const std::filesystem::path& path);
     // Closes it, and removes it unless it was renamed away.
     ~HeldFile();
     HeldFile(const HeldFile&) = delete;
     HeldFile& operator=(const HeldFile&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
-    bool write(std::string_view bytes);
+    FileResult write(std::string_view bytes);
+    // Waits until the bytes written are on the disk, so that a rename after it
+    // can never leave an empty or torn file after a power loss.
+    FileResult flush();
     // Renames it over target, first giving it the permissions of the file it
-    // replaces when there is one (best effort, as a copy would).
-    bool renameOver(const std::filesystem::path& target, bool targetExists);
+    // replaces when there is one (best effort, as a copy would). With
+    // flushFolder the rename itself is made durable too.
+    FileResult renameOver(const std::filesystem::path& target, bool targetExists, bool flushFolder);
 
 private:
     HeldFile(std::filesystem::path path, std::intptr_t handle) : path_(std::move(path)), handle_(handle) {}

@@ -1,13 +1,14 @@
 #include "storage/file_utils.h"
 
-#include <cstdio>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/fs_path.h"
 #include "platform/os.h"
 #include "platform/text.h"
+#include "storage/ini_file_io.h"
 
 namespace kirvo {
 namespace fs = std::filesystem;
@@ -162,14 +163,32 @@ bool isSameFile(const std::string& a, const std::string& b) {
     return fs::equivalent(platform::toFsPath(a), platform::toFsPath(b), error) && !error;
 }
 
-std::error_code WriteTextFile(const std::string& path, const std::string& text) {
-    errno = 0;
-    std::ofstream out(platform::toFsPath(path), std::ios::binary | std::ios::trunc);
-    if (!out) return std::error_code(errno ? errno : EIO, std::generic_category());
-    out << withPlatformLineBreaks(text) << kLineBreak;
-    out.close();
-    if (!out) return std::make_error_code(std::errc::io_error);
-    return {};
+namespace {
+
+FileResult replaceFile(const std::string& path, std::string_view bytes, ini::Durability durability) {
+    try {
+        ini::WriteTarget target;
+        if (FileResult writable = ini::writeTargetOf(platform::toFsPath(path), target); !writable) return writable;
+        return ini::replaceTarget(target, bytes, durability);
+    } catch (const std::bad_alloc&) {
+        return FileResult::ofErrno(ENOMEM);
+    } catch (const std::system_error& error) {
+        return error.code();
+    }
+}
+
+}  // namespace
+
+FileResult WriteTextFile(const std::string& path, const std::string& text) {
+    std::string bytes = withPlatformLineBreaks(text);
+    bytes += kLineBreak;
+    return replaceFile(path, bytes, ini::Durability::Passing);
+}
+
+FileResult CopyFileAtomically(const std::string& from, const std::string& to) {
+    ini::FileBytes bytes;
+    if (FileResult read = ini::readFile(platform::toFsPath(from), bytes); !read) return read;
+    return replaceFile(to, bytes.view(), ini::Durability::Durable);
 }
 
 std::string NewTempName(const std::string& folder) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/file_result.h"
 #include "storage/paths.h"
 
 namespace kirvo {
@@ -53,10 +54,16 @@ bool isSameFile(const std::string& a, const std::string& b);
 // normalised; the path unchanged when that fails.
 std::string AbsolutePath(const std::string& path);
 
-// Creates or empties the file and writes text followed by one line break.
-// Every "\n" of text is written as the platform's line break. The error, if
-// any, is returned for the caller to report.
-std::error_code WriteTextFile(const std::string& path, const std::string& text);
+// Replaces the file with text followed by one line break, atomically as the
+// INI store does (a temporary beside it, then a rename): a full disk leaves
+// the old file, never a part of the new one. Every "\n" of text is written
+// as the platform's line break. Not flushed: it is for files written anew at
+// every use. The reason of a failure is returned for the caller to report.
+FileResult WriteTextFile(const std::string& path, const std::string& text);
+
+// Copies from over to atomically and flushed, keeping to's permissions when it
+// exists; to is left as it was when the copy fails.
+FileResult CopyFileAtomically(const std::string& from, const std::string& to);
 
 // The first of folder-without-separator + sep + "MML000" ... "MML999" that is
 // not an existing file; the last candidate when all exist.

@@ -1,5 +1,6 @@
 #include "storage/ini_file_io.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -29,19 +30,24 @@ bool isOlderThan(const fs::path& path, fs::file_time_type::duration age) {
 
 }  // namespace
 
-bool readFile(const fs::path& path, FileBytes& bytes) {
+FileResult readFile(const fs::path& path, FileBytes& bytes) {
     std::error_code error;
-    if (!fs::is_regular_file(path, error)) return false;
+    const fs::file_status status = fs::status(path, error);
+    if (error) return error;
+    if (fs::is_directory(status)) return FileResult::ofErrno(EISDIR);
+    if (!fs::is_regular_file(status)) return make_error_code(FileFailure::NotARegularFile);
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    if (!in) return FileResult::ofErrno(errno ? errno : EIO);
     in.seekg(0, std::ios::end);
     const auto size = in.tellg();
-    if (size < 0) return false;
+    if (size < 0) return FileResult::ofErrno(EIO);
     in.seekg(0, std::ios::beg);
     bytes.data_ = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(size));
     in.read(bytes.data_.get(), size);  // a read this large bypasses the stream's buffer
     bytes.size_ = static_cast<std::size_t>(in.gcount());
-    return !in.bad();
+    if (in.bad()) return FileResult::ofErrno(errno ? errno : EIO);
+    return {};
 }
 
 bool resolveLinks(const fs::path& path, fs::path& target) {
@@ -87,15 +93,17 @@ TemporaryName parseTemporaryName(std::string_view fileName, std::string_view tar
     return {TemporaryKind::Locked, pid};
 }
 
-std::unique_ptr<platform::HeldFile> createTemporaryBeside(const fs::path& target) {
+std::unique_ptr<platform::HeldFile> createTemporaryBeside(const fs::path& target, std::error_code& error) {
     static std::mt19937_64 random{std::random_device{}()};
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
         fs::path path = target;
         path += temporarySuffix(platform::currentProcessId(), random());
-        platform::HeldFile::Outcome outcome = platform::HeldFile::Outcome::Failed;
-        auto file = platform::HeldFile::create(path, outcome);
-        if (outcome != platform::HeldFile::Outcome::Exists) return file;
+        platform::HeldFile::Creation created = platform::HeldFile::create(path);
+        if (created.outcome == platform::HeldFile::Outcome::Exists) continue;
+        error = created.error;
+        return std::move(created.file);
     }
+    error = std::make_error_code(std::errc::file_exists);
     return nullptr;
 }
 
@@ -117,9 +125,36 @@ void removeStaleTemporaries(const fs::path& target) {
     }
 }
 
-bool replaceAtomically(const fs::path& target, std::string_view content, bool targetExists) {
-    const auto temporary = createTemporaryBeside(target);
-    return temporary && temporary->write(content) && temporary->renameOver(target, targetExists);
+FileResult replaceAtomically(const fs::path& target, std::string_view content, bool targetExists,
+                              Durability durability) {
+    std::error_code error;
+    const auto temporary = createTemporaryBeside(target, error);
+    if (!temporary) return error;
+    const bool durable = durability == Durability::Durable;
+    if (FileResult written = temporary->write(content); !written) return written;
+    if (durable) {
+        if (FileResult flushed = temporary->flush(); !flushed) return flushed;
+    }
+    return temporary->renameOver(target, targetExists, durable);
+}
+
+FileResult writeTargetOf(const fs::path& file, WriteTarget& target) {
+    if (!resolveLinks(file, target.path)) return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+    std::error_code error;
+    const fs::file_status status = fs::status(target.path, error);
+    target.exists = fs::exists(status);
+    if (error && status.type() != fs::file_type::not_found) return error;
+    if (!target.exists) return {};
+    if (fs::is_directory(status)) return FileResult::ofErrno(EISDIR);
+    if (!fs::is_regular_file(status)) return make_error_code(FileFailure::NotARegularFile);
+    constexpr fs::perms kWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    if ((status.permissions() & kWrite) == fs::perms::none) return FileResult::ofErrno(EACCES);
+    return {};
+}
+
+FileResult replaceTarget(const WriteTarget& target, std::string_view content, Durability durability) {
+    removeStaleTemporaries(target.path);
+    return replaceAtomically(target.path, content, target.exists, durability);
 }
 
 }  // namespace kirvo::ini

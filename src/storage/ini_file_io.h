@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "platform/held_file.h"
+#include "platform/file_result.h"
 
 namespace kirvo::ini {
 
@@ -33,13 +34,14 @@ public:
     std::string_view view() const { return {data_.get(), size_}; }
 
 private:
-    friend bool readFile(const fs::path& path, FileBytes& bytes);
+    friend FileResult readFile(const fs::path& path, FileBytes& bytes);
     std::unique_ptr<char[]> data_;
     std::size_t size_ = 0;
 };
 
-// False when the file is missing, not a regular file or unreadable.
-bool readFile(const fs::path& path, FileBytes& bytes);
+// Fails when the file is missing, not a regular file or unreadable. A FIFO
+// or a device is never opened (no wait for a writer, no endless data).
+FileResult readFile(const fs::path& path, FileBytes& bytes);
 
 // The file a write of path replaces: the end of its chain of symbolic links
 // (a relative link counts from the folder of the link), or path itself when
@@ -59,14 +61,33 @@ std::string temporarySuffix(std::uint64_t pid, std::uint64_t token);
 TemporaryName parseTemporaryName(std::string_view fileName, std::string_view targetName);
 
 // A new temporary file beside target, held by this writer while it lives
-// (platform/held_file.h) and removed unless it replaced the target.
-std::unique_ptr<platform::HeldFile> createTemporaryBeside(const fs::path& target);
+// (platform/held_file.h) and removed unless it replaced the target; null and
+// the reason in error when none can be made.
+std::unique_ptr<platform::HeldFile> createTemporaryBeside(const fs::path& target, std::error_code& error);
 
 // Removes the temporaries beside target that no running writer can still use.
 void removeStaleTemporaries(const fs::path& target);
 
+// Durable: the temporary is flushed before the rename and the folder after
+// it, so that a power loss leaves the old file or the new one, never an empty
+// one. Passing: for a file rewritten at every use, where a loss costs nothing.
+enum class Durability { Durable, Passing };
+
 // content written to a temporary beside target and renamed over it; on
 // failure target is unchanged and the temporary gone.
-bool replaceAtomically(const fs::path& target, std::string_view content, bool targetExists);
+FileResult replaceAtomically(const fs::path& target, std::string_view content, bool targetExists,
+                              Durability durability);
+
+// The file a write of file replaces (resolveLinks), whether it exists, or why
+// it cannot be written: a folder, a FIFO or a device in its place, a file
+// without write permission (refused even for a user who could replace it).
+struct WriteTarget {
+    fs::path path;
+    bool exists = false;
+};
+FileResult writeTargetOf(const fs::path& file, WriteTarget& target);
+
+// Stale temporaries removed, then replaceAtomically.
+FileResult replaceTarget(const WriteTarget& target, std::string_view content, Durability durability);
 
 }  // namespace kirvo::ini

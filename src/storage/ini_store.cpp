@@ -1,6 +1,7 @@
 #include "storage/ini_store.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 
 #include "platform/fs_path.h"
@@ -46,10 +47,6 @@ std::size_t sequenceLength(unsigned char lead) {
     if ((lead & 0xF0) == 0xE0) return 3;
     if ((lead & 0xF8) == 0xF0) return 4;
     return 1;
-}
-
-bool hasWritePermission(fs::perms perms) {
-    return (perms & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) != fs::perms::none;
 }
 
 }  // namespace
@@ -179,32 +176,30 @@ std::int32_t ReadIniInt(std::string_view section, std::string_view key, std::int
     }
 }
 
-bool WriteIniString(std::string_view section, std::string_view key, std::string_view value,
-                    const std::string& file) {
+FileResult WriteIniString(std::string_view section, std::string_view key, std::string_view value,
+                           const std::string& file) {
     return WriteIniStrings({IniWrite{std::string(section), std::string(key), std::string(value)}}, file);
 }
 
-bool WriteIniStrings(const std::vector<IniWrite>& writes, const std::string& file) {
-    namespace fs = std::filesystem;
+FileResult WriteIniStrings(const std::vector<IniWrite>& writes, const std::string& file) {
     try {
-        if (writes.empty()) return true;
-        fs::path path;
-        if (!ini::resolveLinks(platform::toFsPath(file), path)) return false;
-        std::error_code error;
-        const fs::file_status status = fs::status(path, error);
-        const bool exists = fs::exists(status);
-        if (error && status.type() != fs::file_type::not_found) return false;
-        if (exists && (!fs::is_regular_file(status) || !ini::hasWritePermission(status.permissions()))) return false;
-
+        if (writes.empty()) return {};
+        ini::WriteTarget target;
+        if (FileResult writable = ini::writeTargetOf(platform::toFsPath(file), target); !writable) return writable;
         ini::FileBytes bytes;
-        if (exists && !ini::readFile(path, bytes)) return false;
+        if (target.exists) {
+            if (FileResult read = ini::readFile(target.path, bytes); !read) return read;
+        }
         const std::string_view content = bytes.view();
         const std::string result = ini::applyWrites(content, writes);
-        if (exists && result == content) return true;
-        ini::removeStaleTemporaries(path);
-        return ini::replaceAtomically(path, result, exists);
+        if (target.exists && result == content) return {};
+        return ini::replaceTarget(target, result, ini::Durability::Durable);
+    } catch (const std::bad_alloc&) {
+        return FileResult::ofErrno(ENOMEM);
+    } catch (const std::system_error& error) {
+        return error.code();
     } catch (...) {
-        return false;
+        return FileResult::ofErrno(EIO);
     }
 }
 

@@ -43,6 +43,7 @@
 #include <vector>
 
 #include "platform/legacy_text.h"
+#include "platform/file_result.h"
 
 namespace kirvo {
 
@@ -55,11 +56,13 @@ std::string ReadIniString(std::string_view section, std::string_view key, std::s
                           const std::string& file, IniValueLength length = IniValueLength::Limited);
 std::int32_t ReadIniInt(std::string_view section, std::string_view key, std::int32_t defaultValue,
                         const std::string& file);
-// Returns false when the file could not be written (missing folder, read-only
-// file, a folder in its place); the old file is then unchanged. Callers that
-// follow the profile-function contract ignore it.
-bool WriteIniString(std::string_view section, std::string_view key, std::string_view value,
-                    const std::string& file);
+// False, with the reason, when the file could not be written (missing
+// folder, read-only file, a folder in its place, a full disk); the old file is
+// then unchanged. The new file is on the disk before it replaces the old one
+// (one flush per call, however many writes). Callers that follow the
+// profile-function contract ignore it.
+FileResult WriteIniString(std::string_view section, std::string_view key, std::string_view value,
+                           const std::string& file);
 
 struct IniWrite {
     std::string section;
@@ -68,7 +71,7 @@ struct IniWrite {
 };
 // Applies several writes in one rewrite; the file ends up exactly as if they
 // had been written one by one in this order.
-bool WriteIniStrings(const std::vector<IniWrite>& writes, const std::string& file);
+FileResult WriteIniStrings(const std::vector<IniWrite>& writes, const std::string& file);
 
 // The rules above on file contents in memory (used by the file functions, the
 // tests and the fuzz target). legacyCodePage is the code page of a content

@@ -112,15 +112,15 @@ IniWrite iniWrite(const NumberedFlagField& field, std::int32_t n, bool on) {
     return makeWrite(field.list.section, numberedKey(field.word, n), flagText(on));
 }
 
-bool writeString(const StringKey& key, std::string_view value, const std::string& file) {
+FileResult writeString(const StringKey& key, std::string_view value, const std::string& file) {
     return WriteIniStrings({iniWrite(key, value)}, file);
 }
 
-bool writeInt(const IntKey& key, std::int32_t value, const std::string& file) {
+FileResult writeInt(const IntKey& key, std::int32_t value, const std::string& file) {
     return WriteIniStrings({iniWrite(key, value)}, file);
 }
 
-bool writeFlag(const FlagKey& key, bool on, const std::string& file) {
+FileResult writeFlag(const FlagKey& key, bool on, const std::string& file) {
     return WriteIniStrings({iniWrite(key, on)}, file);
 }
 

@@ -87,9 +87,9 @@ IniWrite iniWrite(const NumberedStringField& field, std::int32_t n, std::string_
 IniWrite iniWrite(const NumberedIntField& field, std::int32_t n, std::int32_t value);
 IniWrite iniWrite(const NumberedFlagField& field, std::int32_t n, bool on);
 
-bool writeString(const StringKey& key, std::string_view value, const std::string& file);
-bool writeInt(const IntKey& key, std::int32_t value, const std::string& file);
-bool writeFlag(const FlagKey& key, bool on, const std::string& file);
+FileResult writeString(const StringKey& key, std::string_view value, const std::string& file);
+FileResult writeInt(const IntKey& key, std::int32_t value, const std::string& file);
+FileResult writeFlag(const FlagKey& key, bool on, const std::string& file);
 
 // A multi-line text as a list: every run of line breaks (CR LF, LF or CR) is
 // one break, so empty lines go; the text is split at the breaks into

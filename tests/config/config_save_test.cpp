@@ -345,7 +345,8 @@ TEST_F(ConfigSaveFiles, TheFirstFailingStepStopsTheSave) {
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.file, c.failedFile);
         EXPECT_NE(result.description.find(c.failedFile), std::string::npos) << result.description;
-        EXPECT_NE(result.number, 0);
+        EXPECT_EQ(result.number, EISDIR);
+        EXPECT_EQ(result.description, c.failedFile + ": " + std::generic_category().message(EISDIR));
         EXPECT_EQ(told(), c.told);
         if (fs::is_regular_file(settings_)) {
             EXPECT_EQ(ReadIniString("Setting", "Default", "", settings_), c.settingsFirstHalfWritten ? "a" : "");

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <map>
 #include <thread>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -16,6 +19,7 @@
 #include <sys/stat.h>
 #endif
 
+#include "support/child_process.h"
 #include "support/temp_program_folder.h"
 
 namespace kirvo {
@@ -157,11 +161,47 @@ TEST(FileUtils, WriteTextFileReplacesTheContentAndEndsWithOneLineBreak) {
         {"\xe6\x9b\xb2", "\xe6\x9b\xb2" + lineBreak},
     };
     for (const auto& [text, expected] : cases) {
-        EXPECT_FALSE(WriteTextFile(path, text)) << text;
+        EXPECT_TRUE(WriteTextFile(path, text)) << text;
         EXPECT_EQ(TempProgramFolder::readFile(path), expected) << text;
     }
-    EXPECT_TRUE(WriteTextFile(temp.folder() + "missing" + separatorOf() + "Kirvo.bat", "x"));
+    EXPECT_FALSE(WriteTextFile(temp.folder() + "missing" + separatorOf() + "Kirvo.bat", "x"));
 }
+
+#ifndef _WIN32
+// A full disk (here: a file-size limit, EFBIG) leaves the old script and the
+// old backup whole, no temporary beside them, and says why.
+TEST(FileUtils, WritesThatDoNotFitKeepTheOldFileAndSayWhy) {
+    TempProgramFolder temp;
+    const std::string script = temp.writeFile("Kirvo.sh", "old script\n");
+    const std::string from = temp.writeFile("cfg/a.ini", std::string(100000, 'n'));
+    const std::string backup = temp.writeFile("cfg/a.txt", "old backup\n");
+    struct Case {
+        const char* name;
+        std::function<FileResult()> write;
+        std::string file, old;
+    };
+    const Case cases[] = {
+        {"script", [&] { return WriteTextFile(script, std::string(100000, 'x')); }, script, "old script\n"},
+        {"backup", [&] { return CopyFileAtomically(from, backup); }, backup, "old backup\n"},
+    };
+    for (const Case& c : cases) {
+        const int status = test::inChildWithFileSizeLimit(4096, true, c.write);
+        ASSERT_TRUE(WIFEXITED(status)) << c.name;
+        EXPECT_EQ(WEXITSTATUS(status), EFBIG) << c.name;
+        EXPECT_EQ(TempProgramFolder::readFile(c.file), c.old) << c.name;
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(temp.folder())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Kirvo.sh", "a.ini", "a.txt", "cfg"}));
+
+    ASSERT_TRUE(CopyFileAtomically(from, backup));
+    EXPECT_EQ(TempProgramFolder::readFile(backup), std::string(100000, 'n'));
+    EXPECT_EQ(CopyFileAtomically(temp.path("cfg/none.ini"), backup).error(), std::errc::no_such_file_or_directory);
+}
+#endif
 
 TEST(FileUtils, NewTempNameTakesTheFirstFreeNumber) {
     TempProgramFolder temp;

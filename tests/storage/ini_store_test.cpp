@@ -10,6 +10,7 @@
 
 #ifndef _WIN32
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 
 #include "platform/fs_path.h"
 #include "storage/ini_file_io.h"
+#include "support/child_process.h"
 #include "support/temp_program_folder.h"
 
 namespace kirvo {
@@ -53,26 +55,6 @@ std::vector<std::string> entriesOf(const std::string& folder) {
     return names;
 }
 
-#ifndef _WIN32
-// Runs body in a child process whose files cannot grow beyond limit bytes;
-// returns its wait status. With the signal left to its default, a write that
-// passes the limit kills the child as kill -9 would, part-way.
-template <class Body>
-int inChildWithFileSizeLimit(rlim_t limit, bool ignoreSignal, Body body) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const rlimit noCore{0, 0};
-        setrlimit(RLIMIT_CORE, &noCore);
-        const rlimit size{limit, limit};
-        setrlimit(RLIMIT_FSIZE, &size);
-        signal(SIGXFSZ, ignoreSignal ? SIG_IGN : SIG_DFL);
-        _exit(body() ? 0 : 1);
-    }
-    int status = -1;
-    waitpid(pid, &status, 0);
-    return status;
-}
-#endif
 
 TEST(IniStore, ReadsTheFixtureAsTheProfileFunctionsDo) {
     ASSERT_FALSE(fixtureBytes().empty());
@@ -247,28 +229,37 @@ TEST(IniStore, EveryReadSeesTheFileAsItIsNow) {
     EXPECT_EQ(ReadIniInt("S", "K", 0, file), 2);
 }
 
-TEST(IniStore, FailedWritesReturnFalseAndKeepTheOldFile) {
+TEST(IniStore, FailedWritesSayWhyAndKeepTheOldFile) {
     TempProgramFolder folder;
     // folder missing
     const std::string inMissingFolder = folder.folder() + "missing/Kirvo.ini";
-    EXPECT_FALSE(WriteIniString("S", "K", "1", inMissingFolder));
+    EXPECT_EQ(WriteIniString("S", "K", "1", inMissingFolder).error(), std::errc::no_such_file_or_directory);
     EXPECT_FALSE(fs::exists(folder.folder() + "missing"));
 
     // a folder where the file should be
     fs::create_directory(folder.folder() + "Kirvo.ini");
-    EXPECT_FALSE(WriteIniString("S", "K", "1", folder.folder() + "Kirvo.ini"));
+    EXPECT_EQ(WriteIniString("S", "K", "1", folder.folder() + "Kirvo.ini").error(), std::errc::is_a_directory);
     EXPECT_TRUE(fs::is_directory(folder.folder() + "Kirvo.ini"));
 
     // a read-only file (refused even for a user who could replace it)
     const std::string original = "; keep\r\n[S]\r\nK=old\r\n";
     const std::string readOnly = folder.writeFile("cfg/ro.ini", original);
     fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    EXPECT_FALSE(WriteIniStrings({{"S", "K", "new"}, {"T", "K", "new"}}, readOnly));
+    EXPECT_EQ(WriteIniStrings({{"S", "K", "new"}, {"T", "K", "new"}}, readOnly).error(),
+              std::errc::permission_denied);
     EXPECT_EQ(TempProgramFolder::readFile(readOnly), original);
     EXPECT_EQ(entriesOf(folder.folder() + "cfg"), std::vector<std::string>{"ro.ini"});  // no temporary left
     fs::permissions(readOnly, fs::perms::owner_write, fs::perm_options::add);
+#ifndef _WIN32
+    // a FIFO in its place is neither opened (no wait for a writer) nor replaced
+    const std::string fifo = folder.path("fifo.ini");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const FileResult toFifo = WriteIniString("S", "K", "1", fifo);
+    EXPECT_EQ(toFifo.error(), FileFailure::NotARegularFile);
+    EXPECT_EQ(toFifo.error().message(), "Not a regular file");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+#endif
 }
-
 TEST(IniStore, RewriteLeavesNoTemporaryAndKeepsPermissions) {
     TempProgramFolder folder;
     const std::string file = folder.writeFile("cfg/a.ini", "[S]\nK=1\n");
@@ -286,7 +277,7 @@ TEST(IniStore, ARewriteRemovesTemporariesOnlyOfWritersThatAreGone) {
     const std::string file = folder.writeFile("Kirvo.ini", "[S]\nK=old\n");
 #ifndef _WIN32
     // A writer killed part-way through writing its temporary.
-    const int status = inChildWithFileSizeLimit(4096, false, [&] { return WriteIniString("S", "K", std::string(100000, 'v'), file); });
+    const int status = test::inChildWithFileSizeLimit(4096, false, [&] { return WriteIniString("S", "K", std::string(100000, 'v'), file); });
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
     ASSERT_EQ(entriesOf(folder.folder()).size(), 2u);
 #endif
@@ -302,7 +293,8 @@ TEST(IniStore, ARewriteRemovesTemporariesOnlyOfWritersThatAreGone) {
     aged("Other.ini.~123456789.tmp");
     folder.writeFile("Other.ini.~0-0123456789abcdef.tmp", "partial");
     // A writer that is still writing.
-    const auto live = ini::createTemporaryBeside(platform::toFsPath(file));
+    std::error_code error;
+    const auto live = ini::createTemporaryBeside(platform::toFsPath(file), error);
     ASSERT_TRUE(live && live->write("partial"));
     const std::string liveName = live->path().filename().string();
 
@@ -321,9 +313,9 @@ TEST(IniStore, ARewriteCutShortLeavesTheOldFileAndNoTemporary) {
     const std::string original = "; keep\r\n[S]\r\nK=old\r\n";
     const std::string file = folder.writeFile("Kirvo.ini", original);
     // A full disk or a quota: the new content does not fit.
-    const int status = inChildWithFileSizeLimit(4096, true, [&] { return WriteIniString("S", "K", std::string(100000, 'v'), file); });
+    const int status = test::inChildWithFileSizeLimit(4096, true, [&] { return WriteIniString("S", "K", std::string(100000, 'v'), file); });
     ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 1) << "the write must report its failure";
+    EXPECT_EQ(WEXITSTATUS(status), EFBIG) << "the write must report its failure and why";
     EXPECT_EQ(TempProgramFolder::readFile(file), original);
     EXPECT_EQ(entriesOf(folder.folder()), std::vector<std::string>{"Kirvo.ini"});
 }

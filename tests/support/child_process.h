@@ -4,6 +4,9 @@
 
 #ifndef _WIN32
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 #include <cerrno>
@@ -14,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/file_result.h"
 #include "platform/process.h"
 
 namespace kirvo::test {
@@ -51,6 +55,33 @@ inline bool processRunning(ProcessId pid) {
 #else
     return ::kill(static_cast<pid_t>(pid), 0) == 0;
 #endif
+}
+#endif
+
+#ifndef _WIN32
+inline int exitCodeOf(bool ok) { return ok ? 0 : 1; }
+// The errno of the failure (0 on success), as an exit status carries it.
+inline int exitCodeOf(const FileResult& result) { return result.error().value() & 0xff; }
+
+// Runs body in a child process whose files cannot grow beyond limit bytes;
+// returns its wait status, whose exit code is exitCodeOf(body()). With the
+// signal left to its default, a write that passes the limit kills the child
+// as kill -9 would, part-way; ignored, the write fails with EFBIG as on a full
+// disk.
+template <class Body>
+int inChildWithFileSizeLimit(rlim_t limit, bool ignoreSignal, Body body) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        const rlimit size{limit, limit};
+        setrlimit(RLIMIT_FSIZE, &size);
+        signal(SIGXFSZ, ignoreSignal ? SIG_IGN : SIG_DFL);
+        _exit(exitCodeOf(body()));
+    }
+    int status = -1;
+    waitpid(pid, &status, 0);
+    return status;
 }
 #endif
 

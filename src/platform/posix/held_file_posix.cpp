@@ -17,26 +17,26 @@ void lockWaiting(int fd) {
     }
 }
 
+std::error_code lastError() { return std::error_code(errno, std::generic_category()); }
+
 }  // namespace
 
 std::uint64_t currentProcessId() { return static_cast<std::uint64_t>(::getpid()); }
 
-std::unique_ptr<HeldFile> HeldFile::create(const std::filesystem::path& path, Outcome& outcome) {
+HeldFile::Creation HeldFile::create(const std::filesystem::path& path) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
-        outcome = errno == EEXIST ? Outcome::Exists : Outcome::Failed;
-        return nullptr;
+        if (errno == EEXIST) return {nullptr, Outcome::Exists, {}};
+        return {nullptr, Outcome::Failed, lastError()};
     }
     lockWaiting(fd);
     // A cleaner may have taken the file between its creation and the lock.
     struct stat status {};
     if (::fstat(fd, &status) == 0 && status.st_nlink == 0) {
         ::close(fd);
-        outcome = Outcome::Exists;
-        return nullptr;
+        return {nullptr, Outcome::Exists, {}};
     }
-    outcome = Outcome::Created;
-    return std::unique_ptr<HeldFile>(new HeldFile(path, fd));
+    return {std::unique_ptr<HeldFile>(new HeldFile(path, fd)), Outcome::Created, {}};
 }
 
 HeldFile::~HeldFile() {
@@ -44,26 +44,42 @@ HeldFile::~HeldFile() {
     ::close(static_cast<int>(handle_));  // releases the lock, after the rename
 }
 
-bool HeldFile::write(std::string_view bytes) {
+FileResult HeldFile::write(std::string_view bytes) {
     const int fd = static_cast<int>(handle_);
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR) continue;
-            return false;
+            return lastError();
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
-    return true;
+    return {};
 }
 
-bool HeldFile::renameOver(const std::filesystem::path& target, bool targetExists) {
+FileResult HeldFile::flush() {
+    // A file system that cannot flush (EINVAL) has nothing to wait for.
+    if (::fsync(static_cast<int>(handle_)) != 0 && errno != EINVAL) return lastError();
+    return {};
+}
+
+FileResult HeldFile::renameOver(const std::filesystem::path& target, bool targetExists, bool flushFolder) {
     const int fd = static_cast<int>(handle_);
     struct stat status {};
     if (targetExists && ::stat(target.c_str(), &status) == 0) ::fchmod(fd, status.st_mode & 07777);
-    if (::rename(path_.c_str(), target.c_str()) != 0) return false;
+    if (::rename(path_.c_str(), target.c_str()) != 0) return lastError();
     renamed_ = true;
-    return true;
+    if (flushFolder) {
+        // The new name is in place; a folder that cannot be flushed leaves it
+        // as durable as the file system makes it, which is no failure.
+        const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+        const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folderFd >= 0) {
+            ::fsync(folderFd);
+            ::close(folderFd);
+        }
+    }
+    return {};
 }
 
 void removeIfAbandoned(const std::filesystem::path& path, std::uint64_t) {

@@ -21,20 +21,22 @@ bool isRunning(std::uint64_t pid) {
     return running;
 }
 
+std::error_code lastError() { return std::error_code(static_cast<int>(::GetLastError()), std::system_category()); }
+
 }  // namespace
 
 std::uint64_t currentProcessId() { return ::GetCurrentProcessId(); }
 
-std::unique_ptr<HeldFile> HeldFile::create(const std::filesystem::path& path, Outcome& outcome) {
+HeldFile::Creation HeldFile::create(const std::filesystem::path& path) {
     // No delete sharing: nobody can remove it while it is open.
     HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        outcome = ::GetLastError() == ERROR_FILE_EXISTS ? Outcome::Exists : Outcome::Failed;
-        return nullptr;
+        if (::GetLastError() == ERROR_FILE_EXISTS) return {nullptr, Outcome::Exists, {}};
+        return {nullptr, Outcome::Failed, lastError()};
     }
-    outcome = Outcome::Created;
-    return std::unique_ptr<HeldFile>(new HeldFile(path, reinterpret_cast<std::intptr_t>(file)));
+    return {std::unique_ptr<HeldFile>(new HeldFile(path, reinterpret_cast<std::intptr_t>(file))), Outcome::Created,
+            {}};
 }
 
 HeldFile::~HeldFile() {
@@ -42,26 +44,32 @@ HeldFile::~HeldFile() {
     if (!renamed_) ::DeleteFileW(path_.c_str());
 }
 
-bool HeldFile::write(std::string_view bytes) {
+FileResult HeldFile::write(std::string_view bytes) {
     while (!bytes.empty()) {
         const DWORD chunk = bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size());
         DWORD written = 0;
-        if (!::WriteFile(handleOf(handle_), bytes.data(), chunk, &written, nullptr) || written == 0) return false;
+        if (!::WriteFile(handleOf(handle_), bytes.data(), chunk, &written, nullptr)) return lastError();
+        if (written == 0) return std::error_code(ERROR_WRITE_FAULT, std::system_category());
         bytes.remove_prefix(written);
     }
-    return true;
+    return {};
 }
 
-bool HeldFile::renameOver(const std::filesystem::path& target, bool) {
+FileResult HeldFile::flush() {
+    if (!::FlushFileBuffers(handleOf(handle_))) return lastError();
+    return {};
+}
+
+FileResult HeldFile::renameOver(const std::filesystem::path& target, bool, bool flushFolder) {
     // The rename needs the file closed; from here to the rename the holder's
     // running process keeps cleaners away.
     ::CloseHandle(handleOf(handle_));
     handle_ = -1;
-    std::error_code error;
-    std::filesystem::rename(path_, target, error);
-    if (error) return false;
+    // Write-through: the move returns once it is on the disk.
+    const DWORD flags = MOVEFILE_REPLACE_EXISTING | (flushFolder ? MOVEFILE_WRITE_THROUGH : 0);
+    if (!::MoveFileExW(path_.c_str(), target.c_str(), flags)) return lastError();
     renamed_ = true;
-    return true;
+    return {};
 }
 
 void removeIfAbandoned(const std::filesystem::path& path, std::uint64_t pid) {
