@@ -29,6 +29,8 @@ constexpr int kPresetMissingQuestion = 506;
 constexpr int kUnsafeTargetPath = 507;
 constexpr int kTargetIsTheScript = 508;
 constexpr int kCompileStoppedText = 511;
+constexpr int kTargetIsTheLog = 520;
+constexpr int kTargetIsTheGenerated = 521;
 constexpr std::string_view kConvertingPrefix = "Now Converting to ";
 constexpr std::string_view kTempMacro = "$temp$";
 
@@ -116,11 +118,15 @@ private:
         }
         // Writing the script must not overwrite the song.
         if (isSameFile(scriptFile_, target())) return target() + "\n" + text(kTargetIsTheScript);
+        // Nor must the files the run's own contract names: the script writes
+        // the log, the compiler the generated file.
+        if (isSameFile(LogFilePath(target()), target())) return target() + "\n" + text(kTargetIsTheLog);
+        if (isSameFile(generated_, target())) return target() + "\n" + text(kTargetIsTheGenerated);
         return std::nullopt;
     }
 
-    // Old results go before a short-named run; a result named like the target
-    // (the configuration's extension is the song's own) is the song itself.
+    // Old results go before a short-named run; a short name may still reach
+    // the song itself.
     bool deleteOldResult(const std::string& path) const {
         return !isSameFile(path, target()) && blnDeleteFile(path);
     }

@@ -159,6 +159,18 @@ TEST_F(CompileRunTest, ChecksBeforeTheRunStopItWithAMessage) {
              state_.TargetFile = temp_.writeFile("songs$(touch pwned)/song.mml", "cde");
          },
          text(507) + "\"$\""},
+        {"target is its own log file",
+         [&] {
+             useConfig("mml", base);
+             state_.TargetFile = temp_.writeFile("songs/own.log", "song");
+         },
+         temp_.path("songs/own.log") + "\n" + text(520)},
+        {"target is its own generated file, in Japanese",
+         [&] {
+             useConfig("mml", base);
+             state_.TargetFile = temp_.writeFile("songs/own.mid", "song");
+         },
+         temp_.path("songs/own.mid") + "\n" + LoadResString(521, kJapaneseOffset), kJapaneseOffset},
         {"target is the script file",
          [&] {
              useConfig("mml", base);
@@ -180,6 +192,8 @@ TEST_F(CompileRunTest, ChecksBeforeTheRunStopItWithAMessage) {
         EXPECT_FALSE(exists(generated("log")));
     }
     EXPECT_EQ(test::TempProgramFolder::readFile(scriptFile()), "song");
+    EXPECT_EQ(test::TempProgramFolder::readFile(temp_.path("songs/own.log")), "song");
+    EXPECT_EQ(test::TempProgramFolder::readFile(temp_.path("songs/own.mid")), "song");
     EXPECT_FALSE(exists(runFolder + "pwned"));
 }
 
@@ -282,23 +296,27 @@ TEST_F(CompileRunTest, ShortNamesReplaceOldResultsAndNeedTheGeneratedFile) {
 }
 
 TEST_F(CompileRunTest, ResultsNamedLikeTheTargetNeverTouchTheSong) {
-    // The configuration's extension (or the log's) makes the result's name the
-    // song's own; short names are in force. The compiler must still find the
-    // song, and the song must survive the run.
+    // The configuration's extension makes the result's name the song's own,
+    // with and without short names in force: refused before the script runs.
+    // A log name that differs in letter case only is another file on POSIX:
+    // the run goes on, the song survives, and the compiler still finds it.
     struct Case {
         std::string target;
         const char* extension;
         const char* force;
+        bool refused;
         std::int32_t expected;
     };
     const Case cases[] = {
-        {"songs/My Song.mml", "mml", "0", kCompileOk},
-        {"songs/song.mml", "mml", "1", kCompileOk},
+        {"songs/My Song.mml", "mml", "0", true, kCompileOk},
+        {"songs/song.mml", "mml", "1", true, kCompileOk},
         // Judged as usual: no short-named .mid came out.
-        {"songs/My Song.LOG", "mid", "0", kCompileError},
+        {"songs/My Song.LOG", "mid", "0", false, kCompileError},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target + " Extension=" + c.extension + " force=" + c.force);
+        prompter_.shown.clear();
+        std::filesystem::remove(temp_.path("songs/seen"));
         state_.TargetFile = temp_.writeFile(c.target, "the song\n");
         Config config;
         config.extension = c.extension;
@@ -307,7 +325,13 @@ TEST_F(CompileRunTest, ResultsNamedLikeTheTargetNeverTouchTheSong) {
         useConfig("mml", config);
         EXPECT_EQ(compileCommand(), c.expected);
         EXPECT_EQ(test::TempProgramFolder::readFile(state_.TargetFile), "the song\n");
-        EXPECT_EQ(test::TempProgramFolder::readFile(temp_.path("songs/seen")), "the song\n");
+        if (c.refused) {
+            ASSERT_EQ(prompter_.shown.size(), 1u);
+            EXPECT_EQ(prompter_.shown[0].text, state_.TargetFile + "\n" + text(521));
+            EXPECT_FALSE(exists(temp_.path("songs/seen")));
+        } else {
+            EXPECT_EQ(test::TempProgramFolder::readFile(temp_.path("songs/seen")), "the song\n");
+        }
     }
 }
 

@@ -79,20 +79,45 @@ TEST_F(CommandModeTest, ASongTheLinterRejectsIsNotConvertedAndItsMessagesShown) 
     EXPECT_FALSE(fs::exists(temp_.path("bad.musicxml")));
 }
 
-TEST_F(CommandModeTest, AResultNamedLikeTheSongLeavesTheSongAlone) {
-    // A configuration whose generated file has the song's own extension, and
-    // a name with a blank, which puts short names in force.
+TEST_F(CommandModeTest, ASongNamedLikeAFileOfItsOwnCompileIsNeverOverwritten) {
+    const std::string before = TempProgramFolder::readFile(song_);
+    struct Case {
+        const char* song;
+        std::string message;  // "" when the compile runs
+    };
+    const Case cases[] = {
+        {"song.log", "The target file is the log file of its own compile"},
+        {"song.musicxml", "The target file is the file its own compile generates"},
+        {"tune.part", ""},  // a name the example's script once used for its temporary file
+        {"tune.tmp", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string song = temp_.path(c.song);
+        fs::copy_file(song_, song);
+        const ProgramRun run = kirvo("-compilenow " + shellQuoted(song));
+        EXPECT_EQ(TempProgramFolder::readFile(song), before) << c.song;
+        if (c.message.empty()) {
+            EXPECT_EQ(run.status, 0) << c.song << ": " << run.err;
+            EXPECT_TRUE(fs::exists(temp_.path("tune.musicxml"))) << c.song;
+        } else {
+            EXPECT_EQ(run.status, 3) << c.song;
+            EXPECT_NE(run.err.find(song + "\n" + c.message), std::string::npos) << run.err;
+            EXPECT_FALSE(fs::exists(temp_.path("song.musicxml")) && std::string(c.song) != "song.musicxml");
+        }
+        fs::remove(song);
+    }
+    // The song's own extension as the configuration's, with short names in
+    // force (a blank in the name): refused as well.
     const std::string cfg = temp_.path("cfg/mml2musicxml.ini");
     std::string text = TempProgramFolder::readFile(cfg);
     text.replace(text.find("Extension=musicxml"), 18, "Extension=mml");
     temp_.writeFile("cfg/mml2musicxml.ini", text);
-    const std::string song = temp_.path("My Song.mml");
-    fs::copy_file(song_, song);
-    const std::string before = TempProgramFolder::readFile(song);
-    const ProgramRun run = kirvo("-compilenow " + shellQuoted(song));
-    EXPECT_EQ(TempProgramFolder::readFile(song), before);
-    EXPECT_NE(TempProgramFolder::readFile(temp_.path("My Song.musicxml")).find("<score-partwise"), std::string::npos)
-        << run.out;
+    const std::string spaced = temp_.path("My Song.mml");
+    fs::copy_file(song_, spaced);
+    const ProgramRun run = kirvo("-compilenow " + shellQuoted(spaced));
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(TempProgramFolder::readFile(spaced), before);
+    EXPECT_NE(run.err.find("its own compile generates"), std::string::npos) << run.err;
 }
 
 TEST_F(CommandModeTest, ArgumentsFollowCommandLineConventions) {
