@@ -5,10 +5,12 @@
 
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "support/temp_program_folder.h"
@@ -118,6 +120,34 @@ TEST_F(CommandModeTest, ASongNamedLikeAFileOfItsOwnCompileIsNeverOverwritten) {
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(TempProgramFolder::readFile(spaced), before);
     EXPECT_NE(run.err.find("its own compile generates"), std::string::npos) << run.err;
+}
+
+// A program folder on a full disk: a small tmpfs, mounted in a user and mount
+// namespace of its own (no privilege needed where the system allows them).
+TEST_F(CommandModeTest, TheScriptFileOnAFullDiskSaysSoAndKeepsTheOldOne) {
+    if (std::system("unshare --user --map-root-user --mount true >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "no user namespaces here";
+    }
+    const std::string full = temp_.path("full/");
+    fs::create_directories(full);
+    const std::string out = temp_.path("stdout"), err = temp_.path("stderr");
+    const std::string script =
+        "set -e; mount -t tmpfs -o size=256k tmpfs " + shellQuoted(full) + "; cp -r " +
+        shellQuoted(std::string(KIRVO_EXAMPLE) + "/.") + " " + shellQuoted(full) + "; printf 'old\\n' > " +
+        shellQuoted(full + "Kirvo.sh") + "; dd if=/dev/zero of=" + shellQuoted(full + "filler") +
+        " bs=4k 2>/dev/null || true; set +e; cd " + shellQuoted(full) +
+        "; env -u DISPLAY -u WAYLAND_DISPLAY KIRVO_HOME=" + shellQuoted(full) + " " + shellQuoted(KIRVO_EXECUTABLE) +
+        " -compilenow song.mml </dev/null >" + shellQuoted(out) + " 2>" + shellQuoted(err) +
+        "; echo $? > " + shellQuoted(temp_.path("status")) + "; cat Kirvo.sh > " + shellQuoted(temp_.path("left"));
+    const std::string command = "unshare --user --map-root-user --mount sh -c " + shellQuoted(script);
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string message = TempProgramFolder::readFile(err);
+    EXPECT_NE(message.find(full + "Kirvo.sh: " + std::generic_category().message(ENOSPC) + " (errorcode:" +
+                           std::to_string(ENOSPC) + ")"),
+              std::string::npos)
+        << message;
+    EXPECT_EQ(TempProgramFolder::readFile(temp_.path("status")), "3\n");
+    EXPECT_EQ(TempProgramFolder::readFile(temp_.path("left")), "old\n") << "no partial script";
 }
 
 TEST_F(CommandModeTest, ArgumentsFollowCommandLineConventions) {
