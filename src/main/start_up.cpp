@@ -7,6 +7,7 @@
 #include "pipeline/play.h"
 #include "pipeline/string_table.h"
 #include "storage/file_utils.h"
+#include "storage/ini_store.h"
 #include "storage/program_paths.h"
 #include "storage/settings_keys.h"
 
@@ -15,6 +16,7 @@ namespace {
 
 constexpr int kFileNotFound = 400;
 constexpr int kAlreadyStarted = 505;
+constexpr int kSettingsUnreadable = 523;
 constexpr int kStoppedByMessage = 3;
 constexpr int kNoWindow = 64;
 
@@ -82,6 +84,19 @@ StartUpOutcome RunStartUp(const StartArguments& start, AppState& state, Prompter
                           const EventPump& pump) {
     state.SettingsFile = SettingsFilePath();
     state.LanguageOffset = ReadLanguageOffset(state.SettingsFile);
+    // Every setting would read as its default, and a later save would put
+    // the defaults in its place: say so and stop.
+    if (start.compileNow || !start.showLog) {
+        if (const FileResult readable = IniFileReadable(state.SettingsFile); !readable) {
+            prompter.MsgBoxCheck(0,
+                                 state.SettingsFile + "\n" + LoadResString(kSettingsUnreadable, state.LanguageOffset) +
+                                     readable.error().message(),
+                                 kButtonsInfoOk);
+            StartUpOutcome outcome{start.compileNow ? Road::CompileNow : Road::Window};
+            outcome.settingsUnreadable = true;
+            return outcome;
+        }
+    }
     if (start.compileNow) return compileNow(start, state, prompter, ports, pump);
     if (start.showLog) return showLog(start, state, ports);
     return windowMode(start, state, prompter, ports);
@@ -94,6 +109,7 @@ int CommandModeExitStatus(const StartUpOutcome& outcome, int messagesShown) {
 
 int ExitStatus(const StartUpOutcome& outcome, int messagesShown) {
     if (outcome.road != Road::Window) return CommandModeExitStatus(outcome, messagesShown);
+    if (outcome.settingsUnreadable) return kStoppedByMessage;
     if (outcome.launcherStarted || outcome.previousInstance) return 0;
     std::fputs("kirvo: the launcher window needs a display; without one use -compilenow or -showlog "
                "with a file (see kirvo --help).\n",

@@ -34,6 +34,7 @@ struct StartUpOutcome {
     bool logShown = false;    // the log window was shown: the process lives until it closes
     bool launcherStarted = false;
     bool previousInstance = false;  // another instance runs: this one did nothing
+    bool settingsUnreadable = false;  // the settings file could not be read: nothing ran
 };
 
 // Steps 2 to 7 of the entry: settings file, language, then one road.
@@ -45,7 +46,8 @@ StartUpOutcome RunStartUp(const StartArguments& start, AppState& state, Prompter
 int CommandModeExitStatus(const StartUpOutcome& outcome, int messagesShown);
 
 // The process's exit status after the roads (and the windows, if shown): the
-// command-mode status, 0 for window mode, and 64 with a note on standard
+// command-mode status, 0 for window mode (3 when the settings file could not
+// be read), and 64 with a note on standard
 // error when window mode was asked for where no window can be shown.
 int ExitStatus(const StartUpOutcome& outcome, int messagesShown);
 

@@ -31,6 +31,7 @@ constexpr int kTargetIsTheScript = 508;
 constexpr int kCompileStoppedText = 511;
 constexpr int kTargetIsTheLog = 520;
 constexpr int kTargetIsTheGenerated = 521;
+constexpr int kConfigurationUnreadable = 522;
 constexpr std::string_view kConvertingPrefix = "Now Converting to ";
 constexpr std::string_view kTempMacro = "$temp$";
 
@@ -80,6 +81,12 @@ private:
         const std::string& c = configurationFile_;
         if (!blnFileExists(c)) {
             tell(c + "\n" + text(kConfigurationMissing));
+            return kCompileOk;
+        }
+        // Read as defaults, such a file would skip the compile and call it a
+        // success.
+        if (const FileResult readable = IniFileReadable(c); !readable) {
+            tell(c + "\n" + text(kConfigurationUnreadable) + readable.error().message());
             return kCompileOk;
         }
         ext_ = readString(configuration::Extension, c);

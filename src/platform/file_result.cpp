@@ -11,6 +11,7 @@ public:
     std::string message(int value) const override {
         switch (static_cast<FileFailure>(value)) {
             case FileFailure::NotARegularFile: return "Not a regular file";
+            case FileFailure::NotText: return "Not a text file";
         }
         return "Write failed";
     }

@@ -24,6 +24,7 @@ private:
 // Reasons without an errno of their own.
 enum class FileFailure {
     NotARegularFile = 1,  // a FIFO, a device or a socket stands in place of the file
+    NotText,              // NUL bytes: no settings file of ours, nor one edited by hand
 };
 const std::error_category& fileFailureCategory();
 inline std::error_code make_error_code(FileFailure failure) {

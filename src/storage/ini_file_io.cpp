@@ -2,11 +2,11 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <random>
 #include <system_error>
 #include <vector>
 
+#include "platform/file_read.h"
 #include "platform/fs_path.h"
 #include "platform/text.h"
 
@@ -31,23 +31,7 @@ bool isOlderThan(const fs::path& path, fs::file_time_type::duration age) {
 }  // namespace
 
 FileResult readFile(const fs::path& path, FileBytes& bytes) {
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (error) return error;
-    if (fs::is_directory(status)) return FileResult::ofErrno(EISDIR);
-    if (!fs::is_regular_file(status)) return make_error_code(FileFailure::NotARegularFile);
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return FileResult::ofErrno(errno ? errno : EIO);
-    in.seekg(0, std::ios::end);
-    const auto size = in.tellg();
-    if (size < 0) return FileResult::ofErrno(EIO);
-    in.seekg(0, std::ios::beg);
-    bytes.data_ = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(size));
-    in.read(bytes.data_.get(), size);  // a read this large bypasses the stream's buffer
-    bytes.size_ = static_cast<std::size_t>(in.gcount());
-    if (in.bad()) return FileResult::ofErrno(errno ? errno : EIO);
-    return {};
+    return platform::readRegularFile(path, bytes.data_, bytes.size_);
 }
 
 bool resolveLinks(const fs::path& path, fs::path& target) {

@@ -176,6 +176,24 @@ std::int32_t ReadIniInt(std::string_view section, std::string_view key, std::int
     }
 }
 
+FileResult IniFileReadable(const std::string& file) {
+    namespace fs = std::filesystem;
+    try {
+        const fs::path path = platform::toFsPath(file);
+        std::error_code error;
+        if (fs::symlink_status(path, error).type() == fs::file_type::not_found) return {};
+        ini::FileBytes bytes;
+        if (FileResult read = ini::readFile(path, bytes); !read) {
+            // A link to nowhere reads as a missing file, as the store reads it.
+            return read.error() == std::errc::no_such_file_or_directory ? FileResult() : read;
+        }
+        if (bytes.view().find('\0') != std::string_view::npos) return make_error_code(FileFailure::NotText);
+        return {};
+    } catch (const std::bad_alloc&) {
+        return FileResult::ofErrno(ENOMEM);
+    }
+}
+
 FileResult WriteIniString(std::string_view section, std::string_view key, std::string_view value,
                            const std::string& file) {
     return WriteIniStrings({IniWrite{std::string(section), std::string(key), std::string(value)}}, file);

@@ -64,6 +64,13 @@ std::int32_t ReadIniInt(std::string_view section, std::string_view key, std::int
 FileResult WriteIniString(std::string_view section, std::string_view key, std::string_view value,
                            const std::string& file);
 
+// Whether file can be read as an INI file: success when it can, or when it
+// is missing (it reads as empty, as every first start does); else why not: a
+// folder, a FIFO or a device in its place (never opened), no permission,
+// binary content (NUL bytes). Reads themselves give the defaults for such a
+// file; callers that depend on it ask here first and say so.
+FileResult IniFileReadable(const std::string& file);
+
 struct IniWrite {
     std::string section;
     std::string key;

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <system_error>
+
 #include "pipeline/compile_run.h"
 #include "pipeline/pipeline_fixture.h"
 #include "pipeline/string_table.h"
@@ -108,6 +115,49 @@ TEST_F(StartUpTest, CompileNowWithoutAFileSaysFileNotFound) {
     run(start);
     ASSERT_EQ(prompter_.shown.size(), 2u);
     EXPECT_EQ(prompter_.shown[1].text, "nosuch.mml\n" + LoadResString(1400, 0));
+}
+
+// A settings file that cannot be read would give every setting its default
+// (no configuration: "cfg/.ini not found"), and a save would then replace it:
+// the file and the reason are named, and nothing else happens.
+TEST_F(StartUpTest, ASettingsFileThatCannotBeReadIsNamedAndStopsTheStart) {
+    useConfig("mine", compilerConfig("fake-compiler-writes"));
+    const std::string settings = state_.SettingsFile;
+    struct Case {
+        const char* name;
+        std::function<void()> breakIt;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a folder", [&] { std::filesystem::create_directory(settings); }, std::generic_category().message(EISDIR)},
+        {"a FIFO (no wait for a writer)", [&] { ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0); },
+         "Not a regular file"},
+        {"binary data", [&] { temp_.writeFile("Kirvo.ini", std::string("MThd\0\0\0\x06[Setting]\nDefault=mine\n", 27)); },
+         "Not a text file"},
+        {"a link to a device", [&] { std::filesystem::create_symlink("/dev/zero", settings); }, "Not a regular file"},
+    };
+    for (const Case& c : cases) {
+        for (const bool compile : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (compile ? ", compile" : ", window"));
+            std::filesystem::remove_all(settings);
+            c.breakIt();
+            prompter_.shown.clear();
+            ports_ = FakeStartUpPorts{};
+            StartArguments start = compile ? compileNow() : StartArguments{};
+            const StartUpOutcome outcome = run(start);
+            ASSERT_EQ(prompter_.shown.size(), 1u);
+            EXPECT_EQ(prompter_.shown[0].text, settings + "\n" + LoadResString(523, 0) + c.reason);
+            EXPECT_TRUE(outcome.settingsUnreadable);
+            EXPECT_TRUE(ports_.launcherFiles.empty());
+            EXPECT_FALSE(std::filesystem::exists(generated()));
+            EXPECT_EQ(ExitStatus(outcome, 1), 3);
+        }
+    }
+    // Missing is the first start, not an error.
+    std::filesystem::remove_all(settings);
+    prompter_.shown.clear();
+    EXPECT_FALSE(run(StartArguments{}).settingsUnreadable);
+    EXPECT_TRUE(prompter_.shown.empty());
 }
 
 TEST_F(StartUpTest, ShowLogAloneShowsTheLogUnlessAnotherInstanceRuns) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <chrono>
@@ -171,8 +172,24 @@ TEST_F(CompileRunTest, ChecksBeforeTheRunStopItWithAMessage) {
              state_.TargetFile = temp_.writeFile("songs/own.mid", "song");
          },
          temp_.path("songs/own.mid") + "\n" + LoadResString(521, kJapaneseOffset), kJapaneseOffset},
+        // Read as defaults these would skip the compile and call it a success.
+        {"configuration is binary data",
+         [&] {
+             useConfig("mml", base);
+             temp_.writeFile("cfg/mml.ini", std::string("\x7f" "ELF\0\0[Option]\nUseCUI=1\n", 20));
+             state_.TargetFile = temp_.path("songs/song.mml");
+         },
+         temp_.path("cfg/mml.ini") + "\n" + text(522) + "Not a text file"},
+        {"configuration is a FIFO (never opened)",
+         [&] {
+             std::filesystem::remove(temp_.path("cfg/mml.ini"));
+             ASSERT_EQ(::mkfifo(temp_.path("cfg/mml.ini").c_str(), 0600), 0);
+         },
+         temp_.path("cfg/mml.ini") + "\n" + text(522) + "Not a regular file"},
+
         {"target is the script file",
          [&] {
+             std::filesystem::remove(temp_.path("cfg/mml.ini"));
              useConfig("mml", base);
              state_.TargetFile = temp_.writeFile(scriptFileName(), "song");
          },

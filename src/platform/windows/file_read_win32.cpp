@@ -1,0 +1,30 @@
+#include "platform/file_read.h"
+
+#include <cerrno>
+#include <fstream>
+#include <system_error>
+
+namespace kirvo::platform {
+
+FileResult readRegularFile(const std::filesystem::path& path, std::unique_ptr<char[]>& data, std::size_t& size) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (error) return error;
+    if (fs::is_directory(status)) return FileResult::ofErrno(EISDIR);
+    if (!fs::is_regular_file(status)) return make_error_code(FileFailure::NotARegularFile);
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return FileResult::ofErrno(errno ? errno : EACCES);
+    in.seekg(0, std::ios::end);
+    const auto length = in.tellg();
+    if (length < 0) return FileResult::ofErrno(EIO);
+    in.seekg(0, std::ios::beg);
+    data = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(length));
+    in.read(data.get(), length);  // a read this large bypasses the stream's buffer
+    size = static_cast<std::size_t>(in.gcount());
+    if (in.bad()) return FileResult::ofErrno(EIO);
+    return {};
+}
+
+}  // namespace kirvo::platform
