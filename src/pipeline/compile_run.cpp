@@ -32,6 +32,7 @@ constexpr int kCompileStoppedText = 511;
 constexpr int kTargetIsTheLog = 520;
 constexpr int kTargetIsTheGenerated = 521;
 constexpr int kConfigurationUnreadable = 522;
+constexpr int kTargetNotRegular = 524;
 constexpr std::string_view kConvertingPrefix = "Now Converting to ";
 constexpr std::string_view kTempMacro = "$temp$";
 
@@ -123,6 +124,8 @@ private:
         if (const auto unsafe = unsafeScriptCharacter(target())) {
             return text(kUnsafeTargetPath) + "\"" + characterName(*unsafe) + "\"";
         }
+        // A FIFO would block the compiler for ever, a device feed it endless data.
+        if (!isRegularFile(target())) return target() + "\n" + text(kTargetNotRegular);
         // Writing the script must not overwrite the song.
         if (isSameFile(scriptFile_, target())) return target() + "\n" + text(kTargetIsTheScript);
         // Nor must the files the run's own contract names: the script writes
@@ -284,6 +287,11 @@ void CMD_DoCompile(CompileContext& context, bool& Compiling) {
         return;
     }
     if (Compiling) return;
+    // Said where watch mode's user looks; the file may be a song again later.
+    if (!isRegularFile(context.state.TargetFile)) {
+        showStatus(LoadResString(kTargetNotRegular, context.state.LanguageOffset));
+        return;
+    }
     Compiling = true;
     // A click on the stop button after the last run must not stop this one.
     if (context.stop) context.stop->reset();

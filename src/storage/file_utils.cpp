@@ -99,6 +99,8 @@ bool blnIsDirectory(const std::string& path) {
     return fs::is_directory(statusOf(path));
 }
 
+bool isRegularFile(const std::string& path) { return fs::is_regular_file(statusOf(path)); }
+
 std::string ShortPath(const std::string& path) {
     std::string shortForm = platform::shortPathName(path);
     if (shortForm.empty() || shortForm.size() > 299) return path;

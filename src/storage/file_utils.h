@@ -17,6 +17,8 @@ namespace kirvo {
 bool blnFileExists(const std::string& path);   // exists and is not a folder
 bool blnPathExists(const std::string& path);   // file or folder
 bool blnIsDirectory(const std::string& path);  // existing folder
+// A regular file (links followed): not a FIFO, a device or a socket.
+bool isRegularFile(const std::string& path);
 
 // Short (8.3) form of an existing path (a trailing separator stays); the path
 // unchanged when there is no short form (always so on POSIX).

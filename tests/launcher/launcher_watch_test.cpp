@@ -3,6 +3,10 @@
 // to songs/compiles.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -183,6 +187,42 @@ TEST_F(LauncherWatch, CompilesOnEveryChangeOfTheStampAndOnlyThen) {
         EXPECT_EQ(view_.timerRunning, c.outcome.watch);
         EXPECT_FALSE(launcher.compiling());
         EXPECT_TRUE(prompter_.shown.empty());
+    }
+}
+
+TEST_F(LauncherWatch, ATargetThatBecameAFifoOrADeviceIsNeverCompiled) {
+    struct Case {
+        const char* what;
+        std::function<void()> replace;
+    };
+    const Case cases[] = {
+        {"a FIFO (the script would block for ever)", [&] { ASSERT_EQ(::mkfifo(song_.c_str(), 0600), 0); }},
+        {"a link to a device (endless data)", [&] { std::filesystem::create_symlink("/dev/zero", song_); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        song("song.mml");
+        std::filesystem::remove(temp_.path("songs/compiles"));
+        launcher_.reset();
+        Launcher& launcher = loaded();
+        launcher.SetFile(song_);
+        launcher.CMD_WatchOnOff();
+        std::filesystem::remove(song_);
+        c.replace();
+        run({Do::Save});
+        run({Do::Tick});
+        EXPECT_EQ(view_.panels[1].first, text(524));
+        launcher.CMD_DoCompile();  // F5 alike
+        EXPECT_EQ(compiles(), 0);
+        EXPECT_TRUE(prompter_.shown.empty());
+        EXPECT_EQ(state_.TargetFile, song_);
+        EXPECT_TRUE(launcher.watchOn());
+        // A song again: compiled at the next save.
+        std::filesystem::remove(song_);
+        song("song.mml");
+        run({Do::Save});
+        run({Do::Tick});
+        EXPECT_EQ(compiles(), 1);
     }
 }
 

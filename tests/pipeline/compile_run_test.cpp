@@ -160,6 +160,13 @@ TEST_F(CompileRunTest, ChecksBeforeTheRunStopItWithAMessage) {
              state_.TargetFile = temp_.writeFile("songs$(touch pwned)/song.mml", "cde");
          },
          text(507) + "\"$\""},
+        {"target is a FIFO",
+         [&] {
+             useConfig("mml", base);
+             state_.TargetFile = temp_.path("songs/pipe.mml");
+             ASSERT_EQ(::mkfifo(state_.TargetFile.c_str(), 0600), 0);
+         },
+         temp_.path("songs/pipe.mml") + "\n" + text(524)},
         {"target is its own log file",
          [&] {
              useConfig("mml", base);
