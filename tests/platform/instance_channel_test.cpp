@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <latch>
 #include <memory>
 #include <thread>
@@ -50,6 +51,24 @@ TEST(InstanceChannel, OtherProgramFoldersAreOtherPrograms) {
     EXPECT_NE(channelNameFor(one.folder()), channelNameFor(two.folder()));
     EXPECT_EQ(channelNameFor(one.folder()), channelNameFor(one.folder()));
 }
+
+#ifndef _WIN32
+// One folder under two spellings would run two compiles writing one Kirvo.sh.
+TEST(InstanceChannel, OneFolderReachedByAnySpellingIsOneInstance) {
+    test::TempProgramFolder temp;
+    const std::string real = temp.path("kirvo");
+    std::filesystem::create_directories(real + "/cfg");
+    std::filesystem::create_directory_symlink(real, temp.path("linked"));
+    InstanceChannel first(real + "/");
+    ASSERT_EQ(first.claim(false), InstanceClaim::Claimed);
+    for (const std::string& spelling : {temp.path("linked/"), real + "/./cfg/../", real, real + "//"}) {
+        SCOPED_TRACE(spelling);
+        InstanceChannel other(spelling);
+        EXPECT_EQ(other.lockFile(), first.lockFile());
+        EXPECT_EQ(other.claim(false), InstanceClaim::OtherRuns);
+    }
+}
+#endif
 
 TEST(InstanceChannel, TheClaimEndsWithItsHolder) {
     test::TempProgramFolder temp;

@@ -89,12 +89,29 @@ void askToComeForward(const std::string& path) {
     }
 }
 
+// What names the program folder's claim: one folder reached by a link, by
+// "." and ".." or through a bind mount is one instance. Its device and inode
+// where it can be looked at, else its canonical path, else the text.
+std::string folderIdentity(const std::string& programFolder) {
+    struct stat info {};
+    if (stat(programFolder.c_str(), &info) == 0) {
+        return "inode:" + std::to_string(static_cast<unsigned long long>(info.st_dev)) + ":" +
+               std::to_string(static_cast<unsigned long long>(info.st_ino));
+    }
+    if (char* canonical = realpath(programFolder.c_str(), nullptr)) {
+        std::string path = canonical;
+        std::free(canonical);
+        return path;
+    }
+    return programFolder;
+}
+
 }  // namespace
 
 InstanceChannel::InstanceChannel(const std::string& programFolder) {
     const std::string folder = privateFolder();
     if (folder.empty()) return;
-    const std::string base = folder + "/" + channelNameFor(programFolder);
+    const std::string base = folder + "/" + channelNameFor(folderIdentity(programFolder));
     address_ = base + ".sock";
     lockFile_ = base + ".lock";
 }
