@@ -164,6 +164,7 @@ struct StopCase {
     bool stubborn;  // the job ignores SIGTERM
     bool windows;   // the program with windows (offscreen) instead of -console
     int expectedStatus;
+    bool detached = false;  // the job's helpers leave its process group (setsid, a daemon)
 };
 
 void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
@@ -176,8 +177,9 @@ TEST_P(Stopping, EndsTheRunningCompileWithEverythingItStarted) {
     const std::string folder = temp.path("job");
     fs::create_directories(folder);
     temp.writeFile("Kirvo.ini", "[Setting]\nDefault=long\n");
+    const std::string job = c.detached ? "detached-job" : "long-job";
     temp.writeFile("cfg/long.ini",
-                   configurationWithLines({kBin + "long-job \"" + folder + "\"" + (c.stubborn ? " stubborn" : "")}));
+                   configurationWithLines({kBin + job + " \"" + folder + "\"" + (c.stubborn ? " stubborn" : "")}));
     const std::string song = temp.writeFile("song.mml", "CDE\n");
     std::map<std::string, std::string> changes{{"KIRVO_HOME", temp.folder()}};
     std::vector<std::string> arguments{"-compilenow", song};
@@ -198,19 +200,23 @@ TEST_P(Stopping, EndsTheRunningCompileWithEverythingItStarted) {
     // The job runs once it has written both process ids.
     const auto deadline = Clock::now() + kBound;
     while (!fs::exists(folder + "/sleep.pid") && Clock::now() < deadline) std::this_thread::sleep_for(5ms);
-    const pid_t job = std::atoi(TempProgramFolder::readFile(folder + "/job.pid").c_str());
-    const pid_t sleeper = std::atoi(TempProgramFolder::readFile(folder + "/sleep.pid").c_str());
-    ASSERT_GT(sleeper, 0) << TempProgramFolder::readFile(temp.path("stderr"));
+    std::vector<pid_t> started;
+    for (const char* name : {"job.pid", "sleep.pid", "setsid.pid", "daemon.pid"}) {
+        if (fs::exists(folder + "/" + name)) {
+            started.push_back(std::atoi(TempProgramFolder::readFile(folder + "/" + name).c_str()));
+            ASSERT_GT(started.back(), 0) << name;
+        }
+    }
+    ASSERT_EQ(started.size(), 2u + (c.detached ? 2u : 0u)) << TempProgramFolder::readFile(temp.path("stderr"));
 
     kill(kirvo, c.signalNumber);  // kirvo alone, not its group
     EXPECT_TRUE(readsToEnd(out[0], kBound));  // nothing of the job keeps the caller's output open
     close(out[0]);
     EXPECT_EQ(exitStatusWithin(kirvo, kBound), c.expectedStatus) << TempProgramFolder::readFile(temp.path("stderr"));
-    EXPECT_FALSE(processRunning(job));
-    EXPECT_FALSE(processRunning(sleeper));
+    for (const pid_t left : started) EXPECT_FALSE(processRunning(left)) << left;
     EXPECT_FALSE(fs::exists(folder + "/late"));
-    for (pid_t left : {job, sleeper}) {
-        if (left > 0 && processRunning(left)) kill(left, SIGKILL);
+    for (const pid_t left : started) {
+        if (processRunning(left)) kill(left, SIGKILL);
     }
 }
 
@@ -219,7 +225,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, Stopping,
                                            StopCase{"Int", SIGINT, false, false, 130},
                                            StopCase{"Hup", SIGHUP, false, false, 129},
                                            StopCase{"TermIgnoredIsKilled", SIGTERM, true, false, 143},
-                                           StopCase{"TermWithWindows", SIGTERM, false, true, 143}),
+                                           StopCase{"TermWithWindows", SIGTERM, false, true, 143},
+                                           StopCase{"TermEndsWhatLeftTheGroup", SIGTERM, false, false, 143, true}),
                          [](const ::testing::TestParamInfo<StopCase>& param) { return std::string(param.param.name); });
 
 TEST(Display, ADisplayThatCannotBeReachedGivesTheConsoleRun) {

@@ -6,6 +6,9 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/syscall.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,7 +21,11 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <random>
+#include <string>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "platform/fs_path.h"
 #include "platform/os.h"
@@ -33,6 +40,9 @@ using Clock = std::chrono::steady_clock;
 struct Child {
     int pidfd = -1;  // -1: wait by polling waitpid
     bool groupLeader = false;  // started in a process group of its own, whose id is its pid
+    // Linux, group leaders: the environment entry every process of its tree
+    // inherits, which finds those that left the group (setsid, a daemon).
+    std::string treeMark;
     bool exited = false;
     int exitCode = 0;
     bool released = false;
@@ -42,6 +52,10 @@ std::mutex tableMutex;
 std::map<ProcessId, Child> children;  // guarded by tableMutex
 bool pollingForced = false;           // guarded by tableMutex
 bool pidfdUnsupported = false;        // guarded by tableMutex
+bool adopting = false;                // guarded by tableMutex: this process is a child subreaper
+bool adoptedAny = false;              // guarded by tableMutex: it has been one
+
+constexpr std::string_view kTreeEntryPrefix = "KIRVO_COMPILE_TREE=";
 
 void closePidfd(Child& child) {
     if (child.pidfd >= 0) ::close(child.pidfd);
@@ -70,7 +84,111 @@ bool reapIfEnded(ProcessId pid, Child& child) {
     return true;
 }
 
+#ifdef __linux__
+struct ProcessEntry {
+    pid_t pid = 0;
+    pid_t parent = 0;
+    pid_t group = 0;
+    char state = 0;
+};
+
+// Every process /proc lists, from the stat line of each.
+std::vector<ProcessEntry> listProcesses() {
+    std::vector<ProcessEntry> entries;
+    DIR* folder = ::opendir("/proc");
+    if (folder == nullptr) return entries;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
+        std::ifstream file(std::string("/proc/") + entry->d_name + "/stat");
+        std::string stat;
+        if (!std::getline(file, stat)) continue;
+        const auto nameEnd = stat.rfind(')');  // the command name may hold blanks and parentheses
+        if (nameEnd == std::string::npos) continue;
+        ProcessEntry process;
+        long parent = 0, group = 0;
+        if (std::sscanf(stat.c_str() + nameEnd + 1, " %c %ld %ld", &process.state, &parent, &group) != 3) continue;
+        process.pid = static_cast<pid_t>(std::atol(entry->d_name));
+        process.parent = static_cast<pid_t>(parent);
+        process.group = static_cast<pid_t>(group);
+        entries.push_back(process);
+    }
+    ::closedir(folder);
+    return entries;
+}
+
+bool ended(const ProcessEntry& process) { return process.state == 'Z' || process.state == 'X'; }
+
+// Orphans this process adopted as subreaper are its children too: reaped
+// here once they end, so none stays a zombie. Children of the table are left
+// to reapIfEnded, which keeps their codes.
+void reapAdoptedLocked() {
+    if (!adoptedAny) return;
+    const pid_t self = ::getpid();
+    for (const ProcessEntry& process : listProcesses()) {
+        if (process.parent != self || !ended(process) || children.count(process.pid) != 0) continue;
+        int status = 0;
+        ::waitpid(process.pid, &status, WNOHANG);
+    }
+}
+
+bool environmentHolds(pid_t pid, const std::string& entry) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
+    for (std::string variable; std::getline(file, variable, '\0');) {
+        if (variable == entry) return true;
+    }
+    return false;
+}
+
+// The live descendants of this process that carry mark in their environment:
+// everything a compile started, wherever it went in the tree (adopted
+// orphans included), and nothing of the players and launcher items.
+std::vector<pid_t> markedDescendants(const std::string& mark) {
+    std::vector<pid_t> found;
+    if (mark.empty()) return found;
+    const std::vector<ProcessEntry> processes = listProcesses();
+    std::multimap<pid_t, const ProcessEntry*> byParent;
+    for (const ProcessEntry& process : processes) byParent.emplace(process.parent, &process);
+    std::vector<pid_t> pending{::getpid()};
+    std::string entry(kTreeEntryPrefix);
+    entry += mark;
+    while (!pending.empty()) {
+        const pid_t parent = pending.back();
+        pending.pop_back();
+        const auto [first, last] = byParent.equal_range(parent);
+        for (auto it = first; it != last; ++it) {
+            const ProcessEntry& process = *it->second;
+            pending.push_back(process.pid);
+            if (!ended(process) && environmentHolds(process.pid, entry)) found.push_back(process.pid);
+        }
+    }
+    return found;
+}
+
+// While a compile runs, orphans of its tree come to this process instead of
+// init, so that a stop still finds them.
+void adoptOrphansLocked(bool on) {
+    if (adopting == on) return;
+    if (::prctl(PR_SET_CHILD_SUBREAPER, on ? 1 : 0, 0, 0, 0) != 0) return;
+    adopting = on;
+    adoptedAny = adoptedAny || on;
+}
+
+bool anyGroupLeaderRunningLocked() {
+    return std::any_of(children.begin(), children.end(),
+                       [](const auto& entry) { return entry.second.groupLeader && !entry.second.released; });
+}
+#else
+void reapAdoptedLocked() {}
+std::vector<pid_t> markedDescendants(const std::string&) { return {}; }
+#endif
+
+std::string newTreeMark() {
+    static std::mt19937_64 random{std::random_device{}()};
+    return std::to_string(::getpid()) + "-" + std::to_string(random());
+}
+
 void reapAllLocked() {
+    reapAdoptedLocked();
     for (auto it = children.begin(); it != children.end();) {
         if (reapIfEnded(it->first, it->second) && it->second.released) {
             it = children.erase(it);
@@ -94,6 +212,26 @@ int openPidfdLocked(pid_t pid) {
 
 std::optional<ProcessId> startChild(const std::vector<std::string>& argv, const std::string& workingFolder,
                                     bool ownProcessGroup = false) {
+    // The environment, with the tree's mark for a group leader.
+    std::string treeMark;
+    std::vector<char*> environment;
+    std::string markEntry;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        if (std::string_view(*variable).starts_with(kTreeEntryPrefix)) continue;  // an outer compile's
+        environment.push_back(*variable);
+    }
+#ifdef __linux__
+    if (ownProcessGroup) {
+        treeMark = newTreeMark();
+        markEntry.assign(kTreeEntryPrefix);
+        markEntry += treeMark;
+        environment.push_back(markEntry.data());
+        std::lock_guard lock(tableMutex);
+        adoptOrphansLocked(true);
+    }
+#endif
+    environment.push_back(nullptr);
+
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
     if (::posix_spawn_file_actions_init(&actions) != 0) return std::nullopt;
@@ -136,15 +274,22 @@ std::optional<ProcessId> startChild(const std::vector<std::string>& argv, const 
     pid_t pid = 0;
     // glibc reports a failed chdir or exec here, so a returned pid is a started program.
     const bool spawned =
-        ready && ::posix_spawn(&pid, argv.front().c_str(), &actions, &attributes, pointers.data(), environ) == 0;
+        ready &&
+        ::posix_spawn(&pid, argv.front().c_str(), &actions, &attributes, pointers.data(), environment.data()) == 0;
     ::posix_spawnattr_destroy(&attributes);
     ::posix_spawn_file_actions_destroy(&actions);
-    if (!spawned) return std::nullopt;
-
     std::lock_guard lock(tableMutex);
+    if (!spawned) {
+#ifdef __linux__
+        if (!anyGroupLeaderRunningLocked()) adoptOrphansLocked(false);
+#endif
+        return std::nullopt;
+    }
+
     Child child;
     child.pidfd = openPidfdLocked(pid);
     child.groupLeader = ownProcessGroup;
+    child.treeMark = treeMark;
     children[pid] = child;
     return pid;
 }
@@ -212,7 +357,16 @@ bool groupHasLiveMembers(pid_t group) {
 // Reaps the leader as it ends, so that it does not count as left.
 bool anythingLeft(ProcessId pid, Child& child) {
     const bool leaderEnded = reapIfEnded(pid, child);
-    return child.groupLeader ? groupHasLiveMembers(static_cast<pid_t>(pid)) : !leaderEnded;
+    if (!child.groupLeader) return !leaderEnded;
+    return groupHasLiveMembers(static_cast<pid_t>(pid)) || !markedDescendants(child.treeMark).empty();
+}
+
+// The group, and those of its tree that left it.
+void signalTree(ProcessId pid, const Child& child, int signalNumber) {
+    const pid_t target = child.groupLeader ? -static_cast<pid_t>(pid) : static_cast<pid_t>(pid);
+    ::kill(target, signalNumber);
+    if (!child.groupLeader) return;
+    for (const pid_t member : markedDescendants(child.treeMark)) ::kill(member, signalNumber);
 }
 
 bool waitUntilNothingLeft(ProcessId pid, Child& child, std::chrono::milliseconds limit) {
@@ -326,11 +480,10 @@ bool endProcessGroup(ProcessId process, int graceMs) {
     // group is safe even after its leader has ended; a lone child's id is
     // never signalled once it has ended.
     if (!anythingLeft(process, child)) return false;
-    const pid_t target = child.groupLeader ? -static_cast<pid_t>(process) : static_cast<pid_t>(process);
-    ::kill(target, SIGTERM);
-    ::kill(target, SIGCONT);
+    signalTree(process, child, SIGTERM);
+    signalTree(process, child, SIGCONT);
     if (waitUntilNothingLeft(process, child, std::chrono::milliseconds(std::max(graceMs, 0)))) return true;
-    if (anythingLeft(process, child)) ::kill(target, SIGKILL);
+    if (anythingLeft(process, child)) signalTree(process, child, SIGKILL);
     // A killed process is gone at once unless the kernel holds it in a call.
     constexpr std::chrono::seconds kAfterKill(1);
     waitUntilNothingLeft(process, child, kAfterKill);
@@ -347,6 +500,11 @@ void releaseProcess(ProcessId process) {
     } else {
         found->second.released = true;
     }
+#ifdef __linux__
+    // Orphans of players and launcher items go to init again.
+    if (!anyGroupLeaderRunningLocked()) adoptOrphansLocked(false);
+#endif
+    reapAdoptedLocked();
 }
 
 void reapFinishedChildren() {
