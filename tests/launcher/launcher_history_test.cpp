@@ -162,5 +162,26 @@ TEST_F(LauncherHistoryFiles, MenusShowTheEntriesAndChoosingOneSetsIt) {
     EXPECT_FALSE(view_.menus[LauncherMenu::HistoryPopup][1].visible);
 }
 
+// The last entry of a full history is a menu item like any other.
+TEST_F(LauncherHistoryFiles, TheLastEntryOfAFullHistoryCanBeChosenFromBothMenus) {
+    const std::vector<std::string> s = songs(1, 31);
+    storeHistory(s);
+    Launcher& launcher = loaded();
+    ASSERT_EQ(launcher.history(), s);
+    const auto& toolbar = view_.menus[LauncherMenu::HistoryToolbar];
+    EXPECT_EQ(toolbar[30], (MenuItem{"&31 : " + ShortenPathForDisplay(s[30]), true, false, true}));
+    launcher.historyToolbarItem_Click(31);
+    EXPECT_EQ(state_.TargetFile, s[30]);
+    EXPECT_EQ(launcher.history().front(), s[30]);
+    // Now s[29] is last: the popup's last entry.
+    EXPECT_EQ(launcher.history().back(), s[29]);
+    launcher.mnuHistory_Click(30);
+    EXPECT_EQ(state_.TargetFile, s[29]);
+    // Past the entries (the separator) nothing is chosen.
+    launcher.historyToolbarItem_Click(32);
+    EXPECT_EQ(state_.TargetFile, s[29]);
+    EXPECT_EQ(launcher.history().size(), 31u);
+}
+
 }  // namespace
 }  // namespace kirvo

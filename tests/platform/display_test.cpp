@@ -10,10 +10,16 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
 #include "platform/process.h"
+#include "support/temp_program_folder.h"
 #endif
 
 namespace kirvo::platform {
@@ -156,6 +162,36 @@ TEST(AcceptsConnections, ARunningXServerAnswersOnEachOfItsSocketsAndAStoppedOneD
         for (const DisplaySocket& socket : sockets) EXPECT_FALSE(acceptsConnections(socket, 500)) << c.name;
     }
 }
+// A busy server: its listen queue is full, so a non-blocking connect gets
+// EAGAIN. It is there all the same; taking it for no display would run Kirvo
+// without windows at busy moments.
+TEST(AcceptsConnections, AServerWhoseListenQueueIsFullIsThere) {
+    test::TempProgramFolder temp;
+    const std::string path = temp.path("X0");
+    const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 0), 0);
+    // Connections that are never accepted, until the queue takes no more.
+    std::vector<int> waiting;
+    bool full = false;
+    while (!full && waiting.size() < 64) {
+        const int client = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        full = connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0;
+        ASSERT_TRUE(!full || errno == EAGAIN) << std::strerror(errno);
+        waiting.push_back(client);
+    }
+    ASSERT_TRUE(full) << "the queue never filled";
+    EXPECT_TRUE(acceptsConnections(DisplaySocket{Kind::Local, path, false, "", 0}, 500));
+    for (const int client : waiting) close(client);
+    close(listener);
+    unlink(path.c_str());
+    EXPECT_FALSE(acceptsConnections(DisplaySocket{Kind::Local, path, false, "", 0}, 500));
+}
+
 // Over TCP only the port matters; a loopback listener stands for the server
 // (an X server on TCP would be open to the whole network).
 TEST(AcceptsConnections, ATcpPortAnswersWhileSomethingListensThere) {
