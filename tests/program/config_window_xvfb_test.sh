@@ -108,7 +108,9 @@ open_config
 xdotool key Tab
 xdotool type s
 xdotool key shift+Tab shift+Tab shift+Tab space
-within 10 test "$(setting Setting Default)" = second || fail "Apply saved Default '$(setting Setting Default)', not second"
+# The value is read at each look, not once before the wait.
+default_is() { [ "$(setting Setting Default)" = "$1" ]; }
+within 10 default_is second || fail "Apply saved Default '$(setting Setting Default)', not second"
 sleep 0.5
 viewable "$window" || fail "Apply hid the window"
 xdotool key Tab space
