@@ -17,6 +17,10 @@ It reports the medians, the ratio (a)/(b), and (c)/(a). Goal: a batch stays
 one flush per file, so (c) costs at most twice (a). The flush's own cost is
 the disk's: reported, no goal.
 
+For a whole-process comparison the driver also takes a fourth argument,
+durable or passing, and then only does REPEATS rewrites of that kind:
+  farm-bench --vs "DRIVER DIR 100 1 passing" -- DRIVER DIR 100 1 durable
+
 Usage: bench/ini_flush.py [--build BUILD_DIR] [--runs N] [--batch N] [--folder DIR]
 BUILD_DIR (default: build) holds src/libkirvo_core.a. The files are written in
 a temporary folder under DIR (default: BUILD_DIR, which lies on the disk of the

@@ -1,8 +1,10 @@
 // Times one settings rewrite flushed to the disk (WriteIniString) against the
 // same atomic rewrite without the flush, and a batch of writes against one,
 // for bench/ini_flush.py (which builds it against the core library).
-// Usage: ini_flush_driver FOLDER REPEATS BATCH
+// Usage: ini_flush_driver FOLDER REPEATS BATCH [durable|passing]
 // Prints: durable_ms=T passing_ms=T batch_ms=T (medians over REPEATS).
+// With durable or passing it only does REPEATS rewrites of that kind and
+// prints nothing, for a whole-process comparison (farm-bench --vs).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -51,10 +53,11 @@ double millisecondsOf(F f) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s FOLDER REPEATS BATCH\n", argv[0]);
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: %s FOLDER REPEATS BATCH [durable|passing]\n", argv[0]);
         return 2;
     }
+    const std::string only = argc == 5 ? argv[4] : "";
     const std::string folder = argv[1];
     const int repeats = std::max(1, std::atoi(argv[2]));
     const int batchSize = std::max(1, std::atoi(argv[3]));
@@ -62,6 +65,21 @@ int main(int argc, char** argv) {
     const std::string passingFile = folder + "/passing.ini";
     const std::string batchFile = folder + "/batch.ini";
     for (const std::string& file : {durableFile, passingFile, batchFile}) writeBytes(file, settingsText());
+
+    if (!only.empty()) {
+        for (int r = 0; r < repeats; ++r) {
+            const std::string value = std::to_string(r);
+            if (only == "durable") {
+                if (!kirvo::WriteIniString("Option", "TimerInterval", value, durableFile)) std::abort();
+                continue;
+            }
+            const std::string bytes = ini::applyWrites(settingsText(), {{"Option", "TimerInterval", value}});
+            ini::WriteTarget target;
+            if (!ini::writeTargetOf(kirvo::platform::toFsPath(passingFile), target)) std::abort();
+            if (!ini::replaceTarget(target, bytes, ini::Durability::Passing)) std::abort();
+        }
+        return 0;
+    }
 
     std::vector<double> durable, passing, batch;
     for (int r = 0; r < repeats; ++r) {  // interleaved so that drift hits all alike
