@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <system_error>
+#include <vector>
 
 #include "pipeline/compile_run.h"
 #include "pipeline/pipeline_fixture.h"
@@ -128,7 +130,7 @@ TEST_F(StartUpTest, ASettingsFileThatCannotBeReadIsNamedAndStopsTheStart) {
         std::function<void()> breakIt;
         std::string reason;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"a folder", [&] { std::filesystem::create_directory(settings); }, std::generic_category().message(EISDIR)},
         {"a FIFO (no wait for a writer)", [&] { ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0); },
          "Not a regular file"},
@@ -136,6 +138,14 @@ TEST_F(StartUpTest, ASettingsFileThatCannotBeReadIsNamedAndStopsTheStart) {
          "Not a text file"},
         {"a link to a device", [&] { std::filesystem::create_symlink("/dev/zero", settings); }, "Not a regular file"},
     };
+    if (::geteuid() != 0) {  // root reads it all the same
+        cases.push_back({"no read permission",
+                         [&] {
+                             temp_.writeFile("Kirvo.ini", "[Setting]\nDefault=mine\n");
+                             std::filesystem::permissions(settings, std::filesystem::perms::owner_write);
+                         },
+                         std::generic_category().message(EACCES)});
+    }
     for (const Case& c : cases) {
         for (const bool compile : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (compile ? ", compile" : ", window"));
