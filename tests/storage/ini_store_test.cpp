@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -258,6 +259,14 @@ TEST(IniStore, FailedWritesSayWhyAndKeepTheOldFile) {
     EXPECT_EQ(toFifo.error(), FileFailure::NotARegularFile);
     EXPECT_EQ(toFifo.error().message(), "Not a regular file");
     EXPECT_TRUE(fs::is_fifo(fifo));
+
+    // an immutable file (chattr +i, where the file system and the user can)
+    const std::string immutable = folder.writeFile("immutable.ini", original);
+    if (std::system(("chattr +i '" + immutable + "' 2>/dev/null").c_str()) == 0) {
+        EXPECT_EQ(WriteIniString("S", "K", "new", immutable).error(), std::errc::operation_not_permitted);
+        std::system(("chattr -i '" + immutable + "'").c_str());
+        EXPECT_EQ(TempProgramFolder::readFile(immutable), original);
+    }
 #endif
 }
 TEST(IniStore, RewriteLeavesNoTemporaryAndKeepsPermissions) {
