@@ -52,8 +52,10 @@ std::mutex tableMutex;
 std::map<ProcessId, Child> children;  // guarded by tableMutex
 bool pollingForced = false;           // guarded by tableMutex
 bool pidfdUnsupported = false;        // guarded by tableMutex
-bool adopting = false;                // guarded by tableMutex: this process is a child subreaper
-bool adoptedAny = false;              // guarded by tableMutex: it has been one
+#ifdef __linux__
+bool adopting = false;    // guarded by tableMutex: this process is a child subreaper
+bool adoptedAny = false;  // guarded by tableMutex: it has been one
+#endif
 
 constexpr std::string_view kTreeEntryPrefix = "KIRVO_COMPILE_TREE=";
 
@@ -88,7 +90,6 @@ bool reapIfEnded(ProcessId pid, Child& child) {
 struct ProcessEntry {
     pid_t pid = 0;
     pid_t parent = 0;
-    pid_t group = 0;
     char state = 0;
 };
 
@@ -105,11 +106,10 @@ std::vector<ProcessEntry> listProcesses() {
         const auto nameEnd = stat.rfind(')');  // the command name may hold blanks and parentheses
         if (nameEnd == std::string::npos) continue;
         ProcessEntry process;
-        long parent = 0, group = 0;
-        if (std::sscanf(stat.c_str() + nameEnd + 1, " %c %ld %ld", &process.state, &parent, &group) != 3) continue;
+        long parent = 0;
+        if (std::sscanf(stat.c_str() + nameEnd + 1, " %c %ld", &process.state, &parent) != 2) continue;
         process.pid = static_cast<pid_t>(std::atol(entry->d_name));
         process.parent = static_cast<pid_t>(parent);
-        process.group = static_cast<pid_t>(group);
         entries.push_back(process);
     }
     ::closedir(folder);
