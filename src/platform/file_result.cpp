@@ -13,7 +13,7 @@ public:
             case FileFailure::NotARegularFile: return "Not a regular file";
             case FileFailure::NotText: return "Not a text file";
         }
-        return "Write failed";
+        return "File error";
     }
 };
 
