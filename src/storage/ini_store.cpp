@@ -52,6 +52,18 @@ bool hasWritePermission(fs::perms perms) {
     return (perms & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) != fs::perms::none;
 }
 
+// The file a rewrite of file replaces (the end of its links), and whether it
+// exists; false when it cannot be rewritten: a link that cannot be read, no
+// regular file, or no write permission.
+bool rewriteTarget(const std::string& file, fs::path& path, bool& exists) {
+    if (!resolveLinks(platform::toFsPath(file), path)) return false;
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    exists = fs::exists(status);
+    if (error && status.type() != fs::file_type::not_found) return false;
+    return !exists || (fs::is_regular_file(status) && hasWritePermission(status.permissions()));
+}
+
 }  // namespace
 
 bool lookup(std::string_view content, std::string_view section, std::string_view key, std::string& value,
@@ -189,12 +201,8 @@ bool WriteIniStrings(const std::vector<IniWrite>& writes, const std::string& fil
     try {
         if (writes.empty()) return true;
         fs::path path;
-        if (!ini::resolveLinks(platform::toFsPath(file), path)) return false;
-        std::error_code error;
-        const fs::file_status status = fs::status(path, error);
-        const bool exists = fs::exists(status);
-        if (error && status.type() != fs::file_type::not_found) return false;
-        if (exists && (!fs::is_regular_file(status) || !ini::hasWritePermission(status.permissions()))) return false;
+        bool exists = false;
+        if (!ini::rewriteTarget(file, path, exists)) return false;
 
         ini::FileBytes bytes;
         if (exists && !ini::readFile(path, bytes)) return false;
@@ -203,6 +211,34 @@ bool WriteIniStrings(const std::vector<IniWrite>& writes, const std::string& fil
         if (exists && result == content) return true;
         ini::removeStaleTemporaries(path);
         return ini::replaceAtomically(path, result, exists);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool PrepareIniWrites(const std::vector<IniWrite>& writes, const std::string& file, IniRewrite& rewrite) {
+    try {
+        std::filesystem::path path;
+        bool exists = false;
+        if (!ini::rewriteTarget(file, path, exists)) return false;
+        ini::FileBytes bytes;
+        if (exists && !ini::readFile(path, bytes)) return false;
+        rewrite.file = file;
+        rewrite.before = exists ? std::optional<std::string>(bytes.view()) : std::nullopt;
+        rewrite.after = ini::applyWrites(bytes.view(), writes);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ReplaceIniContent(const std::string& file, std::string_view content) {
+    try {
+        std::filesystem::path path;
+        bool exists = false;
+        if (!ini::rewriteTarget(file, path, exists)) return false;
+        ini::removeStaleTemporaries(path);
+        return ini::replaceAtomically(path, content, exists);
     } catch (...) {
         return false;
     }
