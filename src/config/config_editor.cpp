@@ -131,16 +131,20 @@ void ConfigEditor::ViewUpdate_RequiredInfo() {
 
 void ConfigEditor::edit(const ConfigWindowValues& shown) {
     const ConfigurationValues before = values_.configuration;
+    const SettingsValues settingsBefore = values_.settings;
     values_ = shown;
-    // The number fields take digits only: anything else empties them.
-    bool emptied = false;
-    for (std::string* number : {&values_.settings.timerIntervalText, &values_.settings.iconSizeText}) {
-        if (!number->empty() && !isNumericText(*number)) {
-            number->clear();
-            emptied = true;
+    // The number fields take digits only: a slip such as a letter is not
+    // taken, and the field keeps what it held (emptying it would leave the
+    // digits typed next as a different number).
+    bool refused = false;
+    for (const auto field : {&SettingsValues::timerIntervalText, &SettingsValues::iconSizeText}) {
+        std::string& number = values_.settings.*field;
+        if (!number.empty() && !isNumericText(number)) {
+            number = settingsBefore.*field;
+            refused = true;
         }
     }
-    if (emptied) ports_.view.showValues(values_, launcherRow_, filterRow_);
+    if (refused) ports_.view.showValues(values_, launcherRow_, filterRow_);
     // The information line follows the console program and the required
     // files as they are typed.
     if (values_.configuration.console != before.console ||

@@ -108,6 +108,8 @@ public:
 
 private:
     std::string text(int id) const;
+    // The filter list of a Refer dialog for a program (console: the compiler).
+    std::string programsFilter(bool console) const;
     // Both files' fields as they are now, for the configuration edited.
     ConfigWindowValues readFiles() const;
     // True when no file changed since the window read or wrote it, or the

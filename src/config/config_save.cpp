@@ -29,7 +29,8 @@ struct NumberRange {
     std::string_view defaultText;
 };
 inline constexpr NumberRange kTimerRange{0, 65535, 250, "250"};
-inline constexpr NumberRange kIconSizeRange{1, 64, 16, "16"};
+// Icons below 16 pixels are unusable; above 64 the toolbar has no room.
+inline constexpr NumberRange kIconSizeRange{16, 64, 16, "16"};
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }

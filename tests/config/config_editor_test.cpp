@@ -193,14 +193,22 @@ TEST_F(ConfigEditorTest, ADeletedConfigurationIsNotSavedAgain) {
     EXPECT_EQ(view_.shown.configuration.extension, "mid");
 }
 
-TEST_F(ConfigEditorTest, ALetterTypedIntoANumberFieldEmptiesIt) {
+TEST_F(ConfigEditorTest, ASlipTypedIntoANumberFieldIsNotTaken) {
     ConfigEditor& editor = loaded();
-    ConfigWindowValues typed = editor.values();
-    typed.settings.timerIntervalText = "25x";
-    typed.settings.iconSizeText = "24";
-    editor.edit(typed);
-    EXPECT_EQ(view_.shown.settings.timerIntervalText, "");
-    EXPECT_EQ(view_.shown.settings.iconSizeText, "24");
+    for (const auto& [typed, kept] : {std::pair{"15", "15"}, std::pair{"15o", "15"}, std::pair{"150", "150"},
+                                      std::pair{"150.", "150"}, std::pair{"-150", "150"}, std::pair{"", ""},
+                                      std::pair{"1e3", ""}}) {
+        SCOPED_TRACE(typed);
+        ConfigWindowValues values = editor.values();
+        values.settings.timerIntervalText = typed;
+        values.settings.iconSizeText = "24";
+        editor.edit(values);
+        EXPECT_EQ(editor.values().settings.timerIntervalText, kept);
+        if (std::string(typed) != kept) {
+            EXPECT_EQ(view_.shown.settings.timerIntervalText, kept) << "shown again";
+        }
+        EXPECT_EQ(editor.values().settings.iconSizeText, "24");
+    }
 }
 
 TEST_F(ConfigEditorTest, OkSavesTellsTheLauncherAndHides) {
@@ -266,7 +274,8 @@ TEST_F(ConfigEditorTest, AFailedSaveIsReportedAndTheWindowKeepsTheValues) {
     EXPECT_EQ(editor.values().settings.editor, "/usr/bin/typed-editor");
     EXPECT_TRUE(editor.hasUnsavedChanges());
     EXPECT_TRUE(notifier_.notices.empty()) << "nothing announced that was not stored";
-    (void)configurationBytes;
+    EXPECT_EQ(test::TempProgramFolder::readFile(configurationFileOf("mine")), configurationBytes)
+        << "no file holds a part of the save";
 }
 
 TEST_F(ConfigEditorTest, ListButtonsWorkOnTheRecordsAndTheSelection) {
@@ -405,6 +414,15 @@ TEST_F(ConfigEditorTest, ReferButtonsAskForAFileAndFillTheirFields) {
     const ConfigWindowValues before = editor.values();
     editor.refer(ReferField::Console);
     EXPECT_EQ(editor.values(), before) << "a cancelled dialog changes nothing";
+#ifndef _WIN32
+    // The programs first: POSIX programs have no extension to filter by.
+    for (const ReferField field : {ReferField::Console, ReferField::Editor, ReferField::Player}) {
+        editor.refer(field);
+        EXPECT_EQ(dialog_.requests.back().filters,
+                  (std::vector<DialogFilter>{{LoadResString(535, 0), std::string(kProgramsPattern)},
+                                             {"All files(*.*)", "*.*"}}));
+    }
+#endif
 }
 
 }  // namespace

@@ -20,8 +20,10 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QValidator>
 #include <QVBoxLayout>
 
+#include "config/field_rules.h"
 #include "pipeline/string_table.h"
 #include "ui/common/window_helpers.h"
 #include "ui/launcher/launcher_icons.h"
@@ -39,6 +41,16 @@ constexpr int kFirstWindowState = 271;  // Normal, Minimized, Maximized
 constexpr int kWindowStates = 3;
 // The window-state lists: console, player, editor, launcher item.
 constexpr std::array<int, 4> kWindowStateCombos{1, 3, 5, 6};
+
+// The timer interval and icon size take digits only: any other key is not
+// taken, so a slip never turns into another number.
+class NumberFieldValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        return input.isEmpty() || config::isNumericText(input.toStdString()) ? Acceptable : Invalid;
+    }
+};
 
 // Creates the controls of an array that no page placed, hidden.
 template <class Control, std::size_t N>
@@ -120,6 +132,7 @@ void frmConfig::createControls() {
     unseenWhereMissing(lblLabel, this);
     for (std::size_t i = 0; i < cmdCommand.size(); ++i) cmdCommand[i]->setObjectName(QStringLiteral("cmdCommand%1").arg(i));
     for (std::size_t i = 0; i < chkCheck.size(); ++i) chkCheck[i]->setObjectName(QStringLiteral("chkCheck%1").arg(i));
+    for (QLineEdit* number : {txtText[0], txtText[1]}) number->setValidator(new NumberFieldValidator(number));
     // Tab and Shift+Tab leave the script boxes as they leave every field.
     for (QPlainTextEdit* box : txtScript) box->setTabChangesFocus(true);
     // Fields that show only for a selected row keep their room while hidden:
