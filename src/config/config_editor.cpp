@@ -18,6 +18,27 @@ namespace {
 constexpr int kEnterNewName = 9;
 constexpr int kOk = 301;
 constexpr int kDelete = 303;
+constexpr int kChangedOutside = 530;
+constexpr int kNameHidden = 531;
+constexpr int kNameTooLong = 532;
+constexpr int kNameBlank = 533;
+
+// The fields of a configuration; the defaults for no name.
+ConfigurationValues configurationValuesOf(const std::string& selectorText) {
+    if (configurationNameOf(selectorText).empty()) return {};
+    return loadConfigurationValues(configurationFileOf(selectorText));
+}
+
+// into takes the fields of file from from.
+void takeFields(FileFields file, ConfigWindowValues& into, const ConfigWindowValues& from) {
+    if (file == FileFields::Configuration) {
+        into.configuration = from.configuration;
+        return;
+    }
+    into.settings = from.settings;
+    into.filters = from.filters;
+    into.externalPrograms = from.externalPrograms;
+}
 
 // The save's notices, but the information line is the window's own.
 class EditorNotifier : public SaveNotifier {
@@ -45,22 +66,36 @@ ConfigEditor::ConfigEditor(AppState& state, Prompter& prompter, ConfigEditorPort
 
 std::string ConfigEditor::text(int id) const { return LoadResString(id, state_.LanguageOffset); }
 
+ConfigWindowValues ConfigEditor::readFiles() const {
+    ConfigWindowValues files;
+    files.configurationName = values_.configurationName;
+    files.settings = loadSettingsValues(state_.SettingsFile);
+    files.filters = loadFilterItems(state_.SettingsFile);
+    files.externalPrograms = loadExternalProgramItems(state_.SettingsFile);
+    files.configuration = configurationValuesOf(values_.configurationName);
+    return files;
+}
+
 void ConfigEditor::Form_Load(const std::string& selectorText) {
+    loaded_ = true;
     values_.configurationName = selectorText;
-    values_.settings = loadSettingsValues(state_.SettingsFile);
-    values_.filters = loadFilterItems(state_.SettingsFile);
-    values_.externalPrograms = loadExternalProgramItems(state_.SettingsFile);
-    loadConfiguration();
+    values_ = readFiles();
+    ViewUpdate_RequiredInfo();
     saved_ = values_;
+    onDisk_ = values_;
     launcherRow_ = kNoSelection;
     filterRow_ = kNoSelection;
     showAll();
 }
 
 void ConfigEditor::Form_Activate() {
-    if (ConfigWindowFrame::reloadsOnActivation(values_, saved_)) {
-        values_.settings = loadSettingsValues(state_.SettingsFile);
-        saved_.settings = values_.settings;
+    const ConfigWindowValues now = readFiles();
+    for (const FileFields file : {FileFields::Settings, FileFields::Configuration}) {
+        if (!ConfigWindowFrame::reloadsOnActivation(file, values_, saved_, onDisk_, now)) continue;
+        takeFields(file, values_, now);
+        takeFields(file, saved_, now);
+        takeFields(file, onDisk_, now);
+        if (file == FileFields::Configuration) ViewUpdate_RequiredInfo();
     }
     launcherRow_ = kNoSelection;
     filterRow_ = kNoSelection;
@@ -70,13 +105,21 @@ void ConfigEditor::Form_Activate() {
 void ConfigEditor::chooseConfiguration(const std::string& selectorText) {
     values_.configurationName = selectorText;
     loadConfiguration();
+    // A configuration just read has nothing waiting to be saved.
     saved_.configurationName = values_.configurationName;
     saved_.configuration = values_.configuration;
+    onDisk_.configurationName = values_.configurationName;
+    onDisk_.configuration = values_.configuration;
     showAll();
 }
 
+void ConfigEditor::configurationsListed(const std::string& selectorText) {
+    if (!loaded_ || selectorText == values_.configurationName) return;
+    chooseConfiguration(selectorText);
+}
+
 void ConfigEditor::loadConfiguration() {
-    values_.configuration = loadConfigurationValues(configurationFileOf(values_.configurationName));
+    values_.configuration = configurationValuesOf(values_.configurationName);
     ViewUpdate_RequiredInfo();
 }
 
@@ -88,16 +131,20 @@ void ConfigEditor::ViewUpdate_RequiredInfo() {
 
 void ConfigEditor::edit(const ConfigWindowValues& shown) {
     const ConfigurationValues before = values_.configuration;
+    const SettingsValues settingsBefore = values_.settings;
     values_ = shown;
-    // The number fields take digits only: anything else empties them.
-    bool emptied = false;
-    for (std::string* number : {&values_.settings.timerIntervalText, &values_.settings.iconSizeText}) {
-        if (!number->empty() && !isNumericText(*number)) {
-            number->clear();
-            emptied = true;
+    // The number fields take digits only: a slip such as a letter is not
+    // taken, and the field keeps what it held (emptying it would leave the
+    // digits typed next as a different number).
+    bool refused = false;
+    for (const auto field : {&SettingsValues::timerIntervalText, &SettingsValues::iconSizeText}) {
+        std::string& number = values_.settings.*field;
+        if (!number.empty() && !isNumericText(number)) {
+            number = settingsBefore.*field;
+            refused = true;
         }
     }
-    if (emptied) ports_.view.showValues(values_, launcherRow_, filterRow_);
+    if (refused) ports_.view.showValues(values_, launcherRow_, filterRow_);
     // The information line follows the console program and the required
     // files as they are typed.
     if (values_.configuration.console != before.console ||
@@ -179,6 +226,7 @@ bool ConfigEditor::ApplyConfigure() {
         prompter_.MsgBoxCheck(owner, text(kEnterNewName), kButtonsInfoOk);
         return false;
     }
+    if (!overwritesOutsideChanges()) return false;
     SaveInput input;
     input.values = values_;
     input.settingsFile = state_.SettingsFile;
@@ -196,8 +244,21 @@ bool ConfigEditor::ApplyConfigure() {
     values_.settings.timerIntervalText = plan.shown.timerIntervalText;
     values_.settings.iconSizeText = plan.shown.iconSizeText;
     saved_ = values_;
+    onDisk_ = readFiles();
     showAll();
     return true;
+}
+
+bool ConfigEditor::overwritesOutsideChanges() {
+    const ConfigWindowValues now = readFiles();
+    std::string changed;
+    if (!sameFields(FileFields::Settings, onDisk_, now)) changed += state_.SettingsFile + "\n";
+    if (!sameFields(FileFields::Configuration, onDisk_, now)) {
+        changed += configurationFileOf(values_.configurationName) + "\n";
+    }
+    if (changed.empty()) return true;
+    return prompter_.MsgBoxCheck(ports_.view.windowHandle(), changed + text(kChangedOutside),
+                                 kButtonsQuestionYesNo) == kAnswerYes;
 }
 
 void ConfigEditor::ok() {
@@ -215,9 +276,28 @@ void ConfigEditor::cancel() {
 
 void ConfigEditor::newConfiguration() {
     const std::string typed = ports_.view.askName(text(kEnterNewName));
-    if (!createConfiguration(typed)) return;
-    if (ports_.configurationsChanged) ports_.configurationsChanged();
-    chooseConfiguration(configurationNameOf(typed));
+    const auto refused = [this](int message) {
+        prompter_.MsgBoxCheck(ports_.view.windowHandle(), text(message), kButtonsInfoOk);
+    };
+    switch (createConfiguration(typed)) {
+    case NewConfiguration::Created:
+        if (ports_.configurationsChanged) ports_.configurationsChanged();
+        chooseConfiguration(configurationNameOf(typed));
+        return;
+    case NewConfiguration::Hidden:
+        refused(kNameHidden);
+        return;
+    case NewConfiguration::TooLong:
+        refused(kNameTooLong);
+        return;
+    case NewConfiguration::Blank:
+        refused(kNameBlank);
+        return;
+    case NewConfiguration::NoName:
+    case NewConfiguration::Exists:
+    case NewConfiguration::Failed:
+        return;
+    }
 }
 
 void ConfigEditor::deleteConfiguration() {

@@ -57,11 +57,17 @@ public:
     // The window's load: the settings fields, both lists and the configuration
     // the selector names.
     void Form_Load(const std::string& selectorText);
-    // The window became active. The settings fields are read again unless
-    // something typed is waiting to be saved; both lists lose their selection.
+    // The window was shown or became active. The fields of a file that
+    // changed since the window read or wrote it are read again, unless
+    // something typed into them waits to be saved; both lists lose their
+    // selection.
     void Form_Activate();
     // The selector chose name: that configuration's fields are read.
     void chooseConfiguration(const std::string& selectorText);
+    // The launcher filled the selector again (after New, Delete, a save or
+    // its own choice of configuration): the window edits what it shows now,
+    // also when that is nothing.
+    void configurationsListed(const std::string& selectorText);
 
     // The fields as the user left them: the window calls this after every
     // edit. A selected row's item fields are the record of that row.
@@ -102,6 +108,13 @@ public:
 
 private:
     std::string text(int id) const;
+    // The filter list of a Refer dialog for a program (console: the compiler).
+    std::string programsFilter(bool console) const;
+    // Both files' fields as they are now, for the configuration edited.
+    ConfigWindowValues readFiles() const;
+    // True when no file changed since the window read or wrote it, or the
+    // user agrees to write over the change.
+    bool overwritesOutsideChanges();
     void showAll();
     void showStates();
     void loadConfiguration();
@@ -114,8 +127,12 @@ private:
     Prompter& prompter_;
     ConfigEditorPorts ports_;
     ConfigWindowValues values_;
-    // The values as last loaded or saved: what activation compares with.
+    // The values as last loaded or saved: what waits to be saved differs.
     ConfigWindowValues saved_;
+    // The files' fields as the window last read or wrote them: a file whose
+    // fields differ now was changed by someone else.
+    ConfigWindowValues onDisk_;
+    bool loaded_ = false;
     int launcherRow_ = kNoSelection;
     int filterRow_ = kNoSelection;
 };

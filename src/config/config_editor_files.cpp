@@ -18,9 +18,10 @@ constexpr int kConsoleTitle = 283;
 constexpr int kPlayerTitle = 284;
 constexpr int kRequiredFileTitle = 290;
 constexpr int kLauncherItemTitle = 291;
-constexpr std::string_view kExecutables = "EXE file(*.exe)|*.exe|All files(*.*)|*.*";
-constexpr std::string_view kConsolePrograms = "EXE/COM file(*.exe/*.com)|*.exe;*.com|All files(*.*)|*.*";
 constexpr std::string_view kAllFiles = "All files(*.*)|*.*";
+#ifndef _WIN32
+constexpr int kPrograms = 535;
+#endif
 constexpr std::string_view kLineBreak = "\r\n";
 
 // The folder a file dialog opens in for a field's text: the text's macros
@@ -40,6 +41,18 @@ std::string extensionOf(const std::string& path) {
 std::string existingFileName(const std::string& path) { return blnFileExists(path) ? FileName(path) : std::string(); }
 
 }  // namespace
+
+// The Refer dialogs of the programs offer programs first: on Windows by
+// their extensions, elsewhere as the executable files.
+std::string ConfigEditor::programsFilter(bool console) const {
+#ifdef _WIN32
+    return console ? "EXE/COM file(*.exe/*.com)|*.exe;*.com|All files(*.*)|*.*"
+                   : "EXE file(*.exe)|*.exe|All files(*.*)|*.*";
+#else
+    (void)console;
+    return text(kPrograms) + "|" + std::string(kProgramsPattern) + "|" + std::string(kAllFiles);
+#endif
+}
 
 void ConfigEditor::drop(DropTarget target, const std::vector<std::string>& paths) {
     if (paths.empty()) return;
@@ -102,7 +115,7 @@ void ConfigEditor::dropOnLauncherItemList(const std::string& path) {
 void ConfigEditor::refer(ReferField field) {
     struct Dialog {
         int title;
-        std::string_view filter;
+        std::string filter;
         std::string fieldText;
     };
     ExternalProgramItem* item = itemAt(values_.externalPrograms, launcherRow_);
@@ -111,22 +124,22 @@ void ConfigEditor::refer(ReferField field) {
     const Dialog dialog = [&]() -> Dialog {
         switch (field) {
         case ReferField::Console:
-            return {kConsoleTitle, kConsolePrograms, values_.configuration.console};
+            return {kConsoleTitle, programsFilter(true), values_.configuration.console};
         case ReferField::Editor:
-            return {kEditorTitle, kExecutables, values_.settings.editor};
+            return {kEditorTitle, programsFilter(false), values_.settings.editor};
         case ReferField::Player:
-            return {kPlayerTitle, kExecutables, values_.configuration.player};
+            return {kPlayerTitle, programsFilter(false), values_.configuration.player};
         case ReferField::LauncherCommand:
-            return {kLauncherItemTitle, kAllFiles, item->Command};
+            return {kLauncherItemTitle, std::string(kAllFiles), item->Command};
         case ReferField::LauncherOption:
-            return {kLauncherItemTitle, kAllFiles, item->Option};
+            return {kLauncherItemTitle, std::string(kAllFiles), item->Option};
         case ReferField::RequiredFile:
-            return {kRequiredFileTitle, kAllFiles, values_.configuration.console};
+            return {kRequiredFileTitle, std::string(kAllFiles), values_.configuration.console};
         }
         return {};
     }();
     std::string chosen;
-    if (!blnSelectFile(ports_.fileDialog, ports_.view.windowHandle(), text(dialog.title), std::string(dialog.filter),
+    if (!blnSelectFile(ports_.fileDialog, ports_.view.windowHandle(), text(dialog.title), dialog.filter,
                        OFN_HIDEREADONLY, initialFolderOf(dialog.fieldText), chosen)) {
         return;
     }

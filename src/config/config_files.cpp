@@ -28,18 +28,22 @@ std::string configurationFileOf(const std::string& selectorText) {
     return ConfigurationFile(configurationNameOf(selectorText));
 }
 
-bool createConfiguration(const std::string& typedName) {
+NewConfiguration createConfiguration(const std::string& typedName) {
     const std::string name = configurationNameOf(typedName);
-    // "." and ".." survive the cleaning; a NUL would cut the path short.
-    if (onlyBlanks(name) || name == "." || name == ".." || name.find('\0') != std::string::npos) return false;
+    if (name.empty()) return NewConfiguration::NoName;
+    if (onlyBlanks(name)) return NewConfiguration::Blank;
+    if (name.front() == '.') return NewConfiguration::Hidden;
+    if (name.size() > kMaxConfigurationNameBytes) return NewConfiguration::TooLong;
+    // A NUL would cut the path short.
+    if (name.find('\0') != std::string::npos) return NewConfiguration::Failed;
     const std::string file = ConfigurationFile(name);
-    if (blnPathExists(file)) return false;
+    if (blnPathExists(file)) return NewConfiguration::Exists;
     std::error_code error;
     fs::create_directories(platform::toFsPath(ConfigurationFolder()), error);
     std::ofstream out(platform::toFsPath(file), std::ios::binary);
     out << "\r\n";
     out.close();
-    return !out.fail();
+    return out.fail() ? NewConfiguration::Failed : NewConfiguration::Created;
 }
 
 void deleteConfiguration(const std::string& selectorText) {

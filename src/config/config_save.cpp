@@ -29,7 +29,8 @@ struct NumberRange {
     std::string_view defaultText;
 };
 inline constexpr NumberRange kTimerRange{0, 65535, 250, "250"};
-inline constexpr NumberRange kIconSizeRange{1, 64, 16, "16"};
+// Icons below 16 pixels are unusable; above 64 the toolbar has no room.
+inline constexpr NumberRange kIconSizeRange{16, 64, 16, "16"};
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -108,23 +109,32 @@ IniWrite numberWrite(const NumberedFlagField& field, std::int32_t n, std::int32_
     return {std::string(field.list.section), numberedKey(field.word, n), std::to_string(value)};
 }
 
+// Every write to one file goes into that file's one rewrite, in the order
+// given; the notices follow all the rewrites, so none announces a value
+// before every file holds it.
 class PlanBuilder {
 public:
     void write(const std::string& file, IniWrite write) {
-        if (steps_.empty() || !std::holds_alternative<WriteGroup>(steps_.back()) ||
-            std::get<WriteGroup>(steps_.back()).file != file) {
-            steps_.emplace_back(WriteGroup{file, {}});
-        }
-        std::get<WriteGroup>(steps_.back()).writes.push_back(std::move(write));
+        auto group = std::find_if(steps_.begin(), steps_.end(), [&](const SaveStep& step) {
+            return std::holds_alternative<WriteGroup>(step) && std::get<WriteGroup>(step).file == file;
+        });
+        if (group == steps_.end()) group = steps_.insert(steps_.end(), WriteGroup{file, {}});
+        std::get<WriteGroup>(*group).writes.push_back(std::move(write));
     }
     void write(const std::string& file, const std::vector<IniWrite>& writes) {
         for (const IniWrite& w : writes) write(file, w);
     }
-    void add(SaveStep step) { steps_.push_back(std::move(step)); }
-    std::vector<SaveStep> take() { return std::move(steps_); }
+    void add(BackupCopy backup) { steps_.emplace_back(std::move(backup)); }
+    void add(SaveNotice notice) { notices_.emplace_back(std::move(notice)); }
+    std::vector<SaveStep> take() {
+        std::vector<SaveStep> steps = std::move(steps_);
+        steps.insert(steps.end(), std::make_move_iterator(notices_.begin()), std::make_move_iterator(notices_.end()));
+        return steps;
+    }
 
 private:
     std::vector<SaveStep> steps_;
+    std::vector<SaveStep> notices_;
 };
 
 CheckValue optionOf(const SettingsValues& settings, LauncherOption option) {
@@ -230,9 +240,48 @@ SaveResult run(const BackupCopy& backup) {
     return {};
 }
 
-SaveResult run(const WriteGroup& group) {
-    if (const FileResult written = WriteIniStrings(group.writes, group.file); !written) {
-        return failure(group.file, written);
+// A file as it was before the save, to be put back.
+struct EarlierFile {
+    std::string file;
+    std::optional<std::string> bytes;  // none: there was no file
+};
+
+EarlierFile earlierFile(const std::string& file) {
+    if (!blnFileExists(file)) return {file, std::nullopt};
+    return {file, ini::contentOf(file)};
+}
+
+void putBack(const EarlierFile& earlier) {
+    if (earlier.bytes) {
+        ReplaceIniContent(earlier.file, *earlier.bytes);
+    } else {
+        blnDeleteFile(earlier.file);
+    }
+}
+
+// The rewrites of the plan, all or none: every file's new text is made
+// first, so a file that cannot be rewritten stops the save before anything
+// is written; a replacement that fails later puts back the files replaced
+// before it, and the backup as it was.
+SaveResult runWrites(const std::vector<const WriteGroup*>& groups, const BackupCopy* backup) {
+    std::vector<IniRewrite> rewrites(groups.size());
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        if (const FileResult prepared = PrepareIniWrites(groups[i]->writes, groups[i]->file, rewrites[i]); !prepared) {
+            return failure(groups[i]->file, prepared);
+        }
+    }
+    std::vector<EarlierFile> replaced;
+    if (backup) {
+        replaced.push_back(earlierFile(backup->to));
+        if (SaveResult result = run(*backup); !result.ok) return result;
+    }
+    for (const IniRewrite& rewrite : rewrites) {
+        if (rewrite.before == rewrite.after) continue;
+        if (const FileResult replacedNow = ReplaceIniContent(rewrite.file, rewrite.after); !replacedNow) {
+            std::for_each(replaced.rbegin(), replaced.rend(), putBack);
+            return failure(rewrite.file, replacedNow);
+        }
+        replaced.push_back({rewrite.file, rewrite.before});
     }
     return {};
 }
@@ -276,21 +325,21 @@ SavePlan planSave(const SaveInput& input) {
 }
 
 SaveResult applySave(const SavePlan& plan, SaveNotifier& notifier) {
+    std::vector<const WriteGroup*> groups;
+    const BackupCopy* backup = nullptr;
     for (const SaveStep& step : plan.steps) {
-        SaveResult result;
-        const auto error = catchUnexpected([&] {
-            std::visit(
-                [&](const auto& s) {
-                    if constexpr (std::is_same_v<std::decay_t<decltype(s)>, SaveNotice>) {
-                        notifier.notify(s);
-                    } else {
-                        result = run(s);
-                    }
-                },
-                step);
-        });
-        if (error) result = failure("", error->number, error->description);
-        if (!result.ok) return result;
+        if (const auto* group = std::get_if<WriteGroup>(&step)) groups.push_back(group);
+        if (const auto* copy = std::get_if<BackupCopy>(&step)) backup = copy;
+    }
+    SaveResult result;
+    const auto error = catchUnexpected([&] { result = runWrites(groups, backup); });
+    if (error) return failure("", error->number, error->description);
+    if (!result.ok) return result;
+    for (const SaveStep& step : plan.steps) {
+        const auto* notice = std::get_if<SaveNotice>(&step);
+        if (notice == nullptr) continue;
+        const auto noticeError = catchUnexpected([&] { notifier.notify(*notice); });
+        if (noticeError) return failure("", noticeError->number, noticeError->description);
     }
     return {};
 }

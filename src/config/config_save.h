@@ -2,10 +2,11 @@
 
 // `SaveConfigure` in two halves: planSave turns the edited values into an
 // ordered list of steps without touching the disk, and applySave runs them.
-// Writes to one file that follow each other go into one atomic rewrite; a
-// launcher notice about a value comes after the write that stores it, so a
-// failed write is never announced. The first step that fails stops the save:
-// what ran before stays, nothing after it runs.
+// Every write to one file goes into that file's one atomic rewrite, and the
+// launcher's notices come after all the rewrites. A save is all or nothing:
+// each file's new text is made before any file is replaced, and when a
+// replacement fails the files replaced before it, and the backup, are put
+// back; nothing is announced then.
 
 #include <cstdint>
 #include <string>
@@ -74,7 +75,8 @@ using SaveNotice = std::variant<SetTopMost, SetUseAltPopUp, ChangeTimerInterval,
                                 ChangeLanguage, ShowRequiredTools, AddExternalProgram, RefreshAfterSave>;
 
 // Copy the configuration file over the .txt beside it, atomically; nothing
-// when the configuration file does not exist.
+// when the configuration file does not exist. It runs once every file's new
+// text is made, before the first file is replaced.
 struct BackupCopy {
     std::string from;
     std::string to;

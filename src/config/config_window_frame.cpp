@@ -34,8 +34,15 @@ ConfigKeyAction ConfigWindowFrame::KeyDownCommand(int keyCode) {
     return ConfigKeyAction::None;
 }
 
-bool ConfigWindowFrame::reloadsOnActivation(const ConfigWindowValues& shown, const ConfigWindowValues& lastLoaded) {
-    return shown == lastLoaded;
+bool sameFields(FileFields file, const ConfigWindowValues& a, const ConfigWindowValues& b) {
+    if (file == FileFields::Configuration) return a.configuration == b.configuration;
+    return a.settings == b.settings && a.filters == b.filters && a.externalPrograms == b.externalPrograms;
+}
+
+bool ConfigWindowFrame::reloadsOnActivation(FileFields file, const ConfigWindowValues& shown,
+                                            const ConfigWindowValues& saved, const ConfigWindowValues& read,
+                                            const ConfigWindowValues& now) {
+    return !sameFields(file, read, now) && sameFields(file, shown, saved);
 }
 
 ConfigCloseAnswer ConfigWindowFrame::Form_Unload(const std::optional<WindowRect>& normalPlacement) const {

@@ -19,6 +19,12 @@ inline constexpr int kConfigHeightTwips = 7000;
 
 enum class ConfigKeyAction { None, Ok, Cancel };
 
+// The two files the window edits: the settings file's fields and lists, and
+// the fields of the configuration the selector names.
+enum class FileFields { Settings, Configuration };
+// Whether a and b agree in the fields of file.
+bool sameFields(FileFields file, const ConfigWindowValues& a, const ConfigWindowValues& b);
+
 enum class ConfigCloseAnswer {
     Hide,   // the program goes on: the window is only hidden
     Close,  // the program ends: the window unloads
@@ -43,9 +49,13 @@ public:
     // the window's text fields and check boxes; modifiers are not looked at.
     static ConfigKeyAction KeyDownCommand(int keyCode);
 
-    // Activation reads the settings fields again only while nothing typed is
-    // waiting to be saved: switching windows must not throw edits away.
-    static bool reloadsOnActivation(const ConfigWindowValues& shown, const ConfigWindowValues& lastLoaded);
+    // Activation reads the fields of file again when the file changed since
+    // the window read or wrote it (read: what it held then; now: what it
+    // holds) and nothing typed into them waits to be saved (saved: the values
+    // as last loaded or saved). Typed values stay: a save asks before it
+    // writes them over the change.
+    static bool reloadsOnActivation(FileFields file, const ConfigWindowValues& shown, const ConfigWindowValues& saved,
+                                    const ConfigWindowValues& read, const ConfigWindowValues& now);
 
     // The close box, or the end of the program (Terminating). A window that
     // unloads in the normal state keeps its position: normalPlacement.

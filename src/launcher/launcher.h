@@ -197,6 +197,11 @@ private:
     // When the tick first found the target missing.
     std::optional<std::int64_t> missingSince_;
     bool changeSeenDuringCompile_ = false;
+    // Panel 1 as last set, and whether it says that watch mode cannot
+    // compile (on, at an interval of 0).
+    std::string panelOneText_;
+    bool panelOneWarns_ = false;
+    void showPanelOne();
 };
 
 }  // namespace kirvo

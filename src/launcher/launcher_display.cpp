@@ -71,7 +71,8 @@ void Launcher::ViewChange_Play(bool enabled) { ports_.view.setCommandEnabled(Lau
 void Launcher::ViewChange_StatusBar(int panel, const std::string& text, const std::string& file) {
     switch (panel) {
     case 1:
-        ports_.view.setStatusPanel(1, text, true);
+        panelOneText_ = text;
+        showPanelOne();
         return;
     case 2:
         ports_.view.setStatusPanel(2, text, namesExistingProgram(file) || text == kNoPlayer || text == kAssociatedPlayer);

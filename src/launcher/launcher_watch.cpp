@@ -12,6 +12,7 @@ namespace kirvo {
 namespace {
 
 constexpr int kWatchMode = 103;
+constexpr int kWatchNeedsInterval = 534;
 constexpr int kImageWatchOn = 4;
 constexpr int kImageWatchOff = 5;
 
@@ -20,11 +21,19 @@ constexpr int kImageWatchOff = 5;
 bool Launcher::timerRunning() const { return watchOn_ && !pausedForCompile_ && interval_ > 0; }
 
 void Launcher::publishTimer() {
+    // Watch mode on at an interval of 0 compiles nothing: the status bar says so.
+    if ((watchOn_ && interval_ == 0) != panelOneWarns_) showPanelOne();
     const std::int32_t pace = savesReported_ && interval_ > 0 ? std::max(interval_, kReportedSavesTimerMs) : interval_;
     const std::pair<bool, std::int32_t> timer{timerRunning(), pace};
     if (publishedTimer_ == timer) return;
     publishedTimer_ = timer;
     ports_.view.setTimer(timer.first, timer.second);
+}
+
+void Launcher::showPanelOne() {
+    panelOneWarns_ = watchOn_ && interval_ == 0;
+    ports_.view.setStatusPanel(1, panelOneWarns_ ? panelOneText_ + " - " + text(kWatchNeedsInterval) : panelOneText_,
+                               true);
 }
 
 void Launcher::ChangeTimerIntarval(std::int32_t intervalMs) {

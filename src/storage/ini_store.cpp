@@ -221,4 +221,39 @@ FileResult WriteIniStrings(const std::vector<IniWrite>& writes, const std::strin
     }
 }
 
+FileResult PrepareIniWrites(const std::vector<IniWrite>& writes, const std::string& file, IniRewrite& rewrite) {
+    try {
+        ini::WriteTarget target;
+        if (FileResult writable = ini::writeTargetOf(platform::toFsPath(file), target); !writable) return writable;
+        ini::FileBytes bytes;
+        if (target.exists) {
+            if (FileResult read = ini::readFile(target.path, bytes); !read) return read;
+        }
+        rewrite.file = file;
+        rewrite.before = target.exists ? std::optional<std::string>(bytes.view()) : std::nullopt;
+        rewrite.after = ini::applyWrites(bytes.view(), writes);
+        return {};
+    } catch (const std::bad_alloc&) {
+        return FileResult::ofErrno(ENOMEM);
+    } catch (const std::system_error& error) {
+        return error.code();
+    } catch (...) {
+        return FileResult::ofErrno(EIO);
+    }
+}
+
+FileResult ReplaceIniContent(const std::string& file, std::string_view content) {
+    try {
+        ini::WriteTarget target;
+        if (FileResult writable = ini::writeTargetOf(platform::toFsPath(file), target); !writable) return writable;
+        return ini::replaceTarget(target, content, ini::Durability::Durable);
+    } catch (const std::bad_alloc&) {
+        return FileResult::ofErrno(ENOMEM);
+    } catch (const std::system_error& error) {
+        return error.code();
+    } catch (...) {
+        return FileResult::ofErrno(EIO);
+    }
+}
+
 }  // namespace kirvo

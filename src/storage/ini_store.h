@@ -80,6 +80,21 @@ struct IniWrite {
 // had been written one by one in this order.
 FileResult WriteIniStrings(const std::vector<IniWrite>& writes, const std::string& file);
 
+// For callers that replace several files as one: the writes made ready
+// without touching the file. before is the file's bytes (none: no file),
+// after what WriteIniStrings would leave. Fails when the file cannot be
+// rewritten, with the reasons WriteIniStrings gives.
+struct IniRewrite {
+    std::string file;
+    std::optional<std::string> before;
+    std::string after;
+};
+FileResult PrepareIniWrites(const std::vector<IniWrite>& writes, const std::string& file, IniRewrite& rewrite);
+// The file's bytes replaced by content, atomically and with the rules of
+// WriteIniStrings (links followed, temporaries, flushed); on failure the old
+// file is unchanged.
+FileResult ReplaceIniContent(const std::string& file, std::string_view content);
+
 // The rules above on file contents in memory (used by the file functions, the
 // tests and the fuzz target). legacyCodePage is the code page of a content
 // that is not UTF-8.

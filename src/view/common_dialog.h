@@ -41,9 +41,13 @@ inline constexpr std::uint32_t FNERR_BUFFERTOOSMALL = 0x3003;
 
 enum class DialogKind { Open, Save };
 
+// The pattern of a filter that shows the programs, executable files, which
+// on POSIX have no extension a wildcard could match.
+inline constexpr std::string_view kProgramsPattern = "<programs>";
+
 struct DialogFilter {
     std::string description;
-    std::string pattern;  // wildcards separated by ";"
+    std::string pattern;  // wildcards separated by ";", or kProgramsPattern
 
     friend bool operator==(const DialogFilter&, const DialogFilter&) = default;
 };

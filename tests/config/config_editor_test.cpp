@@ -86,11 +86,24 @@ TEST_F(ConfigEditorTest, LoadsTheSettingsTheListsAndTheNamedConfiguration) {
     EXPECT_FALSE(editor_.hasUnsavedChanges());
 }
 
-TEST_F(ConfigEditorTest, ActivationReloadsOnlyWhileNothingWaitsToBeSaved) {
+TEST_F(ConfigEditorTest, ActivationReadsFilesChangedOutsideWhileNothingWaitsToBeSaved) {
+    test::Config config;
+    config.lines = {"first"};
+    writeConfig("mine", config);
     ConfigEditor& editor = loaded();
     WriteIniStrings({{"Option", "TimerInterval", "700"}}, state_.SettingsFile);
+    WriteIniStrings({{"Script", "Line", "2"}, {"Script", "Line2", "added"}}, configurationFileOf("mine"));
     editor.Form_Activate();
     EXPECT_EQ(view_.shown.settings.timerIntervalText, "700") << "changed outside, nothing typed: read again";
+    EXPECT_EQ(view_.shown.configuration.script, "first\r\nadded\r\n");
+    EXPECT_FALSE(editor.hasUnsavedChanges()) << "what was read again waits for no save";
+
+    WriteIniStrings({{"Option", "TimerInterval", "800"}}, state_.SettingsFile);
+    editor.Form_Activate();
+    EXPECT_EQ(view_.shown.settings.timerIntervalText, "800") << "a second change is read too";
+    editor.cancel();
+    EXPECT_EQ(view_.shown.settings.timerIntervalText, "800") << "Cancel keeps the file's value";
+    EXPECT_EQ(view_.shown.configuration.script, "first\r\nadded\r\n");
 
     ConfigWindowValues typed = editor.values();
     typed.settings.timerIntervalText = "900";
@@ -99,16 +112,103 @@ TEST_F(ConfigEditorTest, ActivationReloadsOnlyWhileNothingWaitsToBeSaved) {
     editor.Form_Activate();
     EXPECT_EQ(view_.shown.settings.timerIntervalText, "900") << "what was typed stays";
     EXPECT_TRUE(editor.hasUnsavedChanges());
+    EXPECT_TRUE(prompter_.shown.empty());
 }
 
-TEST_F(ConfigEditorTest, ALetterTypedIntoANumberFieldEmptiesIt) {
+TEST_F(ConfigEditorTest, ASaveOverAFileChangedOutsideAsksFirstNamingTheFile) {
+    test::Config config;
+    config.lines = {"first"};
+    writeConfig("mine", config);
+    const std::string file = configurationFileOf("mine");
     ConfigEditor& editor = loaded();
     ConfigWindowValues typed = editor.values();
-    typed.settings.timerIntervalText = "25x";
-    typed.settings.iconSizeText = "24";
+    typed.configuration.script = "typed\r\n";
     editor.edit(typed);
-    EXPECT_EQ(view_.shown.settings.timerIntervalText, "");
-    EXPECT_EQ(view_.shown.settings.iconSizeText, "24");
+    WriteIniStrings({{"Script", "Line", "2"}, {"Script", "Line2", "by hand"}}, file);
+    editor.Form_Activate();
+    EXPECT_EQ(view_.shown.configuration.script, "typed\r\n") << "the typed script stays";
+
+    prompter_.answer = kAnswerNo;
+    editor.ok();
+    ASSERT_EQ(prompter_.shown.size(), 1u);
+    EXPECT_EQ(prompter_.shown[0].buttons, kButtonsQuestionYesNo);
+    EXPECT_EQ(prompter_.shown[0].text, file + "\n" + LoadResString(530, 0));
+    EXPECT_EQ(view_.hidden, 0) << "not saved: the window stays";
+    EXPECT_EQ(ReadIniString("Script", "Line2", "", file), "by hand");
+    EXPECT_FALSE(std::filesystem::exists(state_.SettingsFile)) << "nothing of the save was written";
+
+    prompter_.answer = kAnswerYes;
+    editor.ok();
+    EXPECT_EQ(view_.hidden, 1);
+    EXPECT_EQ(ReadIniString("Script", "Line1", "", file), "typed");
+    editor.ok();
+    EXPECT_EQ(prompter_.shown.size(), 2u) << "after the save the window knows the files again";
+
+    // The settings file's fields, the same way.
+    typed = editor.values();
+    typed.settings.timerIntervalText = "900";
+    editor.edit(typed);
+    WriteIniStrings({{"Option", "TimerInterval", "100"}}, state_.SettingsFile);
+    prompter_.answer = kAnswerNo;
+    editor.ok();
+    ASSERT_EQ(prompter_.shown.size(), 3u);
+    EXPECT_EQ(prompter_.shown[2].text, state_.SettingsFile + "\n" + LoadResString(530, 0));
+    EXPECT_EQ(ReadIniString("Option", "TimerInterval", "", state_.SettingsFile), "100");
+}
+
+TEST_F(ConfigEditorTest, AChosenConfigurationIsTheBaselineOfCancel) {
+    test::Config a, b;
+    a.lines = {"script of a"};
+    b.lines = {"script of b"};
+    writeConfig("a", a);
+    writeConfig("b", b);
+    ConfigEditor& editor = loaded("a");
+    editor.chooseConfiguration("b");
+    EXPECT_FALSE(editor.hasUnsavedChanges()) << "a configuration just chosen waits for no save";
+    editor.cancel();
+    EXPECT_EQ(view_.shown.configurationName, "b");
+    EXPECT_EQ(view_.shown.configuration.script, "script of b\r\n");
+    editor.ok();
+    EXPECT_EQ(ReadIniString("Script", "Line1", "", configurationFileOf("b")), "script of b");
+}
+
+TEST_F(ConfigEditorTest, ADeletedConfigurationIsNotSavedAgain) {
+    writeConfig("spare", {});
+    ConfigEditor& editor = loaded("spare");
+    editor.deleteConfiguration();
+    EXPECT_FALSE(std::filesystem::exists(configurationFileOf("spare")));
+    editor.configurationsListed("");  // the launcher's refill leaves the selector blank
+    EXPECT_EQ(view_.shown.configurationName, "");
+    EXPECT_FALSE(editor.hasUnsavedChanges());
+    editor.ok();
+    ASSERT_EQ(prompter_.shown.size(), 2u);
+    EXPECT_EQ(prompter_.shown[1].text, LoadResString(9, 0));
+    EXPECT_EQ(view_.hidden, 0);
+    EXPECT_FALSE(std::filesystem::exists(configurationFileOf("spare")));
+    EXPECT_FALSE(std::filesystem::exists(state_.SettingsFile));
+
+    writeConfig("other", {});
+    editor.configurationsListed("other");  // a refill that selects another
+    EXPECT_EQ(editor.values().configurationName, "other");
+    EXPECT_EQ(view_.shown.configuration.extension, "mid");
+}
+
+TEST_F(ConfigEditorTest, ASlipTypedIntoANumberFieldIsNotTaken) {
+    ConfigEditor& editor = loaded();
+    for (const auto& [typed, kept] : {std::pair{"15", "15"}, std::pair{"15o", "15"}, std::pair{"150", "150"},
+                                      std::pair{"150.", "150"}, std::pair{"-150", "150"}, std::pair{"", ""},
+                                      std::pair{"1e3", ""}}) {
+        SCOPED_TRACE(typed);
+        ConfigWindowValues values = editor.values();
+        values.settings.timerIntervalText = typed;
+        values.settings.iconSizeText = "24";
+        editor.edit(values);
+        EXPECT_EQ(editor.values().settings.timerIntervalText, kept);
+        if (std::string(typed) != kept) {
+            EXPECT_EQ(view_.shown.settings.timerIntervalText, kept) << "shown again";
+        }
+        EXPECT_EQ(editor.values().settings.iconSizeText, "24");
+    }
 }
 
 TEST_F(ConfigEditorTest, OkSavesTellsTheLauncherAndHides) {
@@ -174,7 +274,8 @@ TEST_F(ConfigEditorTest, AFailedSaveIsReportedAndTheWindowKeepsTheValues) {
     EXPECT_EQ(editor.values().settings.editor, "/usr/bin/typed-editor");
     EXPECT_TRUE(editor.hasUnsavedChanges());
     EXPECT_TRUE(notifier_.notices.empty()) << "nothing announced that was not stored";
-    (void)configurationBytes;
+    EXPECT_EQ(test::TempProgramFolder::readFile(configurationFileOf("mine")), configurationBytes)
+        << "no file holds a part of the save";
 }
 
 TEST_F(ConfigEditorTest, ListButtonsWorkOnTheRecordsAndTheSelection) {
@@ -225,6 +326,22 @@ TEST_F(ConfigEditorTest, NewAndDeleteOfAConfiguration) {
     view_.answer = "";
     editor.newConfiguration();
     EXPECT_EQ(configurationsChanged_, 1) << "a cancelled name creates nothing";
+    EXPECT_TRUE(prompter_.shown.empty()) << "and says nothing";
+    // Names no list would show, or no file system take, are refused with the reason.
+    for (const auto& [typed, message] : {std::pair{"../up", 531}, std::pair{"..", 531},
+                                         std::pair{"   ", 533}}) {
+        view_.answer = typed;
+        editor.newConfiguration();
+        ASSERT_FALSE(prompter_.shown.empty()) << typed;
+        EXPECT_EQ(prompter_.shown.back().text, LoadResString(message, 0)) << typed;
+    }
+    view_.answer = std::string(300, 'n');
+    editor.newConfiguration();
+    EXPECT_EQ(prompter_.shown.back().text, LoadResString(532, 0));
+    EXPECT_EQ(prompter_.shown.size(), 4u);
+    EXPECT_EQ(configurationsChanged_, 1);
+    EXPECT_EQ(editor.values().configurationName, "a_b");
+    prompter_.shown.clear();
 
     prompter_.answer = kAnswerCancel;
     editor.deleteConfiguration();
@@ -297,6 +414,15 @@ TEST_F(ConfigEditorTest, ReferButtonsAskForAFileAndFillTheirFields) {
     const ConfigWindowValues before = editor.values();
     editor.refer(ReferField::Console);
     EXPECT_EQ(editor.values(), before) << "a cancelled dialog changes nothing";
+#ifndef _WIN32
+    // The programs first: POSIX programs have no extension to filter by.
+    for (const ReferField field : {ReferField::Console, ReferField::Editor, ReferField::Player}) {
+        editor.refer(field);
+        EXPECT_EQ(dialog_.requests.back().filters,
+                  (std::vector<DialogFilter>{{LoadResString(535, 0), std::string(kProgramsPattern)},
+                                             {"All files(*.*)", "*.*"}}));
+    }
+#endif
 }
 
 }  // namespace

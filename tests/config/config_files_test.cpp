@@ -25,29 +25,40 @@ std::vector<std::string> filesUnder(const test::TempProgramFolder& home) {
     return files;
 }
 
-TEST(ConfigFiles, NewCreatesOneEmptyLineInsideCfgOrNothing) {
+TEST(ConfigFiles, NewCreatesOneEmptyLineInsideCfgOrSaysWhyNot) {
+    using R = NewConfiguration;
     struct Case {
         std::string typed;
         std::string created;  // "" for none
+        NewConfiguration result;
     };
     const Case cases[] = {
-        {"tune", "cfg/tune.ini"},
-        {"a/b", "cfg/a_b.ini"},
-        {"/", "cfg/_.ini"},
-        {":", "cfg/_.ini"},
-        {"../x", "cfg/.._x.ini"},
-        {"..\\..\\x", "cfg/.._.._x.ini"},
-        {"C:\\x", "cfg/C__x.ini"},
-        {"a,b;c", "cfg/a_b_c.ini"},
-        {"..", ""},
-        {".", ""},
-        {"  ", ""},
-        {"", ""},
+        {"tune", "cfg/tune.ini", R::Created},
+        {"a/b", "cfg/a_b.ini", R::Created},
+        {"/", "cfg/_.ini", R::Created},
+        {":", "cfg/_.ini", R::Created},
+        {"x/../y", "cfg/x_.._y.ini", R::Created},
+        {"C:\\x", "cfg/C__x.ini", R::Created},
+        {"a,b;c", "cfg/a_b_c.ini", R::Created},
+        {" lead", "cfg/ lead.ini", R::Created},
+        {std::string(kMaxConfigurationNameBytes, 'n'),
+         "cfg/" + std::string(kMaxConfigurationNameBytes, 'n') + ".ini", R::Created},
+        // No list shows a file whose name begins with ".".
+        {"../x", "", R::Hidden},
+        {"..\\..\\x", "", R::Hidden},
+        {"..", "", R::Hidden},
+        {".", "", R::Hidden},
+        {".hidden", "", R::Hidden},
+        {std::string(kMaxConfigurationNameBytes + 1, 'n'), "", R::TooLong},
+        {std::string(300, 'n'), "", R::TooLong},
+        {"  ", "", R::Blank},
+        {"\t", "", R::Blank},
+        {"", "", R::NoName},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         test::TempProgramFolder home;
-        EXPECT_EQ(createConfiguration(c.typed), !c.created.empty());
+        EXPECT_EQ(createConfiguration(c.typed), c.result);
         if (c.created.empty()) {
             EXPECT_EQ(filesUnder(home), std::vector<std::string>{});
         } else {
@@ -60,10 +71,10 @@ TEST(ConfigFiles, NewCreatesOneEmptyLineInsideCfgOrNothing) {
 TEST(ConfigFiles, NewLeavesAnExistingConfigurationAlone) {
     test::TempProgramFolder home;
     const std::string file = home.writeFile("cfg/a_b.ini", "[Script]\r\nLine=0\r\n");
-    EXPECT_FALSE(createConfiguration("a/b"));
+    EXPECT_EQ(createConfiguration("a/b"), NewConfiguration::Exists);
     EXPECT_EQ(test::TempProgramFolder::readFile(file), "[Script]\r\nLine=0\r\n");
     fs::create_directories(home.folder() + "cfg/dir.ini");
-    EXPECT_FALSE(createConfiguration("dir"));
+    EXPECT_EQ(createConfiguration("dir"), NewConfiguration::Exists);
 }
 
 TEST(ConfigFiles, DeleteRemovesOnlyAFileDirectlyInsideCfg) {

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#ifdef __linux__
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -103,7 +110,7 @@ SaveInput inputFor(const std::string& settingsFile, const std::string& configura
     return input;
 }
 
-TEST(ConfigSave, PlanWritesEveryKeyInOrderInThreeRewrites) {
+TEST(ConfigSave, PlanWritesEveryKeyInOrderInOneRewritePerFileThenTellsTheLauncher) {
     SaveInput input = inputFor(fakePath("Kirvo.ini"), fakePath("cfg/x_y.ini"));
     ConfigWindowValues& v = input.values;
     v.configurationName = "x,y";
@@ -138,8 +145,22 @@ TEST(ConfigSave, PlanWritesEveryKeyInOrderInThreeRewrites) {
         "Setting/Editor=ed",
         "Option/EditorWindowState=3",
         "Option/UseAssociatedEditor=1",
-        "SetTopMost 1",
-        "SetUseAltPopUp 1",
+        "Option/TimerInterval=500",
+        "Option/IconSize=24",
+        "ExternalProgram/ItemCount=1",
+        "ExternalProgram/Item1=N",
+        "ExternalProgram/Command1=C",
+        "ExternalProgram/Option1=O",
+        "ExternalProgram/StartUpFolder1=S",
+        "ExternalProgram/AutoRun1=1",
+        "ExternalProgram/WindowState1=3",
+        "Filter/ItemCount=2",
+        "Filter/Item1=MML",
+        "Filter/Extension1=*.mml",
+        "Filter/Default1=x_y",
+        "Filter/Item2=All",
+        "Filter/Extension2=*.*",
+        "Filter/Default2=",
         "[x_y.ini]",
         "Option/UseCUI=1",
         "Configure/Console=cc",
@@ -160,23 +181,8 @@ TEST(ConfigSave, PlanWritesEveryKeyInOrderInThreeRewrites) {
         "Required/ItemCount=2",
         "Required/Item1=r1",
         "Required/Item2=r2",
-        "[Kirvo.ini]",
-        "Option/TimerInterval=500",
-        "Option/IconSize=24",
-        "ExternalProgram/ItemCount=1",
-        "ExternalProgram/Item1=N",
-        "ExternalProgram/Command1=C",
-        "ExternalProgram/Option1=O",
-        "ExternalProgram/StartUpFolder1=S",
-        "ExternalProgram/AutoRun1=1",
-        "ExternalProgram/WindowState1=3",
-        "Filter/ItemCount=2",
-        "Filter/Item1=MML",
-        "Filter/Extension1=*.mml",
-        "Filter/Default1=x_y",
-        "Filter/Item2=All",
-        "Filter/Extension2=*.*",
-        "Filter/Default2=",
+        "SetTopMost 1",
+        "SetUseAltPopUp 1",
         "ChangeTimerInterval 500",
         "ViewChangeIconSize 24",
         "ShowRequiredTools x_y.ini cc",
@@ -202,11 +208,14 @@ TEST(ConfigSave, NumericFieldsGetTheirDefaultOrAreHeldInTheLaunchersRange) {
         {"fast", "big", 16, "250", "250", {}, "16"},
         {" 300 ", "16", 16, "300", " 300 ", {}, "16"},
         {"99999999999", "100", 16, "65535", "65535", {"64"}, "64"},
-        {"999999999999999999999999", "0", 16, "65535", "65535", {"1"}, "1"},
-        {"-5", "-3", 1, "0", "0", {}, "1"},
-        {"12.5", "13.5", 16, "12", "12.5", {"14"}, "13.5"},
-        {"12.51", "1.", 16, "13", "12.51", {"1"}, "1."},
-        {"+7", ".5", 0, "7", "+7", {"1"}, "1"},
+        {"999999999999999999999999", "0", 16, "65535", "65535", {}, "16"},
+        {"", "1000", 16, "250", "250", {"64"}, "64"},
+        {"", "0", 1, "250", "250", {"16"}, "16"},
+        {"-5", "-3", 1, "0", "0", {"16"}, "16"},
+        {"12.5", "13.5", 16, "12", "12.5", {}, "16"},
+        {"12.5", "24.5", 16, "12", "12.5", {"24"}, "24.5"},
+        {"12.51", "1.", 16, "13", "12.51", {}, "16"},
+        {"+7", ".5", 0, "7", "+7", {"16"}, "16"},
         {"1e3", "0x10", 16, "250", "250", {}, "16"},
         {".", "-", 16, "250", "250", {}, "16"},
     };
@@ -314,30 +323,58 @@ TEST_F(ConfigSaveFiles, SaveWritesBothFilesTellsTheLauncherAndKeepsTheLastConten
     EXPECT_EQ(test::TempProgramFolder::readFile(backup_), afterSecond) << "the backup is replaced";
 }
 
-TEST_F(ConfigSaveFiles, TheFirstFailingStepStopsTheSave) {
+#ifdef __linux__
+// The file cannot be replaced, though it looks writable: rename over it
+// fails. Only the super-user on a file system with the attribute can set it.
+class Immutable {
+public:
+    explicit Immutable(const std::string& file) : fd_(::open(file.c_str(), O_RDONLY)) {
+        int flags = 0;
+        if (fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            set_ = ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+    }
+    ~Immutable() {
+        int flags = 0;
+        if (set_ && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(fd_, FS_IOC_SETFLAGS, &flags);
+        }
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool set() const { return set_; }
+
+private:
+    int fd_;
+    bool set_ = false;
+};
+#endif
+
+TEST_F(ConfigSaveFiles, AFailedSaveLeavesEveryFileAsItWasAndTellsNothing) {
+    const std::string storedSettings = "[Option]\r\nTimerInterval=100\r\n";
     const std::string storedConfiguration = "[Script]\r\nLine=1\r\nLine1=old\r\n";
+    const std::string storedBackup = "the backup before";
     struct Case {
         const char* name;
         std::function<void()> breakIt;
         std::string failedFile;
-        bool settingsFirstHalfWritten;
-        bool configurationWritten;
-        std::vector<std::string> told;
     };
     const Case cases[] = {
-        {"the backup cannot be made", [&] { fs::create_directory(backup_); }, backup_, false, false, {}},
-        {"the settings file is a folder", [&] { fs::create_directory(settings_); }, settings_, false, false, {}},
+        {"the backup cannot be made", [&] { fs::remove(backup_), fs::create_directory(backup_); }, backup_},
+        {"the settings file is a folder", [&] { fs::remove(settings_), fs::create_directory(settings_); },
+         settings_},
         {"the configuration file is a folder",
-         [&] {
-             fs::remove(configuration_);
-             fs::create_directory(configuration_);
-         },
-         configuration_, true, false, {"SetUseAltPopUp 0"}},
+         [&] { fs::remove(configuration_), fs::create_directory(configuration_); }, configuration_},
+        // Found only when the settings file has been replaced already.
+        {"the configuration's folder is gone", [&] { fs::remove_all(home_.path("cfg")); }, configuration_},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(home_.folder());
+        home_.writeFile("Kirvo.ini", storedSettings);
         home_.writeFile("cfg/a.ini", storedConfiguration);
+        home_.writeFile("cfg/a.txt", storedBackup);
         c.breakIt();
         notifier_.notices.clear();
 
@@ -345,19 +382,40 @@ TEST_F(ConfigSaveFiles, TheFirstFailingStepStopsTheSave) {
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.file, c.failedFile);
         EXPECT_NE(result.description.find(c.failedFile), std::string::npos) << result.description;
-        EXPECT_EQ(result.number, EISDIR);
-        EXPECT_EQ(result.description, c.failedFile + ": " + std::generic_category().message(EISDIR));
-        EXPECT_EQ(told(), c.told);
-        if (fs::is_regular_file(settings_)) {
-            EXPECT_EQ(ReadIniString("Setting", "Default", "", settings_), c.settingsFirstHalfWritten ? "a" : "");
-            EXPECT_EQ(ReadIniString("Option", "TimerInterval", "", settings_), "") << "a later step ran";
-        } else {
-            EXPECT_FALSE(c.settingsFirstHalfWritten);
-        }
-        if (fs::is_regular_file(configuration_)) {
-            EXPECT_EQ(test::TempProgramFolder::readFile(configuration_), storedConfiguration);
+        EXPECT_NE(result.number, 0);
+        EXPECT_NE(result.number, EIO) << "the reason is carried, not a generic one";
+        EXPECT_EQ(result.description, c.failedFile + ": " + std::generic_category().message(result.number));
+        EXPECT_EQ(told(), std::vector<std::string>{});
+        for (const auto& [file, bytes] : {std::pair{settings_, storedSettings},
+                                          std::pair{configuration_, storedConfiguration},
+                                          std::pair{backup_, storedBackup}}) {
+            if (fs::is_regular_file(file)) {
+                EXPECT_EQ(test::TempProgramFolder::readFile(file), bytes) << file;
+            }
         }
     }
+
+#ifdef __linux__
+    // The configuration file refuses its replacement after the backup was
+    // made and the settings file replaced: both are put back.
+    fs::remove_all(home_.folder());
+    home_.writeFile("Kirvo.ini", storedSettings);
+    home_.writeFile("cfg/a.ini", storedConfiguration);
+    home_.writeFile("cfg/a.txt", storedBackup);
+    notifier_.notices.clear();
+    SaveResult result;
+    {
+        const Immutable immutable(configuration_);
+        if (!immutable.set()) GTEST_SKIP() << "the immutable attribute cannot be set here";
+        result = save("new\r\n");
+    }
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.file, configuration_);
+    EXPECT_EQ(test::TempProgramFolder::readFile(settings_), storedSettings);
+    EXPECT_EQ(test::TempProgramFolder::readFile(configuration_), storedConfiguration);
+    EXPECT_EQ(test::TempProgramFolder::readFile(backup_), storedBackup);
+    EXPECT_EQ(told(), std::vector<std::string>{});
+#endif
 }
 
 }  // namespace

@@ -60,16 +60,39 @@ TEST_F(ConfigWindowFrameTest, EnterIsOkAndEscIsCancel) {
     }
 }
 
-TEST_F(ConfigWindowFrameTest, ActivationKeepsWhatWasTypedButNotSaved) {
-    ConfigWindowValues loaded;
-    loaded.settings.timerIntervalText = "250";
-    ConfigWindowValues shown = loaded;
-    EXPECT_TRUE(ConfigWindowFrame::reloadsOnActivation(shown, loaded));
-    shown.settings.timerIntervalText = "300";
-    EXPECT_FALSE(ConfigWindowFrame::reloadsOnActivation(shown, loaded));
-    shown = loaded;
-    shown.filters.push_back({"MML", "mml", ""});
-    EXPECT_FALSE(ConfigWindowFrame::reloadsOnActivation(shown, loaded));
+TEST_F(ConfigWindowFrameTest, ActivationReadsAChangedFileAgainUnlessItsFieldsWereTyped) {
+    ConfigWindowValues read;  // the files as the window read them, and what it shows
+    read.settings.timerIntervalText = "250";
+    read.configuration.script = "one\r\n";
+    ConfigWindowValues timerChanged = read;
+    timerChanged.settings.timerIntervalText = "700";
+    ConfigWindowValues filterAdded = read;
+    filterAdded.filters.push_back({"MML", "mml", ""});
+    ConfigWindowValues scriptChanged = read;
+    scriptChanged.configuration.script = "one\r\ntwo\r\n";
+    struct Case {
+        const char* name;
+        FileFields file;
+        const ConfigWindowValues& shown;
+        const ConfigWindowValues& now;
+        bool reloads;
+    };
+    const Case cases[] = {
+        {"nothing changed", FileFields::Settings, read, read, false},
+        {"settings changed, nothing typed", FileFields::Settings, read, timerChanged, true},
+        {"a list changed, nothing typed", FileFields::Settings, read, filterAdded, true},
+        {"settings changed, a timer typed", FileFields::Settings, timerChanged, filterAdded, false},
+        {"settings changed, a file type typed", FileFields::Settings, filterAdded, timerChanged, false},
+        {"settings changed, only the script typed", FileFields::Settings, scriptChanged, timerChanged, true},
+        {"configuration changed, nothing typed", FileFields::Configuration, read, scriptChanged, true},
+        {"configuration changed, a timer typed", FileFields::Configuration, timerChanged, scriptChanged, true},
+        {"configuration changed, the script typed", FileFields::Configuration, scriptChanged, scriptChanged, false},
+        {"only the settings changed", FileFields::Configuration, read, timerChanged, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ConfigWindowFrame::reloadsOnActivation(c.file, c.shown, read, read, c.now), c.reloads);
+    }
 }
 
 TEST_F(ConfigWindowFrameTest, ClosingHidesUntilTheProgramEndsAndThenKeepsANormalPosition) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "launcher/launcher_fixture.h"
+#include "pipeline/string_table.h"
 #include "storage/file_utils.h"
 
 namespace kirvo {
@@ -295,6 +296,8 @@ TEST_F(LauncherWatch, IntervalZeroShowsOnButNeverCompiles) {
     EXPECT_EQ(view_.indicator.menuCaption, "song.mml [ON]");
     EXPECT_TRUE(launcher.watchOn());
     EXPECT_FALSE(view_.timerRunning);
+    const std::string name = view_.panels[1].first.substr(0, view_.panels[1].first.find(" - "));
+    EXPECT_EQ(view_.panels[1].first, name + " - " + LoadResString(534, 0)) << "the status bar says why";
     for (const Step& step : {Step{Do::Save}, Step{Do::Tick}, Step{Do::ChangeSeen}}) run(step);
     EXPECT_EQ(compiles(), 0);
 
@@ -302,8 +305,12 @@ TEST_F(LauncherWatch, IntervalZeroShowsOnButNeverCompiles) {
     launcher.ChangeTimerIntarval(100);
     EXPECT_TRUE(view_.timerRunning);
     EXPECT_EQ(view_.timerInterval, 100);
+    EXPECT_EQ(view_.panels[1].first, name) << "the panel shows the configuration alone again";
     run({Do::Tick});
     EXPECT_EQ(compiles(), 1);
+    launcher.ChangeTimerIntarval(0);
+    launcher.CMD_WatchOnOff();
+    EXPECT_EQ(view_.panels[1].first, name) << "watch mode off compiles nothing anyway";
 }
 
 TEST_F(LauncherWatch, WhileEverySaveIsReportedTheTimerIsOnlyASafetyNet) {

@@ -12,10 +12,19 @@
 # order from there is fixed by the page (Tab: the selector; Shift+Tab: Cancel,
 # Apply, OK, icon size, timer interval).
 #
+# Then the faults a new user met: Esc after Cancel and F8 again and after a
+# click on a tab; Tab out of the script box; a deleted configuration that OK
+# must not write back; a save that fails part-way (a configuration file that
+# cannot be replaced) leaving the settings file as it was; a script line
+# added by hand while the window is open surviving OK; the file-type New
+# button clicked twice at one place adding two file types.
+#
 # Usage: config_window_xvfb_test.sh KIRVO FIXTURES
 # Exits 77 (skipped) when Xvfb, xdotool, xwininfo or xprop is missing. With
 # imagemagick installed the launcher's status panel is compared too. With
-# KIRVO_SHOTS naming a folder, screenshots of the five pages are left there.
+# KIRVO_SHOTS naming a folder, screenshots of the five pages in both
+# languages are left there. With KIRVO_WM naming a window manager (openbox),
+# it runs under that one.
 set -u
 # Absolute: the program is started from another folder.
 kirvo=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -84,6 +93,18 @@ quit() {
 }
 
 start_xvfb
+if [ -n "${KIRVO_WM:-}" ]; then
+    require_tools "$KIRVO_WM"
+    # It ends with the X server.
+    "$KIRVO_WM" >"$work/wm.log" 2>&1 &
+    sleep 1
+fi
+
+# The question or message box of the program, once it shows ($box).
+message_box() {
+    box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kirvo - Check$') || return 1
+    box=$(echo "$box" | head -n 1)
+}
 
 # The window is hidden until F8; a timer interval typed and Enter save it and
 # hide the window.
@@ -182,18 +203,151 @@ is_number "$left" && is_number "$top" || fail "the window's position was not wri
 # Moved to 160, 80 pixels: twice as far from the left as from the top.
 [ "$top" -gt 0 ] && [ "$left" -eq $((2 * top)) ] || fail "the position written, $left, $top, is not where the window was moved"
 
+# Esc cancels wherever the focus is: on the Cancel button after Cancel and
+# F8 again, and on a tab after a click on it.
+new_home keys
+start
+open_config
+xdotool key shift+Tab space
+within 10 config_hidden || fail "Cancel (space) did not hide the window"
+open_config
+xdotool key Escape
+within 10 config_hidden || fail "Esc did not hide the window shown again after Cancel"
+open_config
+xdotool mousemove --window "$window" 30 20 click 1
+sleep 0.3
+xdotool key Escape
+within 10 config_hidden || fail "Esc did not hide the window after a click on a tab"
+
+# Tab leaves the script box: the line typed there is saved without a TAB,
+# and Enter on the step-mode box after it is OK.
+open_config
+xdotool key Right Right
+xdotool key Tab Tab Tab Tab ctrl+End
+xdotool type 'echo typed'
+xdotool key Tab Return
+within 10 config_hidden || fail "Tab and Enter after the script box did not save and hide the window"
+tr -d '\r' <"$home/cfg/first.ini" | grep -qx 'Line2=echo typed' ||
+    fail "the script was saved as '$(grep '^Line2=' "$home/cfg/first.ini")', not 'echo typed'"
+quit
+
+# The current configuration deleted: the selector is blank, and OK says
+# that a name is needed instead of writing the file back.
+new_home deleted
+start
+open_config
+xdotool key Tab Tab Tab space
+message_box || fail "Delete asked no question"
+focus "$box"
+xdotool key Return
+within 10 test ! -e "$home/cfg/first.ini" || fail "Delete (OK) left cfg/first.ini"
+focus "$window"
+cp "$home/Kirvo.ini" "$work/before.ini"
+xdotool key Return
+message_box || fail "OK with a blank selector showed no message"
+[ -e "$home/cfg/first.ini" ] && fail "OK wrote the deleted configuration back"
+cmp -s "$work/before.ini" "$home/Kirvo.ini" || fail "OK with a blank selector changed the settings file"
+focus "$box"
+xdotool key Return
+focus "$window"
+xdotool key Escape
+within 10 config_hidden || fail "Esc did not hide the window after the message"
+quit
+
+# A save that fails part-way: the configuration file cannot be replaced (it
+# is immutable), so the settings file written before it is put back.
+new_home partial
+if chattr +i "$home/cfg/first.ini" 2>/dev/null; then
+    start
+    open_config
+    cp "$home/Kirvo.ini" "$work/before.ini"
+    cp "$home/cfg/first.ini" "$work/before-first.ini"
+    to_timer_interval
+    xdotool type 700
+    xdotool key Return
+    box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kirvo - Error$') || {
+        chattr -i "$home/cfg/first.ini"
+        fail "OK with an immutable configuration file showed no error box"
+    }
+    chattr -i "$home/cfg/first.ini"
+    cmp -s "$work/before.ini" "$home/Kirvo.ini" || fail "the failed save left the settings file changed"
+    cmp -s "$work/before-first.ini" "$home/cfg/first.ini" || fail "the failed save changed the configuration file"
+    viewable "$window" || fail "the failed save hid the window"
+    focus "$(echo "$box" | head -n 1)"
+    xdotool key Return
+    focus "$window"
+    xdotool key Escape
+    within 10 config_hidden || fail "Esc did not hide the window after the failed save"
+    quit
+else
+    echo "note: the immutable attribute cannot be set here, the partial save was not tried"
+fi
+
+# A script line added by hand while the window was loaded survives OK.
+new_home hand
+start
+open_config
+xdotool key Escape
+within 10 config_hidden || fail "Esc did not hide the window"
+sed -i 's/^Line=1$/Line=2/; $a Line2=echo by hand' "$home/cfg/first.ini"
+open_config
+xdotool key Return
+within 10 config_hidden || fail "Enter did not save and hide the window"
+grep -q '^Line2=echo by hand' "$home/cfg/first.ini" || fail "OK wrote the window's old copy over the line added by hand"
+quit
+
+# The file-type buttons stay in place: New clicked twice at one place adds
+# two file types (a Delete moved under the mouse would remove the first).
+new_home buttons
+start
+open_config
+xdotool key Right Right Right Right
+sleep 0.5
+width=$(xwininfo -id "$window" | awk '/Width:/ { print $2 }')
+# New, the first button beside the list, measured on a screenshot.
+xdotool mousemove --window "$window" $((width - 87)) 119 click 1
+sleep 0.3
+xdotool mousemove --window "$window" $((width - 87)) 119 click 1
+sleep 0.3
+shot buttons-after-two-clicks
+# OK, the first of the three buttons at the bottom right.
+height=$(xwininfo -id "$window" | awk '/Height:/ { print $2 }')
+xdotool mousemove --window "$window" $((width - 223)) $((height - 23)) click 1
+within 10 config_hidden || fail "a click on OK did not save the file types"
+[ "$(setting Filter ItemCount)" = 2 ] || fail "two clicks on New saved $(setting Filter ItemCount) file types, not 2"
+quit
+
 # The pages, for the eye: a launcher item and a file type fill the lists.
 if [ -n "${KIRVO_SHOTS:-}" ]; then
     new_home pages
     printf '%s\n' '[ExternalProgram]' ItemCount=1 Item1=Notes Command1=/bin/true Option1=-x StartUpFolder1=/tmp \
         AutoRun1=0 WindowState1=1 '[Filter]' ItemCount=1 'Item1=MML files' Extension1=mml Default1=first \
         >>"$home/Kirvo.ini"
+    # The five pages from the tab strip, in the language of the moment.
+    pages() {
+        for page in 1 2 3 4 5; do
+            shot "config-$1-page$page"
+            xdotool key Right
+        done
+        xdotool key Left Left Left Left
+    }
     start
     open_config
-    for page in 1 2 3 4 5; do
-        shot "config-page$page"
-        xdotool key Right
-    done
+    pages english
+    # Japanese at run time: its button (bottom left) and Apply.
+    width=$(xwininfo -id "$window" | awk '/Width:/ { print $2 }')
+    height=$(xwininfo -id "$window" | awk '/Height:/ { print $2 }')
+    xdotool mousemove --window "$window" 40 $((height - 126)) click 1
+    xdotool mousemove --window "$window" $((width - 137)) $((height - 23)) click 1
+    within 10 test "$(setting Setting Language)" = Japanese || fail "Apply did not switch to Japanese"
+    xdotool key Escape
+    within 10 config_hidden || fail "Esc did not hide the window after Apply"
+    open_config
+    pages switched
+    quit
+    start
+    open_config
+    pages japanese
     quit
 fi
 echo "passed"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,9 +16,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QApplication>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTest>
@@ -49,9 +52,32 @@ protected:
         return ReadIniString(section, key, "<none>", state_.SettingsFile);
     }
 
+    // What the launcher does when told the configurations changed: the
+    // selector lists cfg/*.ini and shows the current one, or none.
+    void listConfigurations() {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(temp_.path("cfg"))) {
+            const std::string name = entry.path().stem().string();
+            if (entry.path().extension() == ".ini" && name.front() != '.') names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        const auto current = std::find(names.begin(), names.end(), setting("Setting", "Default"));
+        window_.showConfigurationNames(names, current == names.end() ? -1 : int(current - names.begin()));
+    }
+    // The window shown at page tab and active, as the user sees it.
+    void showActive(int tab) {
+        window_.ShowConfig(tab);
+        window_.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+        QCoreApplication::processEvents();
+    }
+
     CountingNotifier notifier_;
     int listed_ = 0;
-    frmConfig window_{state_, prompter_, notifier_, [this] { ++listed_; }};
+    frmConfig window_{state_, prompter_, notifier_, [this] {
+                          ++listed_;
+                          listConfigurations();
+                      }};
 };
 
 TEST_F(ConfigWindowTest, OpensHiddenWithItsCaptionsAndShowsTheAskedPage) {
@@ -101,15 +127,15 @@ TEST_F(ConfigWindowTest, TypedValuesAreSavedByEnterAndTheLauncherIsTold) {
     w.ShowConfig(1);
     EXPECT_EQ(w.txtText[0]->text(), "300");
     w.txtText[0]->clear();
-    QTest::keyClicks(w.txtText[0], "5x00");
-    EXPECT_EQ(w.txtText[0]->text(), "00") << "a letter empties the field";
-    QTest::keyClicks(w.txtText[0], "7");
+    QTest::keyClicks(w.txtText[0], "15o0");
+    EXPECT_EQ(w.txtText[0]->text(), "150") << "a letter is not taken";
+    QTest::keyClicks(w.txtText[0], "-.e7");
     w.chkOption[5]->click();
     w.TabStrip1->setCurrentIndex(1);
     w.txtText[3]->setText("out");
     QTest::keyClick(w.txtText[0], Qt::Key_Return);
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(setting("Option", "TimerInterval"), "7");
+    EXPECT_EQ(setting("Option", "TimerInterval"), "1507");
     EXPECT_EQ(setting("Option", "TaskTray"), "1");
     EXPECT_EQ(setting("Setting", "Default"), "mine");
     EXPECT_EQ(ReadIniString("Configure", "Extension", "", config::configurationFileOf("mine")), "out");
@@ -200,6 +226,123 @@ TEST_F(ConfigWindowTest, AFileDroppedOnTheFileTypeListAddsItsType) {
     QDragEnterEvent text(at, Qt::CopyAction, &words, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(list, &text);
     EXPECT_FALSE(text.isAccepted());
+}
+
+TEST_F(ConfigWindowTest, ADeletedConfigurationIsNotWrittenBackByOk) {
+    writeConfig("spare", {});
+    WriteIniStrings({{"Setting", "Default", "spare"}}, state_.SettingsFile);
+    listConfigurations();
+    frmConfig& w = window_;
+    w.ShowConfig(1);
+    EXPECT_EQ(w.cboCombo[0]->currentText(), "spare");
+    prompter_.answer = kAnswerOk;
+    w.cmdCommand[3]->click();
+    EXPECT_FALSE(std::filesystem::exists(config::configurationFileOf("spare")));
+    EXPECT_EQ(w.cboCombo[0]->currentIndex(), -1) << "the selector is blank";
+    w.cmdCommand[0]->click();
+    ASSERT_EQ(prompter_.shown.size(), 2u);
+    EXPECT_EQ(prompter_.shown[1].text, LoadResString(9, 0));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(std::filesystem::exists(config::configurationFileOf("spare"))) << "not written again";
+    EXPECT_EQ(setting("Option", "TimerInterval"), "<none>") << "nothing saved";
+}
+
+TEST_F(ConfigWindowTest, TabLeavesTheScriptBoxesAndEscCancelsFromEveryControl) {
+    frmConfig& w = window_;
+    showActive(3);
+    w.txtScript[0]->setFocus();
+    QTest::keyClick(w.txtScript[0], Qt::Key_Tab);
+    EXPECT_EQ(w.txtScript[0]->toPlainText(), "") << "no TAB typed";
+    EXPECT_NE(QApplication::focusWidget(), w.txtScript[0]) << "the focus moved on";
+
+    struct Case {
+        const char* name;
+        int tab;
+        QWidget* control;
+    };
+    const Case cases[] = {
+        {"tab strip", 1, w.TabStrip1},
+        {"selector", 1, w.cboCombo[0]},
+        {"editor field", 1, w.cboCombo[4]},
+        {"language button", 1, w.optLanguage[1]},
+        {"Apply button", 1, w.cmdCommand[1]},
+        {"Cancel button", 1, w.cmdCommand[2]},
+        {"option box", 1, w.chkOption[2]},
+        {"script box", 3, w.txtScript[0]},
+        {"launcher items", 4, w.List1[1]},
+        {"file types", 5, w.List1[0]},
+        {"required files", 5, w.txtScript[1]},
+    };
+    for (int round = 0; round < 2; ++round) {  // the second time after Cancel and showing again
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (round ? ", shown again" : ""));
+            showActive(c.tab);
+            ASSERT_TRUE(w.isVisible());
+            // The key goes where the control's focus goes (an editable combo
+            // box's line).
+            QWidget* focused = c.control->focusProxy() ? c.control->focusProxy() : c.control;
+            QTest::keyClick(focused, Qt::Key_Escape);
+            EXPECT_FALSE(w.isVisible());
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(state_.SettingsFile)) << "Esc saves nothing";
+}
+
+TEST_F(ConfigWindowTest, TheCloseBoxIsCancel) {
+    WriteIniStrings({{"Option", "TimerInterval", "300"}}, state_.SettingsFile);
+    frmConfig& w = window_;
+    w.ShowConfig(1);
+    w.txtText[0]->setText("999");
+    EXPECT_FALSE(w.close());
+    EXPECT_FALSE(w.isVisible());
+    w.ShowConfig(1);
+    EXPECT_EQ(w.txtText[0]->text(), "300") << "what was typed is given up";
+    w.cmdCommand[0]->click();
+    EXPECT_EQ(setting("Option", "TimerInterval"), "300");
+}
+
+TEST_F(ConfigWindowTest, TheListButtonsStayWhereTheyAreWhenARowIsSelected) {
+    WriteIniStrings({{"Filter", "ItemCount", "2"}, {"Filter", "Item1", "MML"}, {"Filter", "Extension1", "mml"},
+                     {"Filter", "Item2", "All"}, {"Filter", "Extension2", "*"},
+                     {"ExternalProgram", "ItemCount", "1"}, {"ExternalProgram", "Item1", "Tool"}},
+                    state_.SettingsFile);
+    frmConfig& w = window_;
+    struct Page {
+        int tab;
+        QListWidget* list;
+        std::vector<int> buttons;
+    };
+    for (const Page& page : {Page{5, w.List1[0], {15, 16, 17, 18}}, Page{4, w.List1[1], {8, 9, 12, 13, 19}}}) {
+        SCOPED_TRACE(page.tab);
+        showActive(page.tab);
+        const auto places = [&] {
+            QCoreApplication::processEvents();
+            std::vector<QPoint> at;
+            for (const int i : page.buttons) at.push_back(w.cmdCommand[std::size_t(i)]->mapTo(&w, QPoint(0, 0)));
+            return at;
+        };
+        ASSERT_EQ(page.list->currentRow(), -1);
+        const std::vector<QPoint> unselected = places();
+        for (const int row : {0, page.list->count() - 1}) {
+            page.list->setCurrentRow(row);
+            EXPECT_EQ(places(), unselected) << "row " << row;
+        }
+    }
+}
+
+TEST_F(ConfigWindowTest, EveryTabShowsAfterALanguageSwitch) {
+    frmConfig& w = window_;
+    showActive(1);
+    w.optLanguage[1]->click();
+    w.cmdCommand[1]->click();  // Apply switches the language
+    ASSERT_EQ(setting("Setting", "Language"), "Japanese");
+    state_.LanguageOffset = 1000;  // as the launcher's ChangeLangAll does, then
+    w.ChangeLangConfig();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.TabStrip1->tabText(4).toStdString(), LoadResString(184, 1000));
+    const QRect last = w.TabStrip1->tabRect(4);
+    EXPECT_LE(last.right(), w.TabStrip1->width()) << "the fifth tab is whole";
+    EXPECT_GE(w.TabStrip1->width(), w.TabStrip1->sizeHint().width());
 }
 
 }  // namespace

@@ -6,14 +6,18 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QListView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 
 #include "support/temp_program_folder.h"
@@ -234,6 +238,44 @@ TEST_F(FileDialogTest, AFileThatMustExistCannotBeAcceptedUntilItDoes) {
     EXPECT_EQ(outcome.kind, DialogOutcome::Kind::Confirmed);
     EXPECT_EQ(QString::fromStdString(outcome.path), pathOf("old.mml"));
 }
+
+#ifndef _WIN32
+TEST_F(FileDialogTest, TheProgramsFilterShowsFoldersAndExecutableFilesOnly) {
+    makeFile("tool");
+    makeFile("notes.txt");
+    makeFile("sub/inner");
+    std::filesystem::permissions(pathOf("tool").toStdString(), std::filesystem::perms::owner_all);
+    DialogRequest r = request();
+    r.filters = {{"Programs", std::string(kProgramsPattern)}, {"All files", "*.*"}};
+    std::map<QString, QStringList> shown;  // by filter
+    QObject scope;
+    onModal<QFileDialog>(scope, [&shown](QFileDialog* dialog) {
+        auto* list = dialog->findChild<QListView*>("listView");
+        auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+        ASSERT_NE(list, nullptr);
+        ASSERT_NE(types, nullptr);
+        const auto names = [&] {
+            QStringList seen;
+            // The folder is read in the background.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) > 0; }));
+            QTest::qWait(200);
+            for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
+                seen << list->model()->index(row, 0, list->rootIndex()).data().toString();
+            }
+            seen.sort();
+            return seen;
+        };
+        shown[types->currentText()] = names();
+        types->setFocus();
+        QTest::keyClick(types, Qt::Key_Down);  // the user picks the next filter
+        shown[types->currentText()] = names();
+        dialog->reject();
+    });
+    QtFileDialogRunner().run(r);
+    EXPECT_EQ(shown["Programs"], (QStringList{"sub", "tool"}));
+    EXPECT_EQ(shown["All files"], (QStringList{"notes.txt", "sub", "tool"}));
+}
+#endif
 
 }  // namespace
 }  // namespace kirvo

@@ -271,5 +271,14 @@ TEST(LauncherFileDialog, AsksTheCommonDialogForOneExistingFolderFile) {
     EXPECT_EQ(dialog.blnSelectFile(request), std::nullopt);
 }
 
+TEST_F(LauncherWindowTest, TheLauncherBoxStaysInViewAtTheLargestIconSize) {
+    setting("Option", "IconSize", "64");
+    frmKirvo& w = started(state_.TargetFile);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.Toolbar1->iconSize(), QSize(64, 64));
+    EXPECT_TRUE(w.Combo1[0]->isVisible()) << "not behind the toolbar's overflow";
+    EXPECT_GE(w.Combo1[0]->width(), w.fontMetrics().averageCharWidth() * 8);
+}
+
 }  // namespace
 }  // namespace kirvo::test

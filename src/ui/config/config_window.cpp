@@ -20,8 +20,10 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QValidator>
 #include <QVBoxLayout>
 
+#include "config/field_rules.h"
 #include "pipeline/string_table.h"
 #include "ui/common/window_helpers.h"
 #include "ui/launcher/launcher_icons.h"
@@ -39,6 +41,16 @@ constexpr int kFirstWindowState = 271;  // Normal, Minimized, Maximized
 constexpr int kWindowStates = 3;
 // The window-state lists: console, player, editor, launcher item.
 constexpr std::array<int, 4> kWindowStateCombos{1, 3, 5, 6};
+
+// The timer interval and icon size take digits only: any other key is not
+// taken, so a slip never turns into another number.
+class NumberFieldValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        return input.isEmpty() || config::isNumericText(input.toStdString()) ? Acceptable : Invalid;
+    }
+};
 
 // Creates the controls of an array that no page placed, hidden.
 template <class Control, std::size_t N>
@@ -71,7 +83,7 @@ frmConfig::frmConfig(AppState& state, Prompter& prompter, config::SaveNotifier& 
     // font: the five tabs side by side, every field of the fullest page.
     const WindowRect stored = frame_.loadPlacement();
     const double tpp = widgetTwipsPerPixel(this);
-    const QSize needed = sizeHint().expandedTo(QSize(TabStrip1->sizeHint().width() + 24, 0));
+    const QSize needed = sizeHint().expandedTo(QSize(tabStripWidth(), 0));
     const int width = std::max(stored.width, static_cast<int>(needed.width() * tpp));
     const int height = std::max(stored.height, static_cast<int>(needed.height() * tpp));
     PlaceWindow(this, stored.left, stored.top, width, height);
@@ -120,10 +132,21 @@ void frmConfig::createControls() {
     unseenWhereMissing(lblLabel, this);
     for (std::size_t i = 0; i < cmdCommand.size(); ++i) cmdCommand[i]->setObjectName(QStringLiteral("cmdCommand%1").arg(i));
     for (std::size_t i = 0; i < chkCheck.size(); ++i) chkCheck[i]->setObjectName(QStringLiteral("chkCheck%1").arg(i));
-    for (QCheckBox* box : chkCheck) box->installEventFilter(this);
-    for (QCheckBox* box : chkOption) box->installEventFilter(this);
-    for (QLineEdit* field : txtText) field->installEventFilter(this);
-    TabStrip1->installEventFilter(this);
+    for (QLineEdit* number : {txtText[0], txtText[1]}) number->setValidator(new NumberFieldValidator(number));
+    // Tab and Shift+Tab leave the script boxes as they leave every field.
+    for (QPlainTextEdit* box : txtScript) box->setTabChangesFocus(true);
+    // Fields that show only for a selected row keep their room while hidden:
+    // the buttons beside the lists never move under the mouse.
+    for (QWidget* w : {static_cast<QWidget*>(txtText[8]), static_cast<QWidget*>(txtText[9]),
+                       static_cast<QWidget*>(lblLabel[14]), static_cast<QWidget*>(lblLabel[15]),
+                       static_cast<QWidget*>(chkCheck[9]), static_cast<QWidget*>(chkCheck[10]),
+                       static_cast<QWidget*>(lblLabel[13]), static_cast<QWidget*>(cboCombo[6])}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
+    // Every control: Esc is Cancel wherever the focus is.
+    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
 }
 
 void frmConfig::acceptDrops() {
@@ -263,6 +286,13 @@ void frmConfig::ChangeLangConfig() {
     // The languages are named the same in both.
     optLanguage[0]->setText(QStringLiteral("English"));
     optLanguage[1]->setText(QStringLiteral("Japanese"));
+    // The tabs of the new language side by side, none behind scroll arrows.
+    const int needed = tabStripWidth();
+    if (width() < needed) resize(needed, height());
+}
+
+int frmConfig::tabStripWidth() const {
+    return TabStrip1->sizeHint().width() + 24;
 }
 
 void frmConfig::showConfigurationNames(const std::vector<std::string>& names, int currentRow) {
@@ -270,6 +300,9 @@ void frmConfig::showConfigurationNames(const std::vector<std::string>& names, in
     selector->clear();
     for (const std::string& name : names) selector->addItem(QString::fromStdString(name));
     selector->setCurrentIndex(currentRow);
+    // The window edits what the selector shows now: never a configuration
+    // that was deleted.
+    editor_.configurationsListed(selector->currentText().toStdString());
 }
 
 void frmConfig::refillWindowStates() {
@@ -325,7 +358,10 @@ bool frmConfig::KeyDownCommand(int keyCode) {
 }
 
 bool frmConfig::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate && loaded_) editor_.Form_Activate();
+    if (e->type() == QEvent::WindowActivate && loaded_) {
+        TabStrip1->setFocus(Qt::ActiveWindowFocusReason);
+        editor_.Form_Activate();
+    }
     return QWidget::event(e);
 }
 
@@ -375,27 +411,49 @@ bool frmConfig::Form_KeyDown(QKeyEvent* e) {
 }
 
 void frmConfig::keyPressEvent(QKeyEvent* e) {
-    if (!Form_KeyDown(e)) QWidget::keyPressEvent(e);
+    if (Form_KeyDown(e)) return;
+    const int code = keyCodeFromQt(e->key());
+    if (config::ConfigWindowFrame::KeyDownCommand(code) == config::ConfigKeyAction::Cancel && KeyDownCommand(code)) return;
+    QWidget::keyPressEvent(e);
 }
 
 bool frmConfig::eventFilter(QObject* watched, QEvent* e) {
     if (fileDrop(watched, e)) return true;
+    if (e->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, e);
+    // A combo box's open list is a window of its own: Esc closes only it.
+    const auto* control = qobject_cast<const QWidget*>(watched);
+    if (control == nullptr || control->window() != this) return QWidget::eventFilter(watched, e);
+    auto* key = static_cast<QKeyEvent*>(e);
     // The tab strip moves and resizes the window before Enter and Esc.
-    if (watched == TabStrip1 && e->type() == QEvent::KeyPress && Form_KeyDown(static_cast<QKeyEvent*>(e))) {
-        return true;
+    if (watched == TabStrip1 && Form_KeyDown(key)) return true;
+    const int code = keyCodeFromQt(key->key());
+    if (config::ConfigWindowFrame::KeyDownCommand(code) == config::ConfigKeyAction::Cancel) {
+        return KeyDownCommand(code);
     }
-    if (e->type() == QEvent::KeyPress && KeyDownCommand(keyCodeFromQt(static_cast<QKeyEvent*>(e)->key()))) {
-        return true;
-    }
+    // Enter is OK in the text fields, the check boxes and the tab strip; the
+    // script boxes, lists, combo boxes and buttons keep it.
+    if (takesEnter(watched) && KeyDownCommand(code)) return true;
     return QWidget::eventFilter(watched, e);
+}
+
+bool frmConfig::takesEnter(const QObject* control) const {
+    const auto in = [control](const auto& controls) {
+        return std::find(controls.begin(), controls.end(), control) != controls.end();
+    };
+    return control == TabStrip1 || in(txtText) || in(chkCheck) || in(chkOption);
 }
 
 void frmConfig::closeEvent(QCloseEvent* e) {
     const bool normal = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
     const std::optional<WindowRect> placed = normal ? std::optional(windowRectTwips(this)) : std::nullopt;
     if (frame_.Form_Unload(placed) == config::ConfigCloseAnswer::Hide) {
+        // The close box is Cancel: what was typed is given up as by Esc.
         e->ignore();
-        HideConfig();
+        if (loaded_) {
+            editor_.cancel();
+        } else {
+            HideConfig();
+        }
         return;
     }
     e->accept();

@@ -117,6 +117,10 @@ private:
     void cmdCommand_Click(int index);
     // Enter and Esc in the fields and check boxes.
     bool KeyDownCommand(int keyCode);
+    // Whether Enter in control is OK.
+    bool takesEnter(const QObject* control) const;
+    // The width that shows every tab side by side.
+    int tabStripWidth() const;
     // The keyboard move and resize; true when the key was one of them.
     bool Form_KeyDown(QKeyEvent* e);
 

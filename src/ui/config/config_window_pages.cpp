@@ -187,20 +187,26 @@ QWidget* frmConfig::filterPage() {
     fraParts[7] = new QGroupBox(page);
     auto* grid = new QGridLayout(fraParts[7]);
     List1[0] = new QListWidget(fraParts[7]);
-    grid->addWidget(List1[0], 0, 0, 4, 3);
-    int row = 0;
+    // As tall as its buttons at least; what the page has left beyond that.
+    List1[0]->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    grid->addWidget(List1[0], 0, 0, 1, 3);
+    // The buttons keep to the top beside the list, which takes the room.
+    auto* buttons = new QVBoxLayout();
     for (const int i : {15, 16, 17, 18}) {
         cmdCommand[static_cast<std::size_t>(i)] = new QPushButton(fraParts[7]);
-        grid->addWidget(cmdCommand[static_cast<std::size_t>(i)], row++, 3);
+        buttons->addWidget(cmdCommand[static_cast<std::size_t>(i)]);
     }
+    buttons->addStretch(1);
+    grid->addLayout(buttons, 0, 3);
+    grid->setRowStretch(0, 1);
     for (int field = 0; field < 2; ++field) {
         lblLabel[static_cast<std::size_t>(14 + field)] = new QLabel(fraParts[7]);
         txtText[static_cast<std::size_t>(8 + field)] = new QLineEdit(fraParts[7]);
-        grid->addWidget(lblLabel[static_cast<std::size_t>(14 + field)], 4 + field, 0);
-        grid->addWidget(txtText[static_cast<std::size_t>(8 + field)], 4 + field, 1, 1, 2);
+        grid->addWidget(lblLabel[static_cast<std::size_t>(14 + field)], 1 + field, 0);
+        grid->addWidget(txtText[static_cast<std::size_t>(8 + field)], 1 + field, 1, 1, 2);
     }
     chkCheck[9] = new QCheckBox(fraParts[7]);
-    grid->addWidget(chkCheck[9], 6, 0, 1, 3);
+    grid->addWidget(chkCheck[9], 3, 0, 1, 3);
     layout->addWidget(fraParts[7], 1);
 
     fraParts[6] = new QGroupBox(page);

@@ -1,6 +1,10 @@
 #include "ui/dialogs/qt_file_dialog.h"
 
+#include <algorithm>
+
 #include <QDir>
+#include <QFileSystemModel>
+#include <QSortFilterProxyModel>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -44,9 +48,33 @@ private:
     DialogOptions options_;
 };
 
+// Shows only folders and executable files while the programs filter is the
+// selected one: no wildcard tells a program on POSIX.
+class ProgramsOnly : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    void setActive(bool active) {
+        if (active_ == active) return;
+        active_ = active;
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (!active_ || files == nullptr) return true;
+        const QFileInfo info = files->fileInfo(files->index(row, 0, parent));
+        return info.isDir() || info.isExecutable();
+    }
+
+private:
+    bool active_ = false;
+};
+
 // The dialog shows the descriptions only; the wildcards go in parentheses
 // behind them, where the dialog reads its patterns from.
 QString nameFilter(const DialogFilter& filter) {
+    if (filter.pattern == kProgramsPattern) return QString::fromStdString(filter.description) + " (*)";
     QStringList wildcards;
     for (const std::string& wildcard : filterWildcards(filter.pattern)) wildcards << QString::fromStdString(wildcard);
     return QString::fromStdString(filter.description) + " (" + wildcards.join(' ') + ")";
@@ -76,6 +104,18 @@ DialogOutcome QtFileDialogRunner::run(const DialogRequest& request) {
         for (const DialogFilter& filter : request.filters) filters << nameFilter(filter);
         dialog.setNameFilters(filters);
         dialog.selectNameFilter(filters.value(static_cast<int>(request.selectedFilter)));
+        const auto programs = std::find_if(request.filters.begin(), request.filters.end(),
+                                           [](const DialogFilter& f) { return f.pattern == kProgramsPattern; });
+        if (programs != request.filters.end()) {
+            auto* proxy = new ProgramsOnly(&dialog);
+            dialog.setProxyModel(proxy);
+            const QString description = QString::fromStdString(programs->description);
+            const auto follow = [proxy, description, full = nameFilter(*programs)](const QString& selected) {
+                proxy->setActive(selected == description || selected == full);
+            };
+            follow(filters.value(static_cast<int>(request.selectedFilter)));
+            QObject::connect(&dialog, &QFileDialog::filterSelected, proxy, follow);
+        }
     }
     dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
     // A folder that is not there gives the current one, not the folder the

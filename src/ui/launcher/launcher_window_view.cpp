@@ -177,10 +177,19 @@ void frmKirvo::placeWindow(const WindowRect& stored) {
     PlaceWindow(this, stored.left, stored.top, stored.width, stored.height);
 }
 
+namespace {
+// Room for a line typed into the launcher box beside large icons.
+constexpr int kLauncherBoxChars = 12;
+}  // namespace
+
 void frmKirvo::setIconSize(int pixels) {
     iconPixels_ = pixels;
     Toolbar1->setIconSize(QSize(pixels, pixels));
     loadImages();
+    // Large icons widen the window so that the launcher box stays in view,
+    // not behind the toolbar's overflow.
+    const int needed = sizeHint().width() + fontMetrics().averageCharWidth() * kLauncherBoxChars;
+    if (width() < needed) resize(needed, height());
 }
 
 // The images at the icon size for this screen's pixel density, and 1:1 for
