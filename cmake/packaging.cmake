@@ -18,16 +18,16 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "abcmidi, timidity | fluidsynth, fluid-soundfont-gm, mmllib-tools, xdg-utils, fonts-ipafont-gothic | fonts-noto-cjk")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "lilypond")
+# The body below the summary line; CPack indents it and marks empty lines.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "front end for command-line score compilers (MML, ABC, LilyPond)
- Kirvo keeps one target song and compiles it with one key by running the
- configured console compiler through a generated shell script. It judges the
- run by the generated file, shows the compiler's messages when the compile
- failed, and plays the result with a MIDI player or opens it with the
- desktop's associated program.
- .
- In watch mode Kirvo compiles by itself whenever the song is saved, from any
- editor. A command mode compiles without a window and reports the result by
- its exit status. Example configurations for mml2musicxml, abc2midi and
- LilyPond are set up on the first run.")
+    "Kirvo keeps one target song and compiles it with one key by running the
+configured console compiler through a generated shell script. It judges the
+run by the generated file, shows the compiler's messages when the compile
+failed, and plays the result with a MIDI player or opens it with the
+desktop's associated program.
+
+In watch mode Kirvo compiles by itself whenever the song is saved, from any
+editor. A command mode compiles without a window and reports the result by
+its exit status. Example configurations for mml2musicxml, abc2midi and
+LilyPond are set up on the first run.")
 include(CPack)
