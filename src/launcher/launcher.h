@@ -94,6 +94,12 @@ public:
     std::int32_t blnAutoChangeConfigBystrGetExtension(const std::string& path);
     // A drop: the first path of the list is offered to SetFile.
     void dropFiles(const std::vector<std::string>& paths);
+    // Another start of the program asked this one to come forward: out of
+    // the tray, and with the file it was started with (nullopt for none;
+    // unusable when it could not be read as a path) as the target, through
+    // the same rules as a drop. A file that cannot be the target is said in
+    // the status bar.
+    void anotherStart(const std::optional<std::string>& file, bool unusable);
     void CMD_ShowFileDialog();
     std::string strGetFilter() const;
 

@@ -1,11 +1,13 @@
 // How a file becomes the target: drops, the open dialog, the history and
 // the start, with the file filter's choice of configuration on the way.
+#include <filesystem>
 #include <string_view>
 
 #include "launcher/launcher.h"
 #include "pipeline/file_filter.h"
 #include "pipeline/macros.h"
 #include "pipeline/string_table.h"
+#include "platform/fs_path.h"
 #include "platform/text.h"
 #include "storage/file_utils.h"
 #include "storage/paths.h"
@@ -18,8 +20,21 @@ namespace {
 constexpr int kSetTargetFileTitle = 101;
 constexpr int kSetAsTarget = 300;
 constexpr int kOkQuestion = 301;
+constexpr int kHandedOverMissing = 563;
+constexpr int kHandedOverNoFile = 564;
+constexpr int kHandedOverUnusable = 565;
 constexpr std::string_view kStandardFilter =
     "MML File (*.mml)|*.mml|MUS File (*.mus)|*.mus|Text File (*.txt)|*.txt|All files (*.*)|*.*";
+
+// A full path without control characters: what another start sends for a
+// file it was given. Anything else did not come from a command line.
+bool usableHandedOverPath(const std::string& path) {
+    if (path.empty() || !platform::toFsPath(path).is_absolute()) return false;
+    for (const unsigned char c : path) {
+        if (c < 0x20 || c == 0x7f) return false;
+    }
+    return true;
+}
 
 bool isStandardExtension(const std::string& path) {
     const std::string ext = toUpperAscii(FileExtension(path));
@@ -99,6 +114,21 @@ void Launcher::startEditor() {
 
 void Launcher::dropFiles(const std::vector<std::string>& paths) {
     if (!paths.empty()) SetFile(paths.front());
+}
+
+void Launcher::anotherStart(const std::optional<std::string>& file, bool unusable) {
+    if (state_.InTray) CMD_OutIconFromTaskTray();
+    if (!file) return;
+    if (unusable || !usableHandedOverPath(*file)) {
+        showStatus(text(kHandedOverUnusable));
+    } else if (!blnPathExists(*file)) {
+        showStatus(text(kHandedOverMissing) + *file);
+    } else if (!isRegularFile(*file)) {
+        // A folder, a FIFO or a device: a compile would read nothing or wait for ever.
+        showStatus(text(kHandedOverNoFile) + *file);
+    } else {
+        dropFiles({*file});
+    }
 }
 
 void Launcher::CMD_ShowFileDialog() {

@@ -4,8 +4,10 @@
 
 #include "main/console_prompter.h"
 #include "main/counting_prompter.h"
+#include "main/first_run.h"
 #include "main/start_up.h"
 #include "pipeline/log_text.h"
+#include "pipeline/string_table.h"
 #include "platform/instance_channel.h"
 #include "platform/process.h"
 #include "storage/program_paths.h"
@@ -36,6 +38,9 @@ private:
 }  // namespace
 
 int runConsole(const StartArguments& start) {
+    if (const auto note = seedNote(seedUserProgramFolder(), ReadLanguageOffset(SettingsFilePath()))) {
+        std::fprintf(stderr, "kirvo: %s\n", note->c_str());
+    }
     AppState state;
     platform::InstanceChannel channel(ProgramFolder());
     ConsolePrompter console;

@@ -6,6 +6,7 @@
 
 #include "pipeline/version.h"
 #include "platform/os.h"
+#include "storage/paths.h"
 #include "storage/file_utils.h"
 #include "storage/program_paths.h"
 
@@ -88,6 +89,18 @@ bool runsInConsole(const StartArguments& start) {
     if (!display.note.empty()) std::fputs(display.note.c_str(), stderr);
     return !display.available;
 #endif
+}
+
+std::string guiProgramFor(const std::string& executablePath) {
+    const std::string folder = FolderOf(executablePath);
+    const std::string beside = folder + "kirvo-gui";
+    const std::string prefix = FolderOf(RemoveBackslash(folder));
+    const std::string installed =
+        prefix + "libexec" + separatorOf() + "kirvo" + separatorOf() + "kirvo-gui";
+    for (const std::string& candidate : {beside, installed}) {
+        if (platform::isExecutableFile(candidate)) return candidate;
+    }
+    return beside;
 }
 
 }  // namespace kirvo

@@ -39,4 +39,10 @@ DisplayCheck checkDisplay(const EnvironmentLookup& environment, const DisplayPro
 // reached, says so once on standard error.
 bool runsInConsole(const StartArguments& start);
 
+// The windowed program that the program at executablePath hands a window run
+// to: kirvo-gui beside it (a build tree), else ../libexec/kirvo/kirvo-gui
+// (an install under any prefix); the first that is an executable file, else
+// the one beside it, so that the failure names a path.
+std::string guiProgramFor(const std::string& executablePath);
+
 }  // namespace kirvo

@@ -1,6 +1,7 @@
 // kirvo: the program users start. It holds no toolkit, so a compile from the
 // command line starts as fast as the script it runs; a run that shows windows
-// becomes kirvo-gui, which lives beside it.
+// becomes kirvo-gui, which lives beside it or, installed, in
+// ../libexec/kirvo/.
 
 #include <cstdio>
 #include <string>
@@ -8,7 +9,6 @@
 #include "main/console_run.h"
 #include "main/entry.h"
 #include "platform/os.h"
-#include "storage/paths.h"
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     if (const auto status = kirvo::answerInformationSwitches(start)) return *status;
 #ifndef _WIN32
     if (!kirvo::runsInConsole(start)) {
-        const std::string gui = kirvo::FolderOf(kirvo::platform::executablePath()) + "kirvo-gui";
+        const std::string gui = kirvo::guiProgramFor(kirvo::platform::executablePath());
         execv(gui.c_str(), argv);
         std::fprintf(stderr, "kirvo: cannot start %s; running without windows.\n", gui.c_str());
     }

@@ -6,9 +6,23 @@
 // any number of simultaneous starts exactly one wins. The holder listens for
 // requests to bring its window forward. One implementation per platform.
 
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kirvo::platform {
+
+// One request of another start of the program.
+struct InstanceRequest {
+    bool activate = false;            // come forward
+    std::optional<std::string> file;  // the file it was started with, as it sent it
+    bool fileUnusable = false;        // it sent a file, but too long or not readable as one
+};
+
+// Requests carry at most this many bytes of a path; a longer one is unusable.
+inline constexpr std::size_t kMaxHandedOverPath = 16384;
 
 enum class InstanceClaim {
     Claimed,    // this process is the instance of its folder
@@ -29,6 +43,11 @@ public:
     // ends. Claiming again after Claimed changes nothing.
     InstanceClaim claim(bool activate);
 
+    // The file (a full path) that claim(true) hands over with its request
+    // when another process holds the claim. POSIX only: on Windows the
+    // request carries no data.
+    void setHandOver(std::string file) { handOver_ = std::move(file); }
+
     // The handle to watch for requests (a socket descriptor on POSIX, an
     // event handle on Windows); -1 while this process does not hold the claim.
     long long readyHandle() const;
@@ -36,6 +55,8 @@ public:
     // Takes every pending request without blocking; true when one of them
     // asked this instance to come forward.
     bool takeActivationRequests();
+    // The same, with what each request carried, in the order they came.
+    std::vector<InstanceRequest> takeRequests();
 
     // Where the requests arrive, and the file whose lock is the claim on
     // POSIX (for tests and diagnostics).
@@ -45,6 +66,7 @@ public:
 private:
     std::string address_;
     std::string lockFile_;
+    std::string handOver_;
     long long claim_ = -1;     // POSIX: the locked file; Windows: the named mutex
     long long requests_ = -1;  // POSIX: the listening socket; Windows: the event that carries the requests
 };

@@ -29,11 +29,32 @@ std::string programFolderFrom(std::string_view kirvoHome, std::string_view execu
     return folder;
 }
 
+std::string installedDataFolder(std::string_view executableFolder) {
+    const auto parent = [](const std::string& folder) { return RemoveBackslash(FolderOf(folder)); };
+    std::string prefix = RemoveBackslash(executableFolder);
+    if (FileName(prefix) == "kirvo" && FileName(parent(prefix)) == "libexec") {
+        prefix = parent(parent(prefix));
+    } else if (FileName(prefix) == "bin") {
+        prefix = parent(prefix);
+    } else {
+        return "";
+    }
+    const std::string data = AddBackslash(prefix) + "share" + separatorOf() + "kirvo" + separatorOf();
+    std::error_code error;
+    return std::filesystem::is_directory(platform::toFsPath(data), error) ? data : "";
+}
+
+std::string InstalledDataFolder() {
+    const std::string executable = platform::executablePath();
+    return executable.empty() ? "" : installedDataFolder(FolderOf(executable));
+}
+
 std::string ProgramFolder() {
     const std::string executable = platform::executablePath();
     const std::string executableFolder = executable.empty() ? "" : RemoveBackslash(FolderOf(executable));
-    return programFolderFrom(platform::environmentVariable("KIRVO_HOME"), executableFolder,
-                             !executableFolder.empty() && platform::isWritableFolder(executableFolder),
+    const bool ownsItsFolder = !executableFolder.empty() && installedDataFolder(executableFolder).empty() &&
+                               platform::isWritableFolder(executableFolder);
+    return programFolderFrom(platform::environmentVariable("KIRVO_HOME"), executableFolder, ownsItsFolder,
                              platform::userConfigurationFolder());
 }
 

@@ -13,9 +13,17 @@ namespace kirvo {
 inline constexpr std::string_view kProgramTitle = "Kirvo";
 
 // The program folder with one trailing separator: KIRVO_HOME when set, else
-// the executable's folder when it is writable, else the per-user folder
-// ($XDG_CONFIG_HOME/kirvo/, by default ~/.config/kirvo/, created on demand).
+// the executable's folder when it is writable and not an installed one, else
+// the per-user folder ($XDG_CONFIG_HOME/kirvo/, by default ~/.config/kirvo/,
+// created on demand).
 std::string ProgramFolder();
+// The installed data folder (PREFIX/share/kirvo/, with a trailing separator)
+// when executableFolder is PREFIX/bin or PREFIX/libexec/kirvo and that data
+// folder exists; "" for a build tree or any other folder. An installed
+// program never writes beside its executable, not even as root.
+std::string installedDataFolder(std::string_view executableFolder);
+// installedDataFolder of this process's executable.
+std::string InstalledDataFolder();
 // The choice ProgramFolder makes from its inputs (kept apart so that every
 // branch can be tested): kirvoHome when not empty; else executableFolder when
 // it is writable; else userConfigFolder + "kirvo" (created on demand); else

@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "launcher/launcher_fixture.h"
 #include "storage/paths.h"
 #include "storage/program_paths.h"
@@ -251,6 +255,55 @@ TEST_F(LauncherTarget, AutoOpenStartsTheEditorWithTheTarget) {
     }
 }
 #endif
+
+TEST_F(LauncherTarget, AnotherStartBringsTheWindowOutOfTheTrayAndHandsOverItsFile) {
+    std::filesystem::create_directories(temp_.path("songs/folder"));
+#ifndef _WIN32
+    const std::string fifo = temp_.path("songs/pipe.mml");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+#endif
+    const std::string other = song("other.mml");
+    const std::string missing = temp_.path("songs/missing.mml");
+    struct Case {
+        std::string what;
+        std::optional<std::string> file;
+        bool unusable;
+        std::string target;  // afterwards
+        std::string status;  // panel 1, "" for no message
+    };
+    const std::vector<Case> cases = {
+        {"no file: only forward", std::nullopt, false, song_, ""},
+        {"a song becomes the target", other, false, other, ""},
+        {"a missing file", missing, false, song_, text(563) + missing},
+        {"a folder", temp_.path("songs/folder"), false, song_, text(564) + temp_.path("songs/folder")},
+#ifndef _WIN32
+        {"a FIFO is never read", fifo, false, song_, text(564) + fifo},
+#endif
+        {"a relative path", "songs/other.mml", false, song_, text(565)},
+        {"a line break", other + "\nx", false, song_, text(565)},
+        {"too long to be sent whole", other, true, song_, text(565)},
+    };
+    Launcher& launcher = loaded();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        launcher.SetFile(song_);
+        state_.InTray = true;
+        view_.calls.clear();
+        launcher.anotherStart(c.file, c.unusable);
+        EXPECT_FALSE(state_.InTray);
+        const auto shown = view_.callsStartingWith("show ");
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.front(), "show normal");
+        EXPECT_EQ(state_.TargetFile, c.target);
+        const auto panels = view_.callsStartingWith("panel 1 ");
+        if (c.status.empty()) {
+            for (const std::string& panel : panels) EXPECT_EQ(panel.find(text(563).substr(0, 20)), std::string::npos);
+        } else {
+            ASSERT_FALSE(panels.empty());
+            EXPECT_EQ(panels.back(), "panel 1 " + c.status);
+        }
+    }
+}
 
 }  // namespace
 }  // namespace kirvo

@@ -167,6 +167,63 @@ TEST(InstanceChannel, ARequestIsRetriedWhileTheHolderIsNotYetListening) {
     unlink(address.sun_path);
     close(lock);
 }
+
+// A client that writes raw bytes to the holder, as another program could.
+void sendRaw(const std::string& address, const std::string& bytes) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un target{};
+    target.sun_family = AF_UNIX;
+    std::strncpy(target.sun_path, address.c_str(), sizeof target.sun_path - 1);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof target), 0);
+    ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+    shutdown(fd, SHUT_WR);
+    close(fd);
+}
+
+TEST(InstanceChannel, TheFileOfTheNextStartIsHandedOverWithItsRequest) {
+    test::TempProgramFolder temp;
+    InstanceChannel holder(temp.folder());
+    ASSERT_EQ(holder.claim(false), InstanceClaim::Claimed);
+    const std::string tooLong(kMaxHandedOverPath + 1, 'a');
+    const struct {
+        const char* name;
+        std::string file;
+        std::optional<std::string> received;
+        bool unusable;
+    } cases[] = {
+        {"no file", "", std::nullopt, false},
+        {"a path", "/home/u/My Song.mml", "/home/u/My Song.mml", false},
+        {"a line break is kept for the receiver to judge", "/tmp/a\nb.mml", "/tmp/a\nb.mml", false},
+        {"the longest path", std::string(kMaxHandedOverPath, 'b'), std::string(kMaxHandedOverPath, 'b'), false},
+        {"a path too long", "/" + tooLong + tooLong, "/" + std::string(kMaxHandedOverPath - 1, 'a'), true},
+    };
+    for (const auto& c : cases) {
+        InstanceChannel next(temp.folder());
+        next.setHandOver(c.file);
+        EXPECT_EQ(next.claim(true), InstanceClaim::OtherRuns) << c.name;
+        const std::vector<InstanceRequest> requests = holder.takeRequests();
+        ASSERT_EQ(requests.size(), 1u) << c.name;
+        EXPECT_TRUE(requests[0].activate) << c.name;
+        EXPECT_EQ(requests[0].file, c.received) << c.name;
+        EXPECT_EQ(requests[0].fileUnusable, c.unusable) << c.name;
+    }
+}
+
+TEST(InstanceChannel, RequestsThatAreNoPathsAreMarkedAndStrangersIgnored) {
+    test::TempProgramFolder temp;
+    InstanceChannel holder(temp.folder());
+    ASSERT_EQ(holder.claim(false), InstanceClaim::Claimed);
+    sendRaw(holder.address(), std::string("activate\nfile\n/tmp/a\0b", 23));
+    sendRaw(holder.address(), "activate\nfile\n");
+    sendRaw(holder.address(), "hello");  // not a request
+    sendRaw(holder.address(), "activate\n");
+    const std::vector<InstanceRequest> requests = holder.takeRequests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_TRUE(requests[0].fileUnusable);
+    EXPECT_TRUE(requests[1].fileUnusable);
+    EXPECT_EQ(requests[2].file, std::nullopt);
+    EXPECT_FALSE(requests[2].fileUnusable);
+}
 #endif
 
 }  // namespace

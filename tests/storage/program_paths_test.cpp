@@ -67,6 +67,29 @@ TEST(ProgramPaths, ProgramFolderChoiceFallsBackToTheUserFolder) {
     EXPECT_TRUE(fs::is_directory(user + sep + "kirvo"));  // created on demand
 }
 
+TEST(ProgramPaths, AnInstalledExecutableIsKnownByTheDataFolderBesideItsPrefix) {
+    TempProgramFolder temp;
+    const std::string prefix = temp.folder() + "usr";
+    const std::string data = prefix + sep + "share" + sep + "kirvo" + sep;
+    fs::create_directories(data);
+    fs::create_directories(temp.path("build" + sep + "src"));
+    fs::create_directories(temp.path("other" + sep + "bin"));
+    fs::create_directories(temp.path("other" + sep + "share" + sep + "doc"));
+    const struct {
+        std::string executableFolder;
+        std::string expected;
+    } cases[] = {
+        {prefix + sep + "bin", data},
+        {prefix + sep + "bin" + sep, data},
+        {prefix + sep + "libexec" + sep + "kirvo", data},
+        {prefix + sep + "lib" + sep + "kirvo", ""},    // not where the windowed program lives
+        {temp.path("build" + sep + "src"), ""},          // a build tree
+        {temp.path("other" + sep + "bin"), ""},          // a bin folder without our data
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(installedDataFolder(c.executableFolder), c.expected) << c.executableFolder;
+}
+
 TEST(ProgramPaths, ConfigurationPathReadsTheDefaultOfTheGivenSettingsFile) {
     TempProgramFolder temp;
     // The program's own settings file names another configuration: only the

@@ -12,12 +12,17 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <thread>
 
 namespace kirvo::platform {
 namespace {
 
-constexpr char kActivate[] = "activate\n";
+// A request: "activate\n", then optionally "file\n" and the path's bytes up
+// to the end of the stream (a path may hold any byte but NUL).
+constexpr std::string_view kActivate = "activate\n";
+constexpr std::string_view kFileHeader = "file\n";
+constexpr std::size_t kMaxRequest = kActivate.size() + kFileHeader.size() + kMaxHandedOverPath + 1;
 constexpr int kReplyWaitMs = 200;
 // The holder listens right after it has taken the lock; a request that comes
 // in between is retried this long.
@@ -66,8 +71,32 @@ int listenAt(const std::string& path) {
     return fd;
 }
 
+// Writes all of bytes, waiting at most until deadline; false when it could not.
+bool sendAll(int fd, std::string_view bytes, std::chrono::steady_clock::time_point deadline) {
+    while (!bytes.empty()) {
+        const ssize_t sent = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (sent > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(sent));
+            continue;
+        }
+        if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return false;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd ready{fd, POLLOUT, 0};
+        poll(&ready, 1, static_cast<int>(left.count()));
+    }
+    return true;
+}
+
 // Best effort: the other instance runs whether or not the request reaches it.
-void askToComeForward(const std::string& path) {
+void askToComeForward(const std::string& path, const std::string& file) {
+    std::string request(kActivate);
+    if (!file.empty()) {
+        // One byte past the limit is enough for the holder to see that the
+        // path is too long.
+        request += kFileHeader;
+        request.append(file, 0, kMaxHandedOverPath + 1);
+    }
     sockaddr_un address{};
     if (!fillAddress(path, address)) return;
     const auto deadline = std::chrono::steady_clock::now() + kListenWait;
@@ -75,11 +104,13 @@ void askToComeForward(const std::string& path) {
         const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (fd < 0) return;
         if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-            (void)!write(fd, kActivate, sizeof kActivate - 1);
-            // Wait briefly for the holder to take the request, so that it is
-            // not lost when this process ends at once.
-            pollfd done{fd, POLLIN, 0};
-            poll(&done, 1, kReplyWaitMs);
+            if (sendAll(fd, request, std::chrono::steady_clock::now() + std::chrono::milliseconds(kReplyWaitMs))) {
+                // The end of the request; then wait briefly for the holder to
+                // take it, so that it is not lost when this process ends at once.
+                shutdown(fd, SHUT_WR);
+                pollfd done{fd, POLLIN, 0};
+                poll(&done, 1, kReplyWaitMs);
+            }
             close(fd);
             return;
         }
@@ -141,7 +172,7 @@ InstanceClaim InstanceChannel::claim(bool activate) {
         const bool heldByOther = errno == EWOULDBLOCK;
         close(fd);
         if (!heldByOther) return InstanceClaim::Unguarded;
-        if (activate) askToComeForward(address_);
+        if (activate) askToComeForward(address_, handOver_);
         return InstanceClaim::OtherRuns;
     }
     claim_ = fd;
@@ -154,21 +185,63 @@ InstanceClaim InstanceChannel::claim(bool activate) {
 long long InstanceChannel::readyHandle() const { return requests_; }
 
 bool InstanceChannel::takeActivationRequests() {
-    if (requests_ < 0) return false;
     bool activate = false;
+    for (const InstanceRequest& request : takeRequests()) activate = activate || request.activate;
+    return activate;
+}
+
+namespace {
+
+// What one client sent: up to kMaxRequest + 1 bytes, read until it ends its
+// side or kReplyWaitMs have passed, so that no client can hold us up.
+std::string readRequest(int client) {
+    std::string bytes;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReplyWaitMs);
+    char buffer[4096];
+    while (bytes.size() <= kMaxRequest) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd ready{client, POLLIN, 0};
+        if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) break;
+        const ssize_t got = recv(client, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+        if (got <= 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    return bytes;
+}
+
+InstanceRequest parseRequest(std::string_view bytes) {
+    InstanceRequest request;
+    if (bytes.substr(0, kActivate.size()) != kActivate) return request;
+    request.activate = true;
+    bytes.remove_prefix(kActivate.size());
+    if (bytes.substr(0, kFileHeader.size()) != kFileHeader) return request;
+    bytes.remove_prefix(kFileHeader.size());
+    request.file = std::string(bytes.substr(0, kMaxHandedOverPath));
+    request.fileUnusable = bytes.empty() || bytes.size() > kMaxHandedOverPath || bytes.find('\0') != std::string_view::npos;
+    return request;
+}
+
+}  // namespace
+
+std::vector<InstanceRequest> InstanceChannel::takeRequests() {
+    std::vector<InstanceRequest> requests;
+    if (requests_ < 0) return requests;
     for (;;) {
         const int client = accept4(static_cast<int>(requests_), nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0) break;
-        // The request, if any, is written right after connecting.
-        pollfd ready{client, POLLIN, 0};
-        char buffer[32] = {};
-        if (poll(&ready, 1, kReplyWaitMs) > 0 && read(client, buffer, sizeof buffer - 1) > 0 &&
-            std::strstr(buffer, "activate") != nullptr) {
-            activate = true;
+        // The socket lives in a folder only this user can enter; the peer's
+        // user is checked all the same.
+        ucred peer{};
+        socklen_t size = sizeof peer;
+        if (getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == getuid()) {
+            InstanceRequest request = parseRequest(readRequest(client));
+            if (request.activate) requests.push_back(std::move(request));
         }
         close(client);
     }
-    return activate;
+    return requests;
 }
 
 }  // namespace kirvo::platform

@@ -68,4 +68,9 @@ bool InstanceChannel::takeActivationRequests() {
     return requests_ >= 0 && WaitForSingleObject(asHandle(requests_), 0) == WAIT_OBJECT_0;
 }
 
+std::vector<InstanceRequest> InstanceChannel::takeRequests() {
+    if (!takeActivationRequests()) return {};
+    return {InstanceRequest{true, std::nullopt, false}};
+}
+
 }  // namespace kirvo::platform

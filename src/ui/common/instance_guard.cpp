@@ -13,7 +13,8 @@ InstanceGuard::InstanceGuard(const std::string& programFolder, QObject* parent)
 
 InstanceGuard::~InstanceGuard() = default;
 
-bool InstanceGuard::blnPrevInstance(bool activate) {
+bool InstanceGuard::blnPrevInstance(bool activate, const std::string& handOver) {
+    channel_.setHandOver(handOver);
     if (channel_.claim(activate) == platform::InstanceClaim::OtherRuns) return true;
     if (channel_.readyHandle() >= 0 && !notifier_) {
         const long long handle = channel_.readyHandle();
@@ -30,7 +31,7 @@ bool InstanceGuard::blnPrevInstance(bool activate) {
 }
 
 void InstanceGuard::onReady() {
-    if (channel_.takeActivationRequests()) emit activateRequested();
+    for (const platform::InstanceRequest& request : channel_.takeRequests()) emit anotherStart(request);
 }
 
 }  // namespace kirvo

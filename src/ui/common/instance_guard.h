@@ -19,12 +19,14 @@ public:
     ~InstanceGuard() override;
 
     // True when another instance of this program folder runs (with activate
-    // it is asked to come forward); otherwise this instance holds the claim
-    // from now on.
-    bool blnPrevInstance(bool activate);
+    // it is asked to come forward and given handOver, a full path or "");
+    // otherwise this instance holds the claim from now on.
+    bool blnPrevInstance(bool activate, const std::string& handOver = {});
 
 signals:
-    void activateRequested();
+    // Another start asked this instance to come forward, with the file it
+    // was started with, if any.
+    void anotherStart(const kirvo::platform::InstanceRequest& request);
 
 private:
     void onReady();

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,10 @@ public:
     // Switches the language: every caption of the launcher and of the About
     // window at once.
     void ChangeLangAll(int languageOffset);
+    // A note of the start (what the first run set up) in the status bar.
+    void showNote(const std::string& text) { launcher_.showStatus(text); }
+    // Another start's request: see Launcher::anotherStart.
+    void anotherStart(const std::optional<std::string>& file, bool unusable) { launcher_.anotherStart(file, unusable); }
 
     // The controls, for the tests.
     QToolBar* Toolbar1 = nullptr;

@@ -108,6 +108,9 @@ void frmKirvo::showWindow(WindowShow how) {
         showMinimized();
         return;
     case WindowShow::Hidden:
+        // Withdrawn while minimised, the window would keep its iconic start
+        // hint and, shown again, map iconic and go back into the tray.
+        if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
         hide();
         return;
     }
