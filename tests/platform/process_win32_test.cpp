@@ -174,6 +174,8 @@ TEST(ProcessWin32, UnknownIdsAndFailedStarts) {
     EXPECT_FALSE(findProgram(text));
     EXPECT_FALSE(findProgram(""));
     EXPECT_EQ(findProgram(batch), batch);
+    // A long-form name stays one, as a UNC name (\\server\share\...) does.
+    EXPECT_EQ(findProgram("\\\\?\\" + batch), "\\\\?\\" + batch);
     // Without its extension, as the shell would find it.
     EXPECT_EQ(findProgram(temp.folder() + "ok"), batch);
     const auto cmd = findProgram("cmd");

@@ -112,10 +112,9 @@ std::optional<std::string> executableForm(const std::string& path) {
 }
 
 std::optional<std::string> absoluteExecutable(const std::string& path) {
-    std::error_code error;
-    const auto absolute = std::filesystem::absolute(toFsPath(path), error);
-    if (error) return std::nullopt;
-    return executableForm(fromFsPath(absolute));
+    const std::string full = fullPathName(path);
+    if (full.empty()) return std::nullopt;
+    return executableForm(full);
 }
 
 // One command line: the program quoted, then each argument as it is. The
