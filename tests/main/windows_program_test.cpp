@@ -13,6 +13,7 @@
 
 #include "platform/fs_path.h"
 #include "platform/os.h"
+#include "platform/text.h"
 #include "platform/windows/wide.h"
 #include "support/scoped_env.h"
 #include "support/temp_program_folder.h"
@@ -156,6 +157,37 @@ TEST(WindowsProgram, AKilledKirvoTakesItsCompileWithIt) {
     EXPECT_EQ(kirvo.exitStatus(), 1);
     EXPECT_EQ(::WaitForSingleObject(compile.handles.front(), kBoundMs), WAIT_OBJECT_0)
         << "the compiler goes on without kirvo.exe";
+}
+
+TEST(WindowsProgram, OneFolderByTwoSpellingsIsOneInstance) {
+    const ProgramFolder folder;
+    useLongCompile(folder);
+    const std::string slow = folder.writeFile("slow.mml", "cde\r\n");
+    const std::string song = folder.writeFile("song.mml", "efg\r\n");
+    const Kirvo first(folder.program(), "-compilenow \"" + slow + "\"", folder.path("first.txt"));
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(appears(folder.path("begun")));
+
+    const std::string program = folder.program();
+    const std::string respelled = std::string(1, toLowerAscii(program[0])) + toUpperAscii(program.substr(1));
+    const Kirvo second(respelled, "-compilenow \"" + song + "\"", folder.path("second.txt"));
+    ASSERT_TRUE(second.started());
+    EXPECT_EQ(second.exitStatus(), 3);
+    EXPECT_NE(TempProgramFolder::readFile(folder.path("second.txt")).find(kAlreadyStarted), std::string::npos)
+        << TempProgramFolder::readFile(folder.path("second.txt"));
+}
+
+TEST(WindowsProgram, ATargetNamedInTheLongFormIsCompiled) {
+    // "\\?\" stands for a UNC name (\\server\share\...), which a test
+    // cannot reach: neither may become a path on the current drive.
+    const ProgramFolder folder;
+    folder.useScript({"echo $filename$> \"" + folder.path("ran.txt") + "\""});
+    const std::string song = folder.writeFile("song.mml", "cde\r\n");
+    const Kirvo kirvo(folder.program(), "-compilenow \"\\\\?\\" + song + "\"", folder.path("out.txt"));
+    ASSERT_TRUE(kirvo.started());
+    EXPECT_EQ(kirvo.exitStatus(), 0) << TempProgramFolder::readFile(folder.path("out.txt"));
+    ASSERT_TRUE(fs::exists(platform::toFsPath(folder.path("ran.txt"))));
+    EXPECT_EQ(trimSpace(TempProgramFolder::readFile(folder.path("ran.txt"))), "song.mml");
 }
 
 }  // namespace
