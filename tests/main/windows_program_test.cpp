@@ -70,7 +70,8 @@ private:
 // One start of kirvo.exe, its standard output and error in a file.
 class Kirvo {
 public:
-    Kirvo(const std::string& program, const std::string& arguments, const std::string& outputFile) {
+    Kirvo(const std::string& program, const std::string& arguments, const std::string& outputFile,
+          const std::string& currentFolder = "") {
         const ScopedEnv installed("KIRVO_HOME", std::nullopt);
         SECURITY_ATTRIBUTES inherited{sizeof(inherited), nullptr, TRUE};
         output_ = ::CreateFileW(toWide(outputFile).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -83,8 +84,9 @@ public:
         startup.hStdError = output_;
         std::wstring line = L"\"" + toWide(program) + L"\" " + toWide(arguments);
         PROCESS_INFORMATION started{};
+        const std::wstring folder = toWide(currentFolder);
         if (::CreateProcessW(toWide(program).c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                             nullptr, &startup, &started)) {
+                             folder.empty() ? nullptr : folder.c_str(), &startup, &started)) {
             process_ = started.hProcess;
             ::CloseHandle(started.hThread);
         }
@@ -188,6 +190,23 @@ TEST(WindowsProgram, ATargetNamedInTheLongFormIsCompiled) {
     EXPECT_EQ(kirvo.exitStatus(), 0) << TempProgramFolder::readFile(folder.path("out.txt"));
     ASSERT_TRUE(fs::exists(platform::toFsPath(folder.path("ran.txt"))));
     EXPECT_EQ(trimSpace(TempProgramFolder::readFile(folder.path("ran.txt"))), "song.mml");
+}
+
+TEST(WindowsProgram, ATargetPathTooLongToHandleIsRefusedBeforeAnythingRuns) {
+    const ProgramFolder folder;
+    folder.useScript({"echo new> \"$filepath$$filename2$.mid\"", "echo ran> \"" + folder.path("ran.txt") + "\""});
+    const std::string other = folder.writeFile("music/my song.mid", "another song");
+    std::string deep = "deep";
+    while (deep.size() < 300) deep += "\\" + std::string(60, 'f');
+    const std::string song = folder.writeFile(deep + "\\my song.mml", "cde\r\n");
+    ASSERT_GT(song.size(), 307u);
+    const Kirvo kirvo(folder.program(), "-compilenow \"" + song + "\"", folder.path("out.txt"), folder.path("music"));
+    ASSERT_TRUE(kirvo.started());
+    EXPECT_EQ(kirvo.exitStatus(), 3);
+    EXPECT_NE(TempProgramFolder::readFile(folder.path("out.txt")).find("(characters): 259"), std::string::npos)
+        << TempProgramFolder::readFile(folder.path("out.txt"));
+    EXPECT_FALSE(fs::exists(platform::toFsPath(folder.path("ran.txt"))));
+    EXPECT_EQ(TempProgramFolder::readFile(other), "another song");
 }
 
 }  // namespace
