@@ -209,6 +209,25 @@ TEST(WindowsProgram, ATargetPathTooLongToHandleIsRefusedBeforeAnythingRuns) {
     EXPECT_EQ(TempProgramFolder::readFile(other), "another song");
 }
 
+TEST(WindowsProgram, LongOptionsAndTheQuestionMarkWork) {
+    const ProgramFolder folder;
+    folder.useScript({"echo $filename$> \"" + folder.path("ran.txt") + "\""});
+    const std::string song = folder.writeFile("song.mml", "cde\r\n");
+    for (const char* help : {"--help", "/?", "-h"}) {
+        const Kirvo kirvo(folder.program(), help, folder.path("help.txt"));
+        ASSERT_TRUE(kirvo.started());
+        EXPECT_EQ(kirvo.exitStatus(), 0) << help;
+        EXPECT_NE(TempProgramFolder::readFile(folder.path("help.txt")).find("Usage: kirvo"), std::string::npos) << help;
+    }
+    const Kirvo version(folder.program(), "--version", folder.path("version.txt"));
+    EXPECT_EQ(version.exitStatus(), 0);
+    EXPECT_EQ(TempProgramFolder::readFile(folder.path("version.txt")).rfind("kirvo ", 0), 0u);
+
+    const Kirvo compile(folder.program(), "--compilenow \"" + song + "\"", folder.path("out.txt"));
+    EXPECT_EQ(compile.exitStatus(), 0) << TempProgramFolder::readFile(folder.path("out.txt"));
+    EXPECT_EQ(trimSpace(TempProgramFolder::readFile(folder.path("ran.txt"))), "song.mml");
+}
+
 }  // namespace
 }  // namespace kirvo::test
 
