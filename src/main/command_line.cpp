@@ -77,6 +77,22 @@ namespace {
 
 constexpr std::string_view kPresetPrefix = "preset=";
 
+// The toolkit's own options that take the next argument as their value
+// (-stylesheet dark.qss); the value is the toolkit's, never a target file.
+// Their "-name=value" forms are one argument and pass as unknown switches.
+constexpr std::string_view kToolkitOptionsWithValue[] = {
+    "display", "geometry", "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+    "qwindowicon", "qwindowtitle", "session", "style", "stylesheet",
+};
+
+bool takesToolkitValue(std::string_view arg, std::string_view body) {
+    if (arg.front() != '-') return false;  // the toolkit knows no "/" lead
+    for (const std::string_view option : kToolkitOptionsWithValue) {
+        if (body == option) return true;
+    }
+    return false;
+}
+
 bool isSwitch(const std::string& arg, SwitchLeads leads) {
     if (arg.empty()) return false;
     return arg.front() == '-' || (leads == SwitchLeads::DashOrSlash && arg.front() == '/');
@@ -107,7 +123,12 @@ StartArguments ReadArguments(const std::vector<std::string>& args, const std::st
                              SwitchLeads leads, const std::function<bool(const std::string&)>& fileExists) {
     StartArguments start;
     bool switchesEnded = false;
+    bool toolkitValueNext = false;
     for (const std::string& arg : args) {
+        if (toolkitValueNext && !arg.empty()) {
+            toolkitValueNext = false;
+            continue;
+        }
         if (switchesEnded || !isSwitch(arg, leads)) {
             if (arg.empty() || !start.file.empty()) continue;
             // Our unquote has no length limit, so a long argument is treated
@@ -122,6 +143,10 @@ StartArguments ReadArguments(const std::vector<std::string>& args, const std::st
             continue;
         }
         const std::string_view body = switchBody(arg);
+        if (takesToolkitValue(arg, body)) {
+            toolkitValueNext = true;
+            continue;
+        }
         const std::string name = toLowerAscii(body);
         if (name == "compilenow") {
             start.compileNow = true;

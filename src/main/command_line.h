@@ -43,7 +43,9 @@ struct StartArguments {
 // tells whether an argument names an existing file that is not a folder.
 // Switch names are read in any case; "--name" equals "-name", and "--" alone
 // ends the switches: every later argument is a file argument. With
-// DashOrSlash "/?" asks for the usage too.
+// DashOrSlash "/?" asks for the usage too. The toolkit's options that take a
+// value (-stylesheet FILE, -style NAME, ...) are left to the toolkit with
+// their values.
 // A preset= name keeps its letter case; one holding a separator has its
 // separators replaced by "_" so that it cannot point outside the cfg folder.
 // A file argument of any length is unquoted and taken when it names a file.

@@ -199,6 +199,34 @@ TEST_F(ReadArgumentsTest, EverySwitchTheUsageTextShowsWorksWithItsLeads) {
     EXPECT_EQ(UsageText(SwitchLeads::DashOnly).find("/?"), std::string::npos);
 }
 
+TEST_F(ReadArgumentsTest, TheToolkitsOptionsKeepTheirValues) {
+    existing = {"dark.qss", "song.mml", "other.mml"};
+    struct Case { Args args; std::string file; bool compileNow = false; };
+    const Case cases[] = {
+        {{"-stylesheet", "dark.qss", "song.mml"}, "song.mml"},
+        {{"--stylesheet", "dark.qss", "song.mml"}, "song.mml"},
+        {{"-style", "song.mml", "other.mml"}, "other.mml"},
+        {{"-compilenow", "-qwindowtitle", "song.mml", "other.mml"}, "other.mml", true},
+        {{"-platform", "offscreen", "-compilenow", "song.mml"}, "song.mml", true},
+        // Blanks doubled on a Windows command line give empty arguments.
+        {{"-stylesheet", "", "dark.qss", "song.mml"}, "song.mml"},
+        // The one-word form holds its value.
+        {{"-stylesheet=dark.qss", "song.mml"}, "song.mml"},
+        // Case matters to the toolkit, and it knows no "/" lead.
+        {{"-StyleSheet", "dark.qss", "song.mml"}, "dark.qss"},
+        // After "--" everything is a file.
+        {{"--", "-stylesheet", "dark.qss"}, "dark.qss"},
+    };
+    for (const auto leads : {SwitchLeads::DashOnly, SwitchLeads::DashOrSlash}) {
+        for (const auto& c : cases) {
+            const StartArguments start = read(c.args, leads);
+            EXPECT_EQ(start.file, c.file) << c.args[0] << " " << c.args[1];
+            EXPECT_EQ(start.compileNow, c.compileNow) << c.args[0] << " " << c.args[1];
+        }
+    }
+    EXPECT_EQ(read({"/stylesheet", "dark.qss"}, SwitchLeads::DashOrSlash).file, "dark.qss");
+}
+
 TEST(UsageText, NamesEverySwitch) {
     for (const auto leads : {SwitchLeads::DashOnly, SwitchLeads::DashOrSlash}) {
         const std::string usage = UsageText(leads);
