@@ -72,7 +72,10 @@ QSize frameRoomBeforeShow(const QWidget* window) {
 
 QSize frameExtraPixels(const QWidget* window) {
     const QSize extra = window->frameGeometry().size() - window->size();
-    if (window->isVisible() || extra.width() > 0 || extra.height() > 0) return extra.expandedTo(QSize(0, 0));
+    if (extra.width() > 0 || extra.height() > 0) return extra;
+    // A window manager frames a window only after it is shown, some time
+    // after its first show event.
+    if (window->windowFlags().testFlag(Qt::FramelessWindowHint)) return {};
     return frameRoomBeforeShow(window);
 }
 

@@ -32,7 +32,7 @@ WindowRect windowRectTwips(const QWidget* window);
 void setWindowRectTwips(QWidget* window, const WindowRect& rect);
 
 // What a frame adds around the client area, in pixels: the window's own once
-// it has been shown; before, the room kept for any window manager's frame.
+// it has one; until then, the room kept for any window manager's frame.
 QSize frameExtraPixels(const QWidget* window);
 QSize frameRoomBeforeShow(const QWidget* window);
 // The client size that fits the free area of the window's screen, frame
