@@ -77,16 +77,32 @@ namespace {
 
 constexpr std::string_view kPresetPrefix = "preset=";
 
+// The toolkit's own options that take the next argument as their value
+// (-stylesheet dark.qss); the value is the toolkit's, never a target file.
+// Their "-name=value" forms are one argument and pass as unknown switches.
+constexpr std::string_view kToolkitOptionsWithValue[] = {
+    "display", "geometry", "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+    "qwindowicon", "qwindowtitle", "session", "style", "stylesheet",
+};
+
+bool takesToolkitValue(std::string_view arg, std::string_view body) {
+    if (arg.front() != '-') return false;  // the toolkit knows no "/" lead
+    for (const std::string_view option : kToolkitOptionsWithValue) {
+        if (body == option) return true;
+    }
+    return false;
+}
+
 bool isSwitch(const std::string& arg, SwitchLeads leads) {
     if (arg.empty()) return false;
     return arg.front() == '-' || (leads == SwitchLeads::DashOrSlash && arg.front() == '/');
 }
 
-// The switch without its lead. Where only "-" leads, "--name" is read as
-// "-name" too, because that is how POSIX users write long options.
-std::string_view switchBody(std::string_view arg, SwitchLeads leads) {
+// The switch without its lead. "--name" is read as "-name" too, because
+// that is how users write long options (and the usage text shows them).
+std::string_view switchBody(std::string_view arg) {
     std::string_view body = arg.substr(1);
-    if (leads == SwitchLeads::DashOnly && !body.empty() && body.front() == '-') body.remove_prefix(1);
+    if (arg.front() == '-' && !body.empty() && body.front() == '-') body.remove_prefix(1);
     return body;
 }
 
@@ -107,7 +123,12 @@ StartArguments ReadArguments(const std::vector<std::string>& args, const std::st
                              SwitchLeads leads, const std::function<bool(const std::string&)>& fileExists) {
     StartArguments start;
     bool switchesEnded = false;
+    bool toolkitValueNext = false;
     for (const std::string& arg : args) {
+        if (toolkitValueNext && !arg.empty()) {
+            toolkitValueNext = false;
+            continue;
+        }
         if (switchesEnded || !isSwitch(arg, leads)) {
             if (arg.empty() || !start.file.empty()) continue;
             // Our unquote has no length limit, so a long argument is treated
@@ -117,11 +138,15 @@ StartArguments ReadArguments(const std::vector<std::string>& args, const std::st
             else if (start.missingFile.empty()) start.missingFile = std::move(candidate);
             continue;
         }
-        if (leads == SwitchLeads::DashOnly && arg == "--") {
+        if (arg == "--") {
             switchesEnded = true;
             continue;
         }
-        const std::string_view body = switchBody(arg, leads);
+        const std::string_view body = switchBody(arg);
+        if (takesToolkitValue(arg, body)) {
+            toolkitValueNext = true;
+            continue;
+        }
         const std::string name = toLowerAscii(body);
         if (name == "compilenow") {
             start.compileNow = true;
@@ -131,7 +156,7 @@ StartArguments ReadArguments(const std::vector<std::string>& args, const std::st
             start.showLog = true;
         } else if (name == "console") {
             start.console = true;
-        } else if (name == "help" || name == "h") {
+        } else if (name == "help" || name == "h" || (leads == SwitchLeads::DashOrSlash && name == "?")) {
             start.help = true;
         } else if (name == "version") {
             start.version = true;
@@ -142,26 +167,32 @@ StartArguments ReadArguments(const std::vector<std::string>& args, const std::st
     return start;
 }
 
-std::string UsageText() {
-    return "Usage: kirvo [SWITCH]... [FILE]\n"
-           "Compile, play and watch MML files with command-line MML compilers.\n"
-           "Without -compilenow or -showlog the launcher window opens with FILE.\n"
-           "\n"
-           "  -compilenow      compile FILE without the launcher window, then end\n"
-           "  -play            play the generated file: after a successful\n"
-           "                   -compilenow, or once the launcher window has started\n"
-           "  -showlog         show the compile log of FILE: after -compilenow even\n"
-           "                   when no error was found, or on its own\n"
-           "  -preset=NAME     compile with the configuration NAME (cfg/NAME.ini in\n"
+std::string UsageText(SwitchLeads leads) {
+    const bool slash = leads == SwitchLeads::DashOrSlash;
+    const std::string cfg = slash ? "cfg\\NAME.ini" : "cfg/NAME.ini";
+    return std::string("Usage: kirvo [SWITCH]... [FILE]\n"
+                       "Compile, play and watch MML files with command-line MML compilers.\n"
+                       "Without -compilenow or -showlog the launcher window opens with FILE.\n"
+                       "\n"
+                       "  -compilenow      compile FILE without the launcher window, then end\n"
+                       "  -play            play the generated file: after a successful\n"
+                       "                   -compilenow, or once the launcher window has started\n"
+                       "  -showlog         show the compile log of FILE: after -compilenow even\n"
+                       "                   when no error was found, or on its own\n"
+                       "  -preset=NAME     compile with the configuration NAME (") +
+           cfg +
+           " in\n"
            "                   the program folder; letter case is ignored when no\n"
            "                   file has exactly that name) instead of the current one\n"
            "  -console         show no window and no message box; messages go to\n"
-           "                   standard error\n"
-           "  -h, --help       print this help and exit\n"
+           "                   standard error\n" +
+           (slash ? "  -h, --help, /?   print this help and exit\n" : "  -h, --help       print this help and exit\n") +
            "  --version        print the version and exit\n"
-           "\n"
-           "Switch names may be written in any letter case and led by \"-\" or \"--\";\n"
-           "\"--\" ends the switches (for a file whose name begins with \"-\").\n"
+           "\n" +
+           (slash ? "Switch names may be written in any letter case and led by \"-\", \"--\" or\n"
+                    "\"/\"; \"--\" ends the switches (for a file whose name begins with \"-\").\n"
+                  : "Switch names may be written in any letter case and led by \"-\" or \"--\";\n"
+                    "\"--\" ends the switches (for a file whose name begins with \"-\").\n") +
            "FILE is the first argument that names an existing file; the others are\n"
            "ignored, as are unknown switches.\n"
            "\n"
@@ -171,7 +202,8 @@ std::string UsageText() {
            "\n"
            "Examples:\n"
            "  kirvo song.mml\n"
-           "  kirvo -compilenow -play song.mml\n"
+           "  kirvo -compilenow -play song.mml\n" +
+           (slash ? "  kirvo /compilenow /showlog \"C:\\Music\\My Song.mml\"\n" : "") +
            "  kirvo --compilenow --showlog --preset=\"My Setup\" \"My Song.mml\"\n";
 }
 

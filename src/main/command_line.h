@@ -32,7 +32,7 @@ struct StartArguments {
     bool play = false;
     bool showLog = false;
     bool console = false;   // no window and no modal box: messages go to standard error
-    bool help = false;      // --help, -h
+    bool help = false;      // --help, -h, and /? where "/" leads
     bool version = false;   // --version
     std::string presetPath;  // full path of the preset= configuration file, "" when absent
     std::string file;        // the first argument that names an existing file, "" when none
@@ -41,15 +41,18 @@ struct StartArguments {
 
 // Reads the arguments in order. programFolder ends with a separator; fileExists
 // tells whether an argument names an existing file that is not a folder.
-// Switch names are read in any case; with DashOnly "--name" equals "-name",
-// and "--" alone ends the switches: every later argument is a file argument.
+// Switch names are read in any case; "--name" equals "-name", and "--" alone
+// ends the switches: every later argument is a file argument. With
+// DashOrSlash "/?" asks for the usage too. The toolkit's options that take a
+// value (-stylesheet FILE, -style NAME, ...) are left to the toolkit with
+// their values.
 // A preset= name keeps its letter case; one holding a separator has its
 // separators replaced by "_" so that it cannot point outside the cfg folder.
 // A file argument of any length is unquoted and taken when it names a file.
 StartArguments ReadArguments(const std::vector<std::string>& args, const std::string& programFolder,
                              SwitchLeads leads, const std::function<bool(const std::string&)>& fileExists);
 
-// The text printed for --help.
-std::string UsageText();
+// The text printed for --help, showing the forms the leads accept.
+std::string UsageText(SwitchLeads leads = kNativeSwitchLeads);
 
 }  // namespace kirvo

@@ -33,6 +33,7 @@ constexpr int kTargetIsTheLog = 520;
 constexpr int kTargetIsTheGenerated = 521;
 constexpr int kConfigurationUnreadable = 522;
 constexpr int kTargetNotRegular = 524;
+constexpr int kTargetPathTooLong = 525;
 constexpr std::string_view kConvertingPrefix = "Now Converting to ";
 constexpr std::string_view kTempMacro = "$temp$";
 
@@ -92,6 +93,10 @@ private:
         }
         ext_ = readString(configuration::Extension, c);
         generated_ = ChangeExtension(target(), ext_);
+        if (!namesFit()) {
+            tell(target() + "\n" + text(kTargetPathTooLong) + std::to_string(PathLimit()));
+            return kCompileOk;
+        }
         if (windowForm() && context_.hooks) {
             context_.hooks->showStatus(std::string(kConvertingPrefix) + FileName(generated_));
         }
@@ -110,6 +115,15 @@ private:
         }
         playStep(compiled);
         return kCompileOk;
+    }
+
+    // The target and every name made from it are whole paths the system
+    // takes: a name cut short would be a file of the current folder.
+    bool namesFit() const {
+        for (const std::string& name : {target(), generated_, LogFilePath(target())}) {
+            if (name.empty() || name.size() > PathLimit()) return false;
+        }
+        return true;
     }
 
     // The message that stops the run before anything is written, if any.

@@ -13,6 +13,12 @@ namespace kirvo::platform {
 // Full path of the running executable; "" when it cannot be found.
 std::string executablePath();
 
+// The path made full against the current folder, "." and ".." resolved
+// without consulting the disk; "" when that fails. Windows: the system's own
+// rule (GetFullPathNameW), so UNC names (\\server\share\x) and the "\\?\"
+// forms stay what they are.
+std::string fullPathName(const std::string& path);
+
 // Short (8.3) form of an existing path, or "" when the platform has none or
 // the path does not exist. POSIX has no short names and always returns "".
 std::string shortPathName(const std::string& path);

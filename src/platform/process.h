@@ -42,7 +42,8 @@ struct SpawnRequest {
     std::uintptr_t owner = 0;  // Windows: the window that owns the shell's own messages
     // The program leads a process group of its own (POSIX) or runs in a job
     // of its own (Windows), so that endProcessGroup reaches everything it
-    // starts.
+    // starts. On Windows the job also ends with this program, however that
+    // ends, until the process is released.
     bool ownProcessGroup = false;
 };
 

@@ -144,9 +144,8 @@ bool blnDeleteFile(const std::string& path, bool changeExtension, const std::str
 }
 
 std::string AbsolutePath(const std::string& path) {
-    std::error_code error;
-    const fs::path absolute = fs::absolute(platform::toFsPath(path), error);
-    return error ? path : platform::fromFsPath(absolute.lexically_normal());
+    const std::string full = platform::fullPathName(path);
+    return full.empty() ? path : full;
 }
 
 bool blnMoveFile(const std::string& from, const std::string& to) {

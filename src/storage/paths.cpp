@@ -5,12 +5,6 @@ namespace {
 
 constexpr std::string_view::size_type npos = std::string_view::npos;
 
-// The longest path a path function may produce: MAX_PATH less its NUL on
-// Windows, PATH_MAX less its NUL on POSIX.
-std::size_t pathLimit(PathStyle style) {
-    return style == PathStyle::Windows ? 259 : 4095;
-}
-
 // A root keeps its separator when a trailing one is removed: "\", "X:\",
 // "\\server" and "\\server\share" (with at most one further "\") on Windows;
 // "/" on POSIX.
@@ -26,6 +20,10 @@ bool isRoot(std::string_view path, PathStyle style) {
 }
 
 }  // namespace
+
+std::size_t PathLimit(PathStyle style) {
+    return style == PathStyle::Windows ? 259 : 4095;
+}
 
 char separatorOf(PathStyle style) {
     return style == PathStyle::Windows ? '\\' : '/';
@@ -77,7 +75,12 @@ std::string FolderOf(std::string_view path, PathStyle style) {
 }
 
 std::string ChangeExtension(std::string_view path, std::string_view ext, PathStyle style) {
-    std::string result = FolderOf(path, style) + FileTitle(path, style);
+    // A folder too long to be given back makes no sibling: the bare name
+    // would name a file in the current folder.
+    const std::string folder = RemoveFileSpec(path, style);
+    std::string result = folder.empty() ? std::string() : AddBackslash(folder, style);
+    if (!folder.empty() && result.empty()) return "";
+    result += FileTitle(path, style);
     if (!ext.empty()) {
         result += '.';
         result += ext;
@@ -88,7 +91,7 @@ std::string ChangeExtension(std::string_view path, std::string_view ext, PathSty
 std::string AddBackslash(std::string_view path, PathStyle style) {
     std::string result(path);
     if (!result.empty() && result.back() != separatorOf(style)) result += separatorOf(style);
-    if (result.size() > pathLimit(style)) return "";
+    if (result.size() > PathLimit(style)) return "";
     return result;
 }
 

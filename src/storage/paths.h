@@ -18,6 +18,10 @@ inline constexpr PathStyle kNativePathStyle = PathStyle::Windows;
 inline constexpr PathStyle kNativePathStyle = PathStyle::Posix;
 #endif
 
+// The longest path the path functions produce and the program handles in
+// full: 259 characters on Windows (MAX_PATH less its NUL), 4095 on POSIX.
+std::size_t PathLimit(PathStyle style = kNativePathStyle);
+
 // The one separator the splitting functions recognise: "\" or "/".
 char separatorOf(PathStyle style = kNativePathStyle);
 

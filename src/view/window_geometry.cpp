@@ -1,19 +1,25 @@
 #include "view/window_geometry.h"
 
+#include <algorithm>
+
 namespace kirvo {
 
 WindowRect PlaceWindow(const WindowRect& current, std::optional<int> left, std::optional<int> top,
                        std::optional<int> width, std::optional<int> height, ScreenSize screen) {
     WindowRect r{left.value_or(current.left), top.value_or(current.top), width.value_or(current.width),
                  height.value_or(current.height)};
+    // Each axis on its own, with the size the window is given: one
+    // correction alone could leave it off the screen on the other axis. A
+    // window larger than the screen keeps its top left corner on it.
     if (r.top < 0) {
         r.top = 0;
-    } else if (r.left < 0) {
-        r.left = 0;
     } else if (r.top >= screen.height) {
-        r.top = screen.height - current.height;
+        r.top = std::max(0, screen.height - r.height);
+    }
+    if (r.left < 0) {
+        r.left = 0;
     } else if (r.left >= screen.width) {
-        r.left = screen.width - current.width;
+        r.left = std::max(0, screen.width - r.width);
     }
     return r;
 }

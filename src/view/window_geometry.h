@@ -24,9 +24,11 @@ struct ScreenSize {
     int height = 0;  // twips
 };
 
-// Missing values keep the current ones; then at most one correction, the first
-// that applies: top < 0, left < 0, top beyond the screen, left beyond the
-// screen. The last two pull back by the window's current size.
+// Missing values keep the current ones. Then each axis is corrected on its
+// own: top < 0 becomes 0, a top at or below the screen's bottom puts the
+// window's bottom edge there; the same for left. The pull back is by the
+// size the window is given (the current one when none is), but never above
+// or left of the screen.
 WindowRect PlaceWindow(const WindowRect& current, std::optional<int> left, std::optional<int> top,
                        std::optional<int> width, std::optional<int> height, ScreenSize screen);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sstream>
 
 #include "storage/paths.h"
 
@@ -125,11 +126,12 @@ TEST_F(ReadArgumentsTest, DashOnlyLeavesSlashToPathsAndAcceptsDoubleDash) {
     EXPECT_TRUE(posix.console);
     EXPECT_EQ(posix.presetPath, cfg + "Mine.ini");
 
-    // With the slash lead the same argument is an (unknown) switch, and a
-    // double dash is not a lead.
+    // With the slash lead the same argument is an (unknown) switch; long
+    // options work there too.
     const StartArguments windows = read({"/home/u/play", "--compilenow"}, SwitchLeads::DashOrSlash);
     EXPECT_EQ(windows.file, "");
-    EXPECT_FALSE(windows.compileNow);
+    EXPECT_FALSE(windows.play);
+    EXPECT_TRUE(windows.compileNow);
 }
 
 TEST_F(ReadArgumentsTest, DoubleDashEndsTheSwitches) {
@@ -139,33 +141,99 @@ TEST_F(ReadArgumentsTest, DoubleDashEndsTheSwitches) {
     EXPECT_FALSE(start.showLog);
     EXPECT_EQ(start.file, "-g.mml");
     EXPECT_EQ(read({"--", "-absent.mml"}, SwitchLeads::DashOnly).missingFile, "-absent.mml");
-    // Where "/" leads switches too, "--" is an ordinary (unknown) switch.
-    EXPECT_EQ(read({"--", "-g.mml"}, SwitchLeads::DashOrSlash).file, "");
+    // Where "/" leads switches too, "--" ends them the same way.
+    EXPECT_EQ(read({"--", "-g.mml", "/play"}, SwitchLeads::DashOrSlash).file, "-g.mml");
+    EXPECT_FALSE(read({"--", "/play"}, SwitchLeads::DashOrSlash).play);
 }
 
 TEST_F(ReadArgumentsTest, HelpAndVersionSwitches) {
-    struct Case { Args args; bool help; bool version; };
+    struct Case { Args args; bool help; bool version; bool slashOnly = false; };
     const Case cases[] = {
         {{"--help"}, true, false},
         {{"-h"}, true, false},
         {{"-help"}, true, false},
+        {{"--HELP"}, true, false},
         {{"--version"}, false, true},
         {{"-version"}, false, true},
+        {{"/?"}, true, false, true},
+        {{"-?"}, true, false, true},
         {{"---help"}, false, false},
         {{"-", "--"}, false, false},
     };
-    for (const auto& c : cases) {
-        const StartArguments start = read(c.args, SwitchLeads::DashOnly);
-        EXPECT_EQ(start.help, c.help) << c.args.front();
-        EXPECT_EQ(start.version, c.version) << c.args.front();
+    for (const auto leads : {SwitchLeads::DashOnly, SwitchLeads::DashOrSlash}) {
+        for (const auto& c : cases) {
+            const bool applies = !c.slashOnly || leads == SwitchLeads::DashOrSlash;
+            const StartArguments start = read(c.args, leads);
+            EXPECT_EQ(start.help, c.help && applies) << c.args.front();
+            EXPECT_EQ(start.version, c.version && applies) << c.args.front();
+        }
     }
 }
 
+TEST_F(ReadArgumentsTest, EverySwitchTheUsageTextShowsWorksWithItsLeads) {
+    // Every word of the text that begins with a lead, its own examples and
+    // the "see kirvo --help" of the messages included, is read as a switch.
+    existing = {"song.mml", "My Song.mml", R"(C:\Music\My Song.mml)"};
+    for (const auto leads : {SwitchLeads::DashOnly, SwitchLeads::DashOrSlash}) {
+        const std::string usage = UsageText(leads);
+        const std::string leadChars = leads == SwitchLeads::DashOrSlash ? "-/" : "-";
+        std::istringstream words(usage + " --help");
+        int switches = 0;
+        for (std::string word; words >> word;) {
+            while (!word.empty() && (word.back() == ',' || word.back() == '.')) word.pop_back();
+            if (word.size() < 2 || leadChars.find(word.front()) == std::string::npos || word == "--") continue;
+            const StartArguments start = read(SplitCommandLine(word), leads);
+            EXPECT_TRUE(start.compileNow || start.play || start.showLog || start.console || start.help ||
+                        start.version || !start.presetPath.empty())
+                << word << " in the usage text for " << leadChars;
+            ++switches;
+        }
+        EXPECT_GE(switches, 10);
+        std::istringstream lines(usage.substr(usage.find("Examples:")));
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("  kirvo ", 0) != 0) continue;
+            EXPECT_NE(read(SplitCommandLine(line.substr(8)), leads).file, "") << line;
+        }
+    }
+    EXPECT_NE(UsageText(SwitchLeads::DashOrSlash).find("/?"), std::string::npos);
+    EXPECT_EQ(UsageText(SwitchLeads::DashOnly).find("/?"), std::string::npos);
+}
+
+TEST_F(ReadArgumentsTest, TheToolkitsOptionsKeepTheirValues) {
+    existing = {"dark.qss", "song.mml", "other.mml"};
+    struct Case { Args args; std::string file; bool compileNow = false; };
+    const Case cases[] = {
+        {{"-stylesheet", "dark.qss", "song.mml"}, "song.mml"},
+        {{"--stylesheet", "dark.qss", "song.mml"}, "song.mml"},
+        {{"-style", "song.mml", "other.mml"}, "other.mml"},
+        {{"-compilenow", "-qwindowtitle", "song.mml", "other.mml"}, "other.mml", true},
+        {{"-platform", "offscreen", "-compilenow", "song.mml"}, "song.mml", true},
+        // Blanks doubled on a Windows command line give empty arguments.
+        {{"-stylesheet", "", "dark.qss", "song.mml"}, "song.mml"},
+        // The one-word form holds its value.
+        {{"-stylesheet=dark.qss", "song.mml"}, "song.mml"},
+        // Case matters to the toolkit, and it knows no "/" lead.
+        {{"-StyleSheet", "dark.qss", "song.mml"}, "dark.qss"},
+        // After "--" everything is a file.
+        {{"--", "-stylesheet", "dark.qss"}, "dark.qss"},
+    };
+    for (const auto leads : {SwitchLeads::DashOnly, SwitchLeads::DashOrSlash}) {
+        for (const auto& c : cases) {
+            const StartArguments start = read(c.args, leads);
+            EXPECT_EQ(start.file, c.file) << c.args[0] << " " << c.args[1];
+            EXPECT_EQ(start.compileNow, c.compileNow) << c.args[0] << " " << c.args[1];
+        }
+    }
+    EXPECT_EQ(read({"/stylesheet", "dark.qss"}, SwitchLeads::DashOrSlash).file, "dark.qss");
+}
+
 TEST(UsageText, NamesEverySwitch) {
-    const std::string usage = UsageText();
-    for (const char* name : {"kirvo", "-compilenow", "-play", "-showlog", "-preset=", "-console", "--help",
-                             "--version"}) {
-        EXPECT_NE(usage.find(name), std::string::npos) << name;
+    for (const auto leads : {SwitchLeads::DashOnly, SwitchLeads::DashOrSlash}) {
+        const std::string usage = UsageText(leads);
+        for (const char* name : {"kirvo", "-compilenow", "-play", "-showlog", "-preset=", "-console", "--help",
+                                 "--version"}) {
+            EXPECT_NE(usage.find(name), std::string::npos) << name;
+        }
     }
 }
 

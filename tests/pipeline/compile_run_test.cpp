@@ -160,6 +160,19 @@ TEST_F(CompileRunTest, ChecksBeforeTheRunStopItWithAMessage) {
              state_.TargetFile = temp_.writeFile("songs$(touch pwned)/song.mml", "cde");
          },
          text(507) + "\"$\""},
+        {"a name made from the target is longer than the system's paths",
+         [&] {
+             Config c = base;
+             c.extension = "midi-result";
+             useConfig("mml", c);
+             // Folders of 200 characters up to a target 4 short of the limit.
+             std::string folder = temp_.folder() + "long";
+             while (folder.size() + 201 + 9 < PathLimit()) folder += "/" + std::string(200, 'a');
+             folder += "/" + std::string(PathLimit() - 4 - folder.size() - std::string("//song.mml").size(), 'b');
+             state_.TargetFile = temp_.writeFile(folder.substr(temp_.folder().size()) + "/song.mml", "cde");
+             ASSERT_EQ(state_.TargetFile.size(), PathLimit() - 4);
+         },
+         "", 0},
         {"target is a FIFO",
          [&] {
              useConfig("mml", base);
@@ -209,7 +222,8 @@ TEST_F(CompileRunTest, ChecksBeforeTheRunStopItWithAMessage) {
         c.arrange();
         EXPECT_EQ(compileCommand(), kCompileOk);
         ASSERT_EQ(prompter_.shown.size(), 1u);
-        EXPECT_EQ(prompter_.shown[0].text, c.message);
+        const std::string tooLong = state_.TargetFile + "\n" + text(525) + std::to_string(PathLimit());
+        EXPECT_EQ(prompter_.shown[0].text, c.message.empty() ? tooLong : c.message);
         EXPECT_EQ(prompter_.shown[0].buttons, kButtonsInfoOk);
         EXPECT_EQ(prompter_.shown[0].owner, 0u);
         EXPECT_TRUE(!exists(scriptFile()) || state_.TargetFile == scriptFile());

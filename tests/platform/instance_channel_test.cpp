@@ -21,6 +21,9 @@
 #include <cstring>
 #endif
 
+#include "platform/fs_path.h"
+#include "platform/os.h"
+#include "platform/text.h"
 #include "support/temp_program_folder.h"
 
 namespace kirvo::platform {
@@ -223,6 +226,31 @@ TEST(InstanceChannel, RequestsThatAreNoPathsAreMarkedAndStrangersIgnored) {
     EXPECT_TRUE(requests[1].fileUnusable);
     EXPECT_EQ(requests[2].file, std::nullopt);
     EXPECT_FALSE(requests[2].fileUnusable);
+}
+#endif
+
+#ifdef _WIN32
+TEST(InstanceChannel, EverySpellingOfTheFolderIsTheSameInstance) {
+    test::TempProgramFolder temp;
+    const std::string folder = temp.path("Übung\\");
+    std::filesystem::create_directories(toFsPath(folder));
+    const std::string bare = folder.substr(0, folder.size() - 1);
+    InstanceChannel holder(folder);
+    ASSERT_EQ(holder.claim(false), InstanceClaim::Claimed);
+    const std::string spellings[] = {
+        toLowerAscii(folder),
+        toUpperAscii(folder),
+        std::string(1, toLowerAscii(folder[0])) + folder.substr(1),  // the drive letter as typed
+        bare,
+        temp.folder() + "übung\\",  // the file system's case folding goes beyond ASCII
+        temp.folder() + ".\\x\\..\\Übung\\",
+        shortPathName(folder),
+    };
+    for (const std::string& spelling : spellings) {
+        ASSERT_FALSE(spelling.empty());
+        EXPECT_EQ(InstanceChannel(spelling).claim(false), InstanceClaim::OtherRuns) << spelling;
+    }
+    EXPECT_EQ(InstanceChannel(temp.folder()).claim(false), InstanceClaim::Claimed) << "the folder above is another";
 }
 #endif
 

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <chrono>
 #include <filesystem>
@@ -18,12 +17,15 @@
 #include "platform/os.h"
 #include "platform/text.h"
 #include "support/temp_program_folder.h"
+#include "support/win32_processes.h"
 
 namespace kirvo::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using test::OpenedProcesses;
 using test::TempProgramFolder;
+using test::processesOf;
 
 // Waits long enough for any quick program; a hang fails instead of blocking.
 constexpr int kGenerousMs = 20000;
@@ -93,40 +95,6 @@ TEST(ProcessWin32, TimedOutWaitThenTerminateThenRelease) {
     releaseProcess(*process);  // a second release is harmless
 }
 
-// The ids of the processes that run program.
-std::set<DWORD> processesOf(const wchar_t* program) {
-    std::set<DWORD> ids;
-    const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return ids;
-    PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof(entry);
-    for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry)) {
-        if (_wcsicmp(entry.szExeFile, program) == 0) ids.insert(entry.th32ProcessID);
-    }
-    ::CloseHandle(snapshot);
-    return ids;
-}
-
-// Processes opened to be waited for; whatever a failed test leaves running
-// is ended with them.
-struct OpenedProcesses {
-    std::vector<HANDLE> handles;
-
-    explicit OpenedProcesses(const std::set<DWORD>& ids) {
-        for (const DWORD id : ids) {
-            if (const HANDLE h = ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, id)) handles.push_back(h);
-        }
-    }
-    ~OpenedProcesses() {
-        for (const HANDLE h : handles) {
-            ::TerminateProcess(h, 1);
-            ::CloseHandle(h);
-        }
-    }
-    OpenedProcesses(const OpenedProcesses&) = delete;
-    OpenedProcesses& operator=(const OpenedProcesses&) = delete;
-};
-
 TEST(ProcessWin32, EndingAWaitedStartEndsWhatItStartedToo) {
     // A child that waits for good, and one that start runs in the background
     // (under Wine start is a program of its own, gone at once). Both are
@@ -165,6 +133,34 @@ TEST(ProcessWin32, EndingAWaitedStartEndsWhatItStartedToo) {
     releaseProcess(*process);
 }
 
+TEST(ProcessWin32, WhatAWaitedStartLeftRunningOutlivesItsRelease) {
+    // The job ends what runs in it when this program ends before the wait
+    // does; a program the script started in the background on purpose (a
+    // player) goes on once the wait is over.
+    TempProgramFolder temp;
+    const std::string batch = temp.writeFile("background.bat", "@start /B ping -n 600 127.0.0.1 > nul\r\n");
+    const std::set<DWORD> before = processesOf(L"ping.exe");
+    SpawnRequest request;
+    request.program = batch;
+    request.showCommand = kShowHide;
+    request.ownProcessGroup = true;
+    const auto process = spawnProgram(request);
+    ASSERT_TRUE(process);
+    std::set<DWORD> started;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGenerousMs);
+    while (started.empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (const DWORD id : processesOf(L"ping.exe")) {
+            if (!before.count(id)) started.insert(id);
+        }
+    }
+    const OpenedProcesses ping(started);
+    ASSERT_EQ(ping.handles.size(), 1u);
+    EXPECT_EQ(runToEnd(*process), 0);
+    EXPECT_EQ(::WaitForSingleObject(ping.handles.front(), 1000), static_cast<DWORD>(WAIT_TIMEOUT))
+        << "the release ended what the script left running";
+}
+
 TEST(ProcessWin32, UnknownIdsAndFailedStarts) {
     int code = -1;
     EXPECT_EQ(waitForExit(0, 0, code), WaitResult::Error);
@@ -178,6 +174,8 @@ TEST(ProcessWin32, UnknownIdsAndFailedStarts) {
     EXPECT_FALSE(findProgram(text));
     EXPECT_FALSE(findProgram(""));
     EXPECT_EQ(findProgram(batch), batch);
+    // A long-form name stays one, as a UNC name (\\server\share\...) does.
+    EXPECT_EQ(findProgram("\\\\?\\" + batch), "\\\\?\\" + batch);
     // Without its extension, as the shell would find it.
     EXPECT_EQ(findProgram(temp.folder() + "ok"), batch);
     const auto cmd = findProgram("cmd");

@@ -20,6 +20,7 @@
 #endif
 
 #include "support/child_process.h"
+#include "support/scoped_current_folder.h"
 #include "support/temp_program_folder.h"
 
 namespace kirvo {
@@ -80,6 +81,30 @@ TEST(LongPathName, PosixRuleKeepsAnAbsolutePathWhoseComponentsAllExist) {
     for (const auto& [path, expected] : cases) EXPECT_EQ(LongPathName(path), expected) << path;
 }
 #endif
+
+TEST(FileUtils, AbsolutePathResolvesAgainstTheCurrentFolderAndKeepsEveryRoot) {
+    TempProgramFolder temp;
+    const test::ScopedCurrentFolder inTemp(temp.folder());
+    const std::string here = temp.folder();
+    const struct {
+        std::string path;
+        std::string expected;
+    } cases[] = {
+        {"song.mml", here + "song.mml"},
+#ifdef _WIN32
+        {R"(C:\a\.\b\..\c.mml)", R"(C:\a\c.mml)"},
+        {"C:/a/b.mml", R"(C:\a\b.mml)"},
+        {R"(\\server\share\songs\u.mml)", R"(\\server\share\songs\u.mml)"},
+        {R"(\\server\share\songs\..\u.mml)", R"(\\server\share\u.mml)"},
+        {R"(\\?\C:\x\song.mml)", R"(\\?\C:\x\song.mml)"},
+        {R"(\\?\UNC\server\share\x.mml)", R"(\\?\UNC\server\share\x.mml)"},
+#else
+        {"/a/./b/../c.mml", "/a/c.mml"},
+#endif
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AbsolutePath(c.path), c.expected) << c.path;
+}
 
 TEST(FileUtils, ExistenceTestsTellFilesFromFolders) {
     TempProgramFolder temp;

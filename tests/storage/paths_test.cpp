@@ -98,6 +98,14 @@ TEST(Paths, ChangeExtensionBuildsASibling) {
     }
 }
 
+TEST(Paths, ChangeExtensionNeverFallsBackToABareName) {
+    // A folder the path functions cannot give back in full has no siblings.
+    const std::string folder = "C:\\" + std::string(300, 'f');
+    EXPECT_EQ(ChangeExtension(folder + "\\my song.mml", "mid", PathStyle::Windows), "");
+    const std::string fits = "C:\\" + std::string(PathLimit(PathStyle::Windows) - 4, 'f');
+    EXPECT_EQ(ChangeExtension(fits + "\\s.mml", "mid", PathStyle::Windows), fits + "\\s.mid");
+}
+
 TEST(Paths, AddAndRemoveTrailingSeparator) {
     expectBothStyles("AddBackslash", AddBackslash, {
         {R"(C:\mml)", R"(C:\mml\)", R"(C:\mml/)"},

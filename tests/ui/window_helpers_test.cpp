@@ -84,7 +84,9 @@ TEST(PlaceWindowOnAWidget, PullsAWindowBelowTheScreenBackUp) {
     PlaceWindow(&window, 0, 0, 3000, 1500);
     PlaceWindow(&window, {}, screen.height);
     const WindowRect placed = windowRectTwips(&window);
-    EXPECT_NEAR(placed.top + placed.height, screen.height, 2 * widgetTwipsPerPixel(&window));
+    // The bottom of the frame the window will get, not of its client area.
+    const double tpp = widgetTwipsPerPixel(&window);
+    EXPECT_NEAR(placed.top + placed.height + frameExtraPixels(&window).height() * tpp, screen.height, 2 * tpp);
     EXPECT_NEAR(placed.width, 3000, widgetTwipsPerPixel(&window));
 }
 

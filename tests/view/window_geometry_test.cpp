@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace kirvo {
 
 // Found by argument-dependent lookup, so it lives in the type's namespace.
@@ -19,29 +21,28 @@ TEST(PlaceWindow, MissingValuesKeepTheCurrentOnes) {
     EXPECT_EQ(PlaceWindow(current, {}, {}, 4000, {}, kScreen), (WindowRect{100, 200, 4000, 2000}));
 }
 
-TEST(PlaceWindow, MakesAtMostOneCorrectionInOrder) {
-    const WindowRect current{100, 200, 3000, 2000};
+TEST(PlaceWindow, PullsTheWindowBackOnBothAxesByTheSizeItIsGiven) {
+    // The current size is what a window has before it is shown (a toolkit's
+    // default); the placement gives it its own.
+    const WindowRect current{100, 200, 9600, 7200};
     const struct {
         const char* what;
-        int left, top;
+        std::optional<int> left, top, width, height;
         WindowRect expected;
     } cases[] = {
-        {"both negative: only top fixed", -100, -100, {-100, 0, 3000, 2000}},
-        {"left negative", -100, 50, {0, 50, 3000, 2000}},
-        {"top at screen height: bottom edge on the screen bottom", 50, 9000, {50, 7000, 3000, 2000}},
-        {"top below and left right of screen: only top fixed", 20000, 9500, {20000, 7000, 3000, 2000}},
-        {"left at screen width", 12000, 50, {9000, 50, 3000, 2000}},
-        {"top negative wins over left beyond the screen", 20000, -1, {20000, 0, 3000, 2000}},
-        {"inside the screen: unchanged", 11999, 8999, {11999, 8999, 3000, 2000}},
+        {"both negative: both fixed", -100, -100, 3000, 2000, {0, 0, 3000, 2000}},
+        {"left negative", -100, 50, 3000, 2000, {0, 50, 3000, 2000}},
+        {"top at screen height: bottom edge on the screen bottom", 50, 9000, 3000, 2000, {50, 7000, 3000, 2000}},
+        {"left at screen width: right edge on the screen's", 12000, 50, 3000, 2000, {9000, 50, 3000, 2000}},
+        {"far beyond on both axes", 25000, 14000, 3000, 2000, {9000, 7000, 3000, 2000}},
+        {"top negative and left beyond", 20000, -1, 3000, 2000, {9000, 0, 3000, 2000}},
+        {"inside the screen: unchanged", 11999, 8999, 3000, 2000, {11999, 8999, 3000, 2000}},
+        {"no size given: the current one", 25000, 14000, {}, {}, {2400, 1800, 9600, 7200}},
+        {"larger than the screen: its corner stays on it", 25000, 14000, 15000, 10000, {0, 0, 15000, 10000}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(PlaceWindow(current, c.left, c.top, {}, {}, kScreen), c.expected) << c.what;
+        EXPECT_EQ(PlaceWindow(current, c.left, c.top, c.width, c.height, kScreen), c.expected) << c.what;
     }
-}
-
-TEST(PlaceWindow, PullsBackByTheCurrentNotTheNewHeight) {
-    const WindowRect current{0, 0, 3000, 2000};
-    EXPECT_EQ(PlaceWindow(current, 0, 9000, 3000, 5000, kScreen), (WindowRect{0, 7000, 3000, 5000}));
 }
 
 TEST(KeyboardMoveResize, AppliesTheStepTable) {

@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string_view>
 #include <vector>
+
+#include "platform/fs_path.h"
 
 namespace kirvo::platform {
 namespace {
@@ -103,6 +106,12 @@ std::string executablePath() {
         if (!path.empty()) return path;
     }
     return "";
+}
+
+std::string fullPathName(const std::string& path) {
+    std::error_code error;
+    const auto absolute = std::filesystem::absolute(toFsPath(path), error);
+    return error ? "" : fromFsPath(absolute.lexically_normal());
 }
 
 std::string shortPathName(const std::string&) {

@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
+#include "platform/os.h"
 #include "platform/windows/wide.h"
 
 namespace kirvo::platform {
@@ -16,6 +19,35 @@ std::wstring eventName(const std::string& address) { return toWide(address + "-a
 // between is retried this long.
 constexpr DWORD kEventWaitMs = 500;
 constexpr DWORD kRetryStepMs = 5;
+
+// One text for every spelling of a folder: the path of the folder itself as
+// the system resolves it (8.3 names made long, links followed, the drive as
+// mounted), then in upper case, as the file system compares names. A folder
+// that cannot be opened keeps its full path name.
+std::string canonicalFolder(const std::string& folder) {
+    std::wstring path = toWide(folder);
+    const HANDLE opened = ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    std::wstring resolved;
+    if (opened != INVALID_HANDLE_VALUE) {
+        resolved = sizedCall([opened](wchar_t* buffer, DWORD size) {
+            return ::GetFinalPathNameByHandleW(opened, buffer, size, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        });
+        ::CloseHandle(opened);
+    }
+    if (resolved.empty()) resolved = toWide(fullPathName(folder));
+    if (!resolved.empty()) path = resolved;
+    while (!path.empty() && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
+    if (path.empty()) return folder;
+    const int size = ::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, path.c_str(),
+                                     static_cast<int>(path.size()), nullptr, 0, nullptr, nullptr, 0);
+    std::wstring upper(static_cast<std::size_t>(std::max(size, 0)), L'\0');
+    if (size <= 0 || ::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, path.c_str(),
+                                     static_cast<int>(path.size()), upper.data(), size, nullptr, nullptr, 0) != size) {
+        return fromWide(path);
+    }
+    return fromWide(upper);
+}
 
 HANDLE asHandle(long long value) { return reinterpret_cast<HANDLE>(static_cast<INT_PTR>(value)); }
 long long asValue(HANDLE handle) { return static_cast<long long>(reinterpret_cast<INT_PTR>(handle)); }
@@ -36,7 +68,7 @@ void askToComeForward(const std::string& address) {
 }  // namespace
 
 InstanceChannel::InstanceChannel(const std::string& programFolder)
-    : address_("Local\\" + channelNameFor(programFolder)) {}
+    : address_("Local\\" + channelNameFor(canonicalFolder(programFolder))) {}
 
 InstanceChannel::~InstanceChannel() {
     if (requests_ >= 0) CloseHandle(asHandle(requests_));

@@ -19,20 +19,6 @@ bool isSeparator(wchar_t c) {
     return c == L'\\' || c == L'/';
 }
 
-// Calls fill(buffer, size) of an API that returns the length it wrote, or
-// the size it needs when the buffer is too small, or 0 on failure.
-template <typename Fill>
-std::wstring sizedCall(Fill fill) {
-    std::wstring buffer(MAX_PATH, L'\0');
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        const DWORD length = fill(buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (length == 0) return {};
-        if (length < buffer.size()) return buffer.substr(0, length);
-        buffer.assign(static_cast<std::size_t>(length) + 1, L'\0');
-    }
-    return {};
-}
-
 DWORD attributesOf(const std::string& path) {
     if (path.empty()) return INVALID_FILE_ATTRIBUTES;
     return ::GetFileAttributesW(toWide(path).c_str());
@@ -62,6 +48,14 @@ std::string executablePath() {
         buffer.assign(buffer.size() * 2, L'\0');
     }
     return "";
+}
+
+std::string fullPathName(const std::string& path) {
+    if (path.empty()) return "";
+    const std::wstring wide = toWide(path);
+    return fromWide(sizedCall([&wide](wchar_t* buffer, DWORD size) {
+        return ::GetFullPathNameW(wide.c_str(), size, buffer, nullptr);
+    }));
 }
 
 std::string shortPathName(const std::string& path) {

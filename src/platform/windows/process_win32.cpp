@@ -47,15 +47,21 @@ bool isKnownLocked(ProcessId process) {
     return processes.count(process) != 0;
 }
 
+void setJobLimits(HANDLE job, DWORD flags) {
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = flags;
+    ::SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof(limits));
+}
+
 // A job for one started program and everything it starts; nullptr when none
 // can be made. A program that asks to break away may: it wants to outlive
-// what started it, and would fail to start otherwise.
+// what started it, and would fail to start otherwise. The job's only handle
+// is ours, and the job is killed when it closes: however this program ends
+// (End task, taskkill /F), nothing of what it waits for goes on writing.
 HANDLE newJob() {
     const HANDLE job = ::CreateJobObjectW(nullptr, nullptr);
     if (!job) return nullptr;
-    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_BREAKAWAY_OK;
-    ::SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof(limits));
+    setJobLimits(job, JOB_OBJECT_LIMIT_BREAKAWAY_OK | JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE);
     return job;
 }
 
@@ -106,10 +112,9 @@ std::optional<std::string> executableForm(const std::string& path) {
 }
 
 std::optional<std::string> absoluteExecutable(const std::string& path) {
-    std::error_code error;
-    const auto absolute = std::filesystem::absolute(toFsPath(path), error);
-    if (error) return std::nullopt;
-    return executableForm(fromFsPath(absolute));
+    const std::string full = fullPathName(path);
+    if (full.empty()) return std::nullopt;
+    return executableForm(full);
 }
 
 // One command line: the program quoted, then each argument as it is. The
@@ -281,6 +286,9 @@ void releaseProcess(ProcessId process) {
     if (processes.erase(process) == 0) return;
     ::CloseHandle(handleOf(process));
     if (const auto job = jobs.find(process); job != jobs.end()) {
+        // Released after its wait: what the program left running on purpose
+        // (a player started in the background) outlives the job as before.
+        setJobLimits(job->second, JOB_OBJECT_LIMIT_BREAKAWAY_OK);
         ::CloseHandle(job->second);
         jobs.erase(job);
     }

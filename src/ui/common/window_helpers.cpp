@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QObject>
 #include <QScreen>
+#include <QStyle>
 #include <QUrl>
 #include <QVariant>
 #include <QWidget>
@@ -63,11 +64,53 @@ void setWindowRectTwips(QWidget* window, const WindowRect& rect) {
     window->resize(std::max(0, toPixels(rect.width, tpp)), std::max(0, toPixels(rect.height, tpp)));
 }
 
+QSize frameRoomBeforeShow(const QWidget* window) {
+    // A title bar as the style draws one and a thin border.
+    constexpr int kBorder = 4;
+    return {2 * kBorder, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) + 2 * kBorder};
+}
+
+QSize frameExtraPixels(const QWidget* window) {
+    const QSize extra = window->frameGeometry().size() - window->size();
+    if (extra.width() > 0 || extra.height() > 0) return extra;
+    // A window manager frames a window only after it is shown, some time
+    // after its first show event.
+    if (window->windowFlags().testFlag(Qt::FramelessWindowHint)) return {};
+    return frameRoomBeforeShow(window);
+}
+
+QSize clientRoomOnScreen(const QWidget* window) {
+    QScreen* screen = screenOf(window);
+    if (screen == nullptr) return {};
+    return (screen->availableGeometry().size() - frameExtraPixels(window)).expandedTo(QSize(0, 0));
+}
+
 void PlaceWindow(QWidget* window, std::optional<int> left, std::optional<int> top, std::optional<int> width,
                  std::optional<int> height) {
     if (window == nullptr) return;
-    setWindowRectTwips(window,
-                       kirvo::PlaceWindow(windowRectTwips(window), left, top, width, height, primaryScreenTwips()));
+    const double tpp = widgetTwipsPerPixel(window);
+    const QSize extra = frameExtraPixels(window);
+    const int extraWidth = toTwips(extra.width(), tpp);
+    const int extraHeight = toTwips(extra.height(), tpp);
+    // The rule places the whole window, its frame included, at the size it
+    // is given within the sizes the window can take.
+    const auto outer = [tpp](std::optional<int> size, int minimum, int maximum, int frame) -> std::optional<int> {
+        if (!size) return std::nullopt;
+        return std::clamp(*size, toTwips(minimum, tpp), std::max(toTwips(minimum, tpp), toTwips(maximum, tpp))) +
+               frame;
+    };
+    WindowRect current = windowRectTwips(window);
+    current.width += extraWidth;
+    current.height += extraHeight;
+    constexpr int kLargest = 1 << 20;  // QWIDGETSIZE_MAX, kept clear of overflow in twips
+    WindowRect placed = kirvo::PlaceWindow(
+        current, left, top,
+        outer(width, window->minimumWidth(), std::min(window->maximumWidth(), kLargest), extraWidth),
+        outer(height, window->minimumHeight(), std::min(window->maximumHeight(), kLargest), extraHeight),
+        primaryScreenTwips());
+    placed.width -= extraWidth;
+    placed.height -= extraHeight;
+    setWindowRectTwips(window, placed);
 }
 
 void SetTopMost(QWidget* window, int flag) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <Qt>
+#include <QSize>
 #include <QString>
 
 #include "view/window_geometry.h"
@@ -30,6 +31,16 @@ ScreenSize primaryScreenTwips();
 WindowRect windowRectTwips(const QWidget* window);
 void setWindowRectTwips(QWidget* window, const WindowRect& rect);
 
+// What a frame adds around the client area, in pixels: the window's own once
+// it has one; until then, the room kept for any window manager's frame.
+QSize frameExtraPixels(const QWidget* window);
+QSize frameRoomBeforeShow(const QWidget* window);
+// The client size that fits the free area of the window's screen, frame
+// included.
+QSize clientRoomOnScreen(const QWidget* window);
+
+// The placement rule with the window's frame: pulled back to the screen, the
+// whole window is on it.
 void PlaceWindow(QWidget* window, std::optional<int> left = {}, std::optional<int> top = {},
                  std::optional<int> width = {}, std::optional<int> height = {});
 

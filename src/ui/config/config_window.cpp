@@ -1,6 +1,7 @@
 #include "ui/config/config_window.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -18,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QValidator>
@@ -80,12 +82,21 @@ frmConfig::frmConfig(AppState& state, Prompter& prompter, config::SaveNotifier& 
     ViewUpdate_PlayerList();
     ViewUpdate_EditorList();
     // The window's own size, but never smaller than its pages need in this
-    // font: the five tabs side by side, every field of the fullest page.
+    // font: the five tabs side by side, every field of the fullest page. On a
+    // screen too low for that the window takes the screen's height and the
+    // pages scroll.
     const WindowRect stored = frame_.loadPlacement();
     const double tpp = widgetTwipsPerPixel(this);
+    const int pagesHeight = pages->sizeHint().height();
+    pagesArea->setMinimumHeight(pagesHeight);
     const QSize needed = sizeHint().expandedTo(QSize(tabStripWidth(), 0));
     const int width = std::max(stored.width, static_cast<int>(needed.width() * tpp));
-    const int height = std::max(stored.height, static_cast<int>(needed.height() * tpp));
+    int height = std::max(stored.height, static_cast<int>(needed.height() * tpp));
+    const int room = clientRoomOnScreen(this).height();
+    if (const int over = static_cast<int>(std::lround(height / tpp)) - room; room > 0 && over > 0) {
+        pagesArea->setMinimumHeight(std::max(0, pagesHeight - over));
+        height = static_cast<int>(room * tpp);
+    }
     PlaceWindow(this, stored.left, stored.top, width, height);
     // The width may change, the height is the window's own.
     setFixedHeight(this->height());
@@ -115,7 +126,15 @@ void frmConfig::createControls() {
     pages = new QStackedWidget(this);
     fraConfig = {basicPage(), compilePage(), scriptPage(), frontendPage(), filterPage()};
     for (QWidget* page : fraConfig) pages->addWidget(page);
-    layout->addWidget(pages, 1);
+    // On a screen too low for the pages they scroll, and the buttons below
+    // stay on the screen.
+    pagesArea = new QScrollArea(this);
+    pagesArea->setFrameShape(QFrame::NoFrame);
+    pagesArea->setWidgetResizable(true);
+    pagesArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pagesArea->setFocusPolicy(Qt::NoFocus);  // no stop of its own in the tab order
+    pagesArea->setWidget(pages);
+    layout->addWidget(pagesArea, 1);
 
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);

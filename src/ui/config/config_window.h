@@ -30,6 +30,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QStackedWidget;
 class QTabBar;
 
@@ -75,6 +76,7 @@ public:
     // The controls, by the indexes their captions and roles are known by.
     QTabBar* TabStrip1 = nullptr;
     QStackedWidget* pages = nullptr;
+    QScrollArea* pagesArea = nullptr;  // holds the pages
     std::array<QWidget*, config::kConfigPages> fraConfig{};
     QWidget* fraSetName = nullptr;
     std::array<QPushButton*, 20> cmdCommand{};

@@ -177,6 +177,8 @@ private:
     bool saveEventsWanted_ = true;
     int timerInterval_ = 0;
     int iconPixels_ = 16;
+    // The place read at creation, until the window is first shown.
+    std::optional<WindowRect> storedPlacement_;
     bool screenFollowed_ = false;
     WatchIndicator indicator_;
     std::array<QIcon, 9> images_;  // the image list, images 1 to 8

@@ -1,5 +1,8 @@
 // What the core asks of the launcher window: texts, states, placement,
 // positions, the combo boxes and the tray icon.
+#include <algorithm>
+#include <cmath>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -177,6 +180,7 @@ void frmKirvo::setComboContent(int combo, const ComboContent& content) {
 // Placement, images and positions.
 
 void frmKirvo::placeWindow(const WindowRect& stored) {
+    storedPlacement_ = stored;
     PlaceWindow(this, stored.left, stored.top, stored.width, stored.height);
 }
 
@@ -192,7 +196,16 @@ void frmKirvo::setIconSize(int pixels) {
     // Large icons widen the window so that the launcher box stays in view,
     // not behind the toolbar's overflow.
     const int needed = sizeHint().width() + fontMetrics().averageCharWidth() * kLauncherBoxChars;
-    if (width() < needed) resize(needed, height());
+    if (width() >= needed) return;
+    if (storedPlacement_ && !isVisible()) {
+        // Not shown yet: the stored place again at the wider size, so that
+        // the placement rule keeps the whole window on the screen.
+        const int neededTwips = static_cast<int>(std::lround(needed * widgetTwipsPerPixel(this)));
+        PlaceWindow(this, storedPlacement_->left, storedPlacement_->top, std::max(storedPlacement_->width, neededTwips),
+                    storedPlacement_->height);
+    } else {
+        resize(needed, height());
+    }
 }
 
 // The images at the icon size for this screen's pixel density, and 1:1 for
