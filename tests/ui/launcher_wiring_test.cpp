@@ -50,6 +50,7 @@ enum class Way {
     RightClick,       // the right button over area `index`
     RightDrag,        // moving over area `index` with the right button held
     DoubleClick,      // a double click on area `index`
+    ComboEnter,       // a line typed into launcher combo box `index`, then Enter
 };
 
 // The areas of the window the mouse works over.
@@ -151,6 +152,7 @@ const std::vector<CommandRow>& commands() {
         {"about", "about", {keyWay(Qt::Key_F1, kCtrl)}},
         {"show", "out of the tray", {inTray(popUp(15)), inTray(wayOf(Way::TrayDoubleClick))}},
         {"move", "moved", concat(cursorKeys(kCtrl), cursorKeys(kCtrl | Qt::AltModifier))},
+        {"launcher line", "launcher line", {wayOf(Way::ComboEnter, 0), wayOf(Way::ComboEnter, 1)}},
         {"resize",
          "resized",
          concat(cursorKeys(kCtrl | Qt::ShiftModifier), cursorKeys(kCtrl | Qt::ShiftModifier | Qt::AltModifier))},
@@ -193,6 +195,8 @@ std::string wayName(const WayRef& w) {
         return std::string("right drag over the ") + areas[w.index];
     case Way::DoubleClick:
         return std::string("double click on the ") + areas[w.index];
+    case Way::ComboEnter:
+        return "Enter in combo box " + std::to_string(w.index);
     }
     return "?";
 }
@@ -332,9 +336,10 @@ protected:
         if (a.music != b.music) e.push_back("compiled");
         for (std::size_t i = a.started.size(); i < b.started.size(); ++i) {
             const std::string& started = b.started[i];
-            e.push_back(started == kFixtureBin + "record-args" ? "played"
-                        : started == help_                    ? "help"
-                                                              : "started " + started);
+            e.push_back(started == kFixtureBin + "record-args"  ? "played"
+                        : started == help_                     ? "help"
+                        : started == kFixtureBin + "record-pwd" ? "launcher line"
+                                                               : "started " + started);
         }
         if (a.logFile && !b.logFile) e.push_back("log file deleted");
         if (!a.log && b.log) e.push_back("log");
@@ -453,6 +458,13 @@ protected:
         case Way::DoubleClick:
             QTest::mouseDClick(area(way.index), Qt::LeftButton, {}, QPoint(2, 2));
             return;
+        case Way::ComboEnter: {
+            QComboBox* combo = w.Combo1.at(static_cast<std::size_t>(way.index));
+            ASSERT_TRUE(combo->isVisible()) << "the launcher position shows the combo box";
+            QTest::keyClicks(combo->lineEdit(), QString::fromStdString(kFixtureBin + "record-pwd"));
+            QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+            return;
+        }
         }
     }
 
@@ -476,6 +488,8 @@ class LauncherCommandWays : public LauncherWiring, public ::testing::WithParamIn
 TEST_P(LauncherCommandWays, ReachesItsCommand) {
     const WayCase& c = GetParam();
     state_.UseAltPopUp = c.way.altPopUp;
+    // Position 1 shows the combo box below the toolbar.
+    if (c.way.way == Way::ComboEnter) setting("Main", "Mode", std::to_string(c.way.index));
     placed(c.way.inTray);
     EXPECT_EQ(effectsOf(c.way), c.effect);
     // What the recording player and the desktop's opener were given.
@@ -483,6 +497,8 @@ TEST_P(LauncherCommandWays, ReachesItsCommand) {
         EXPECT_EQ(awaitRecord(), (std::vector<std::string>{"1", generated()}));
     } else if (c.effect == "help") {
         EXPECT_EQ(awaitRecord(), (std::vector<std::string>{"1", help_}));
+    } else if (c.effect == "launcher line") {
+        EXPECT_TRUE(appears(record_));
     }
 }
 
