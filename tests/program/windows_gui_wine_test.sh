@@ -35,6 +35,12 @@ printf '[Configure]\r\nConsole=%s\r\nExtension=out\r\n[Option]\r\nUseCUI=1\r\nCU
     "$(windows_path "$home/fake-compiler.exe")" "$(windows_path "$home/fake-compiler.exe")" >"$home/cfg/fake.ini"
 printf '[Setting]\r\nDefault=fake\r\n' >"$home/Kirvo.ini"
 
+# Under this Wine, Qt's font list lacks Tahoma (which the dialog fonts stand
+# for) and Courier New, and falls back to a serif font; fonts like the
+# system's take their place in the prefix.
+for pair in "Tahoma=DejaVu Sans" "Courier New=DejaVu Sans Mono"; do
+    "$wine" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "${pair%%=*}" /d "${pair#*=}" /f >/dev/null 2>&1
+done
 # A run without a display before this one must have ended in the prefix.
 "$wineserver" -w
 start_xvfb
@@ -60,10 +66,10 @@ rm "$home/song.out"
 focus
 xdotool key F3 F7
 log=$(timeout 30 xdotool search --sync --onlyvisible --name '^Log Window - Kirvo$') || fail "F7 showed no log window"
-[ -n "${KIRVO_DEBUG_E2E:-}" ] && for w in $log; do xwininfo -id "$w" | grep -E "Absolute|Width|Height|Map"; done
+log=$(echo "$log" | head -n 1)
+shot wine-log
 printf 't120 cdef\n' >"$song"
 within 30 test -f "$home/song.out" || fail "the save in watch mode compiled nothing"
-shot wine-log
 
 focus
 xdotool key F8
