@@ -98,6 +98,9 @@ TEST_F(AboutWindowTest, CtrlCursorKeysMoveButCtrlShiftDoesNotResize) {
 }
 
 TEST_F(AboutWindowTest, LinkStartsTheAddressThroughTheOpenerAndTurnsPurple) {
+#ifdef _WIN32
+    GTEST_SKIP() << "on Windows the shell's own association opens the address; no stand-in can take its place";
+#endif
     const std::string record = home_.path("record");
     test::ScopedEnv recordTo("KIRVO_RECORD", record);
     const char* path = std::getenv("PATH");

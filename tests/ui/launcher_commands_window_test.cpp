@@ -19,6 +19,7 @@
 #include <QToolBar>
 
 #include "pipeline/string_table.h"
+#include "storage/paths.h"
 #include "ui/launcher_window_fixture.h"
 
 namespace kirvo::test {
@@ -97,11 +98,11 @@ TEST_F(LauncherCommandsWindow, MenuChoicesReachTheCore) {
 TEST_F(LauncherCommandsWindow, EnterInTheComboBoxStartsTheTypedLine) {
     frmKirvo& w = started(state_.TargetFile);
     QLineEdit* line = w.Combo1[0]->lineEdit();
-    QTest::keyClicks(line, QString::fromStdString(kFixtureBin + "record-args|$filename$ x"));
+    QTest::keyClicks(line, QString::fromStdString(fixtureProgram("record-args") + "|$filename$ x"));
     QTest::keyClick(line, Qt::Key_Return);
     EXPECT_EQ(awaitRecord(), (std::vector<std::string>{"1", "song.mml x"}));
     ASSERT_EQ(state_.StartedPrograms.size(), 1u);
-    EXPECT_EQ(state_.StartedPrograms[0].Name, "record-args");
+    EXPECT_EQ(state_.StartedPrograms[0].Name, FileName(fixtureProgram("record-args")));
 }
 
 TEST_F(LauncherCommandsWindow, TheTrayIconsDoubleClickBringsTheWindowBack) {

@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QTest>
 
@@ -22,12 +23,24 @@
 
 namespace kirvo::test {
 
+// A stand-in program: the shell script of fixtures/bin, or on Windows its
+// build, which lives beside the tests.
+inline std::string fixtureProgram(const std::string& name) {
+#ifdef _WIN32
+    return QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + "/" + QString::fromStdString(name) +
+                                    ".exe")
+        .toStdString();
+#else
+    return kFixtureBin + name;
+#endif
+}
+
 class LauncherWindowTest : public PipelineTest {
 protected:
     LauncherWindowTest() {
         state_.WindowMode = true;
         Config config;
-        config.lines = {compilerLine("fake-compiler-writes")};
+        config.lines = {"\"" + fixtureProgram("fake-compiler-writes") + "\" \"$filepath$$filename$\" mid"};
         config.options = {{"UseCUI", "1"}, {"DetectError", "0"}};
         useConfig("fake", config);
     }

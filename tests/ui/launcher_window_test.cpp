@@ -25,7 +25,9 @@
 #include "support/answering_dialog.h"
 #include "pipeline/version.h"
 #include "platform/file_watch.h"
+#include "storage/file_utils.h"
 #include "storage/ini_store.h"
+#include "storage/paths.h"
 #include "ui/common/window_helpers.h"
 #include "ui/launcher/launcher_file_dialog.h"
 #include "ui/launcher/launcher_icons.h"
@@ -40,7 +42,9 @@ TEST_F(LauncherWindowTest, F5CompilesTheTargetAndTheStatusBarShowsTheConfigurati
     EXPECT_EQ(w.windowTitle(), titleFor("song.mml"));
     EXPECT_FALSE(w.toolbarButton[6]->isEnabled()) << "no log yet";
     key(Qt::Key_F5);
-    EXPECT_EQ(TempProgramFolder::readFile(generated()), "music data of " + state_.TargetFile + "\n");
+    // Scripts get the folder in its short form where the system has one.
+    const std::string passed = AddBackslash(ShortPath(RemoveFileSpec(state_.TargetFile))) + "song.mml";
+    EXPECT_EQ(TempProgramFolder::readFile(generated()), "music data of " + passed + "\n");
     EXPECT_EQ(w.statusPanel[1]->text(), "fake");
     EXPECT_TRUE(w.toolbarButton[6]->isEnabled() && w.mnuMenu[9]->isEnabled()) << "the log exists now";
 }
@@ -175,7 +179,7 @@ TEST_F(LauncherWindowTest, FilesDroppedOnToolbarOrStatusBarBecomeTheTargetButNot
 
 TEST_F(LauncherWindowTest, CloseIsRefusedWhileCompilingThenWritesThePlacement) {
     Config slow;
-    slow.lines = {"\"" + kFixtureBin + "fake-compiler-slow\" 0.5 \"$filepath$$filename$\" mid"};
+    slow.lines = {"\"" + fixtureProgram("fake-compiler-slow") + "\" 0.5 \"$filepath$$filename$\" mid"};
     slow.options = {{"UseCUI", "1"}, {"DetectError", "0"}};
     useConfig("fake", slow);
     frmKirvo& w = started(state_.TargetFile);
@@ -230,7 +234,7 @@ TEST_F(LauncherWindowTest, CtrlF1AndF1WithoutAHelpFileShowTheOneAboutWindowUntil
 TEST(LauncherImages, EachImageIsDrawnAtTheSizeAndDensityAskedFor) {
     for (int image = 1; image <= kLauncherImages; ++image) {
         SCOPED_TRACE(image);
-        for (const int pixels : {16, 48}) {
+        for (const int pixels : {7, 16, 33, 48, 64}) {
             const QIcon icon = launcherImage(image, pixels, {1.0, 2.0});
             const QPixmap sharp = icon.pixmap(QSize(pixels, pixels), 2.0);
             EXPECT_EQ(sharp.size(), QSize(2 * pixels, 2 * pixels));

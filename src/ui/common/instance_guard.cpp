@@ -19,8 +19,10 @@ bool InstanceGuard::blnPrevInstance(bool activate, const std::string& handOver) 
     if (channel_.readyHandle() >= 0 && !notifier_) {
         const long long handle = channel_.readyHandle();
 #ifdef _WIN32
-        auto* notifier = new QWinEventNotifier(reinterpret_cast<HANDLE>(static_cast<qintptr>(handle)));
-        connect(notifier, &QWinEventNotifier::activated, this, &InstanceGuard::onReady);
+        auto* notifier = new QWinEventNotifier(reinterpret_cast<Qt::HANDLE>(static_cast<qintptr>(handle)));
+        // The notifier's own wait takes the auto-reset event's signal: its
+        // activation is the request itself.
+        connect(notifier, &QWinEventNotifier::activated, this, &InstanceGuard::activateRequested);
 #else
         auto* notifier = new QSocketNotifier(static_cast<qintptr>(handle), QSocketNotifier::Read);
         connect(notifier, &QSocketNotifier::activated, this, &InstanceGuard::onReady);

@@ -2,20 +2,49 @@
 
 #include <cmath>
 
+#include <QPixmap>
+#ifdef KIRVO_PNG_ICONS
+#include <QFile>
+#include <QString>
+#else
 #include <QByteArray>
 #include <QPainter>
-#include <QPixmap>
 #include <QSvgRenderer>
+#endif
 
+#ifndef KIRVO_PNG_ICONS
 namespace kirvo::resources {
 extern const unsigned char kIcon101[], kIcon102[], kIcon103[], kIcon104[], kIcon105[], kIcon106[], kIcon107[],
     kIcon108[];
 extern const unsigned long kIcon101_size, kIcon102_size, kIcon103_size, kIcon104_size, kIcon105_size,
     kIcon106_size, kIcon107_size, kIcon108_size;
 }  // namespace kirvo::resources
+#endif
 
 namespace kirvo {
 namespace {
+
+#ifdef KIRVO_PNG_ICONS
+
+// Without an SVG renderer the build embeds each image drawn at the sides a
+// toolbar can ask for; a side between them is scaled down from the next
+// larger one, so it stays sharp.
+QPixmap render(int image, int pixels, qreal ratio) {
+    const int side = static_cast<int>(std::ceil(pixels * ratio));
+    constexpr int kLargest = 256;
+    for (int drawn = side; drawn <= kLargest; ++drawn) {
+        const QString name = QStringLiteral(":/kirvo-icons/%1-%2.png").arg(100 + image).arg(drawn);
+        if (!QFile::exists(name)) continue;
+        QPixmap pixmap(name);
+        if (pixmap.isNull()) return {};
+        if (drawn != side) pixmap = pixmap.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        pixmap.setDevicePixelRatio(ratio);
+        return pixmap;
+    }
+    return {};
+}
+
+#else
 
 struct EmbeddedSvg {
     const unsigned char* bytes;
@@ -48,6 +77,8 @@ QPixmap render(int image, int pixels, qreal ratio) {
     pixmap.setDevicePixelRatio(ratio);
     return pixmap;
 }
+
+#endif
 
 }  // namespace
 

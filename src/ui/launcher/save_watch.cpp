@@ -12,7 +12,7 @@ namespace {
 #ifdef _WIN32
 using Notifier = QWinEventNotifier;
 Notifier* makeNotifier(long long handle, QObject* parent) {
-    return new Notifier(reinterpret_cast<HANDLE>(static_cast<qintptr>(handle)), parent);
+    return new Notifier(reinterpret_cast<Qt::HANDLE>(static_cast<qintptr>(handle)), parent);
 }
 #else
 using Notifier = QSocketNotifier;
