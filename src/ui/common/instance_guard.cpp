@@ -21,8 +21,10 @@ bool InstanceGuard::blnPrevInstance(bool activate, const std::string& handOver) 
 #ifdef _WIN32
         auto* notifier = new QWinEventNotifier(reinterpret_cast<Qt::HANDLE>(static_cast<qintptr>(handle)));
         // The notifier's own wait takes the auto-reset event's signal: its
-        // activation is the request itself.
-        connect(notifier, &QWinEventNotifier::activated, this, &InstanceGuard::activateRequested);
+        // activation is the request itself (a request to come forward; a
+        // file is not handed over on this platform).
+        connect(notifier, &QWinEventNotifier::activated, this,
+                [this] { emit anotherStart(platform::InstanceRequest{true, std::nullopt, false}); });
 #else
         auto* notifier = new QSocketNotifier(static_cast<qintptr>(handle), QSocketNotifier::Read);
         connect(notifier, &QSocketNotifier::activated, this, &InstanceGuard::onReady);
