@@ -178,7 +178,7 @@ private:
     // One pass of the timer's rules; true when it compiled.
     bool watchStep();
     // A change of the target was noticed now, with this stamp.
-    void noteChange(const std::optional<std::int64_t>& stamp);
+    void noteChange(std::int64_t stamp);
     void rebuildHistoryMenus();
     void writePlacement();
     void terminateStartedPrograms();

@@ -86,7 +86,7 @@ bool Launcher::watchStep() {
         if (std::exchange(settling_, false)) publishTimer();
         return false;
     }
-    if (stamp != noticedStamp_) noteChange(stamp);
+    if (stamp != noticedStamp_) noteChange(*stamp);
     if (settling_) {
         if (ports_.clock.nowMs() - *noticedAtMs_ < kSaveSettleMs) return false;
         settling_ = false;
@@ -109,7 +109,7 @@ void Launcher::savesReported(bool everySave) {
     publishTimer();
 }
 
-void Launcher::noteChange(const std::optional<std::int64_t>& stamp) {
+void Launcher::noteChange(std::int64_t stamp) {
     const std::int64_t now = ports_.clock.nowMs();
     // The first change after a quiet spell compiles at once; one close behind
     // another waits until the target is quiet.
@@ -120,7 +120,11 @@ void Launcher::noteChange(const std::optional<std::int64_t>& stamp) {
 }
 
 void Launcher::fileChangeSeen() {
-    if (timerRunning() || Compiling_) noteChange(ports_.clock.fileStamp(state_.TargetFile));
+    // A report of the target gone (the first half of a save by delete and
+    // create) is no change to settle after.
+    if (timerRunning() || Compiling_) {
+        if (const auto stamp = ports_.clock.fileStamp(state_.TargetFile)) noteChange(*stamp);
+    }
     if (Compiling_) {
         changeSeenDuringCompile_ = true;
         return;

@@ -33,6 +33,7 @@ enum class Do {
     Save,            // the target gets a new, later stamp
     SaveOlder,       // an older copy is restored
     Delete,          // the file is gone
+    ReportedDelete,  // the file is gone, and the folder watcher reports it
     Create,          // a file is there again, with a new stamp
     Tick,            // the watch timer fires
     NextTick,        // the watch timer fires once more, one period later
@@ -90,6 +91,10 @@ protected:
         case Do::Delete:
             std::filesystem::remove(song_);
             clock_.stamps.erase(song_);
+            break;
+        case Do::ReportedDelete:
+            run({Do::Delete});
+            launcher.fileChangeSeen();
             break;
         case Do::Create:
             song("song.mml");
@@ -237,6 +242,10 @@ TEST_F(LauncherWatch, ABurstOfSavesCompilesTheFirstAtOnceAndTheLastOnceTheTarget
         {"saves seen by the timer alone settle too",
          {{Do::Save}, {Do::Tick}, {Do::Wait, 5}, {Do::Save}, {Do::Tick}, {Do::Compiled, 1}, {Do::NextTick},
           {Do::NextTick}, {Do::NextTick}},
+         2},
+        {"a save by delete and create compiles at once",
+         {{Do::ReportedSave, 1000}, {Do::Wait, 1000}, {Do::ReportedDelete}, {Do::Create}, {Do::ChangeSeen},
+          {Do::Compiled, 2}},
          2},
         {"watch mode off while waiting: nothing more",
          {{Do::ReportedSave, 1000}, {Do::ReportedSave, 5}, {Do::WatchOnOff}, {Do::Wait, 1000}, {Do::Tick}},
