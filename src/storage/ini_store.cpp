@@ -1,7 +1,9 @@
 #include "storage/ini_store.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <memory>
 
 #include "platform/fs_path.h"
 #include "platform/text.h"
@@ -9,6 +11,7 @@
 #include "storage/ini_document.h"
 #include "storage/ini_file_io.h"
 #include "storage/ini_lines.h"
+#include "storage/ini_section_read.h"
 
 namespace kirvo {
 namespace ini {
@@ -76,6 +79,43 @@ std::unordered_map<std::string, std::string> sectionValues(std::string_view cont
         values.emplace(toLowerAscii(codec.fromFile(name)), codec.fromFile(raw));
         return true;
     });
+    return values;
+}
+
+std::vector<std::string> numberedValues(std::string_view content, std::string_view section,
+                                        std::string_view countKey, std::string_view word, std::int32_t limit,
+                                        unsigned legacyCodePage) {
+    ContentCodec codec(content, legacyCodePage);
+    std::optional<std::string_view> count;
+    std::vector<std::optional<std::string_view>> items;
+    // The names asked for are ASCII: a name that is not cannot match them in
+    // any code page, so names are compared as the file has them.
+    forEachKeyOfSection(content, codec.toFile(section), [&](std::string_view name, std::string_view raw) {
+        if (equalsNoCase(name, countKey)) {
+            if (!count) count = raw;
+            return true;
+        }
+        if (name.size() <= word.size() || !startsWithNoCase(name, word)) return true;
+        const std::string_view digits = name.substr(word.size());
+        if (digits.front() == '0' || digits.size() > 10) return true;
+        std::int64_t n = 0;
+        for (const char c : digits) {
+            if (c < '0' || c > '9') return true;
+            n = n * 10 + (c - '0');
+        }
+        if (n < 1 || n > limit) return true;
+        const auto index = static_cast<std::size_t>(n - 1);
+        if (index >= items.size()) items.resize(index + 1);
+        if (!items[index]) items[index] = raw;
+        return true;
+    });
+    const std::int32_t size = std::min(count ? intValue(codec.fromFile(*count), 0) : 0, limit);
+    std::vector<std::string> values;
+    values.reserve(static_cast<std::size_t>(std::max(size, 0)));
+    for (std::int32_t n = 1; n <= size; ++n) {
+        const auto index = static_cast<std::size_t>(n - 1);
+        values.push_back(index < items.size() && items[index] ? codec.fromFile(*items[index]) : std::string());
+    }
     return values;
 }
 
@@ -149,10 +189,51 @@ FileBytes bytesOf(const std::string& file) {
 
 }  // namespace
 
+// The copies of a read scope: file, then lower-cased section; nullopt for a
+// section that the file does not have (or a file that cannot be read).
+using ScopeCopies = std::unordered_map<std::string, std::unordered_map<std::string, std::optional<SectionText>>>;
+thread_local ScopeCopies* scopeCopies = nullptr;
+
+// The text of the section in the file that lookup, applied to it, answers as
+// applied to the whole file; nullopt when the file has no such section. A
+// legacy file whose section or name is not ASCII is looked at whole: whether
+// it is legacy is a question about all of its bytes.
+std::optional<SectionText> readSection(const std::string& file, std::string_view section) {
+    std::optional<SectionText> text;
+    if (!readSectionText(platform::toFsPath(file), section, text)) return std::nullopt;
+    if (needsDecision(section) || (text && needsDecision(text->view()))) {
+        const FileBytes bytes = bytesOf(file);
+        auto copy = std::make_unique_for_overwrite<char[]>(bytes.view().size());
+        std::memcpy(copy.get(), bytes.view().data(), bytes.view().size());
+        text = SectionText(std::move(copy), bytes.view().size());
+    }
+    return text;
+}
+
+// The section's text, from the scope's copy when a scope lives.
+template <class Use>
+auto withSection(const std::string& file, std::string_view section, Use use) {
+    if (scopeCopies == nullptr) {
+        const std::optional<SectionText> text = readSection(file, section);
+        return use(text ? text->view() : std::string_view());
+    }
+    auto& sections = (*scopeCopies)[file];
+    const std::string name = toLowerAscii(section);
+    auto found = sections.find(name);
+    if (found == sections.end()) found = sections.emplace(name, readSection(file, section)).first;
+    return use(found->second ? found->second->view() : std::string_view());
+}
+
 std::string contentOf(const std::string& file) { return std::string(bytesOf(file).view()); }
 
 std::unordered_map<std::string, std::string> sectionValuesOfFile(const std::string& file, std::string_view section) {
-    return sectionValues(bytesOf(file).view(), section);
+    return withSection(file, section, [&](std::string_view text) { return sectionValues(text, section); });
+}
+
+std::vector<std::string> numberedValuesOfFile(const std::string& file, std::string_view section,
+                                              std::string_view countKey, std::string_view word, std::int32_t limit) {
+    return withSection(file, section,
+                       [&](std::string_view text) { return numberedValues(text, section, countKey, word, limit); });
 }
 
 }  // namespace ini
@@ -161,8 +242,9 @@ std::string ReadIniString(std::string_view section, std::string_view key, std::s
                           const std::string& file, IniValueLength length) {
     try {
         std::string value;
-        if (ini::lookup(ini::bytesOf(file).view(), section, key, value)) return ini::readableValue(value, length);
-        return ini::readableValue(defaultValue, length);
+        const bool found = ini::withSection(
+            file, section, [&](std::string_view text) { return ini::lookup(text, section, key, value); });
+        return ini::readableValue(found ? std::string_view(value) : defaultValue, length);
     } catch (...) {
         return {};
     }
@@ -172,8 +254,9 @@ std::int32_t ReadIniInt(std::string_view section, std::string_view key, std::int
                         const std::string& file) {
     try {
         std::string value;
-        if (!ini::lookup(ini::bytesOf(file).view(), section, key, value)) return defaultValue;
-        return ini::intValue(value, defaultValue);
+        const bool found = ini::withSection(
+            file, section, [&](std::string_view text) { return ini::lookup(text, section, key, value); });
+        return found ? ini::intValue(value, defaultValue) : defaultValue;
     } catch (...) {
         return defaultValue;
     }
@@ -184,8 +267,19 @@ bool WriteIniString(std::string_view section, std::string_view key, std::string_
     return WriteIniStrings({IniWrite{std::string(section), std::string(key), std::string(value)}}, file);
 }
 
+IniReadScope::IniReadScope() : outermost_(ini::scopeCopies == nullptr) {
+    if (outermost_) ini::scopeCopies = new ini::ScopeCopies;
+}
+
+IniReadScope::~IniReadScope() {
+    if (!outermost_) return;
+    delete ini::scopeCopies;
+    ini::scopeCopies = nullptr;
+}
+
 bool WriteIniStrings(const std::vector<IniWrite>& writes, const std::string& file) {
     namespace fs = std::filesystem;
+    if (ini::scopeCopies != nullptr) ini::scopeCopies->erase(file);
     try {
         if (writes.empty()) return true;
         fs::path path;

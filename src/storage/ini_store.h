@@ -33,7 +33,9 @@
 // failure the old file stays intact. A file that is a symbolic link stays one:
 // the end of its chain of links is rewritten. Temporaries that writers killed
 // part-way left behind go at the next rewrite (ini_file_io.h). Nothing is
-// cached: every read goes to the file.
+// cached between procedures: every read goes to the file, except inside an
+// IniReadScope below. A read looks at one section and holds only that
+// section, so a large file costs a pass at memory speed and no more.
 
 #include <cstdint>
 #include <optional>
@@ -61,6 +63,22 @@ std::int32_t ReadIniInt(std::string_view section, std::string_view key, std::int
 bool WriteIniString(std::string_view section, std::string_view key, std::string_view value,
                     const std::string& file);
 
+// One procedure that reads several keys of a file for one decision: while
+// the outermost scope lives, each section of a file is read from the file
+// once, at its first read, and later reads of it answer from that copy. A
+// write through this store drops the copies of its file. Procedures that let
+// events in (a compile's wait, a modal window) keep no scope across them.
+class IniReadScope {
+public:
+    IniReadScope();
+    ~IniReadScope();
+    IniReadScope(const IniReadScope&) = delete;
+    IniReadScope& operator=(const IniReadScope&) = delete;
+
+private:
+    bool outermost_;
+};
+
 struct IniWrite {
     std::string section;
     std::string key;
@@ -82,6 +100,13 @@ bool lookup(std::string_view content, std::string_view section, std::string_view
 // (first occurrence wins): one pass for readers of many keys.
 std::unordered_map<std::string, std::string> sectionValues(std::string_view content, std::string_view section,
                                                            unsigned legacyCodePage = kAnsiCodePage);
+// A numbered list of the first section of that name in one pass: the count
+// key's value held to 0..limit, then for n from 1 to that count the raw value
+// of the first key word + n (decimal, no leading zero), "" where it is
+// missing. What sectionValues would answer for those keys, without a map.
+std::vector<std::string> numberedValues(std::string_view content, std::string_view section,
+                                        std::string_view countKey, std::string_view word, std::int32_t limit,
+                                        unsigned legacyCodePage = kAnsiCodePage);
 std::string applyWrites(std::string_view content, const std::vector<IniWrite>& writes,
                         unsigned legacyCodePage = kAnsiCodePage);
 // The leading integer of a value as GetPrivateProfileInt converts it: blanks
@@ -104,8 +129,10 @@ std::string readableValue(std::string_view raw, IniValueLength length = IniValue
 std::int32_t intValue(std::string_view raw, std::int32_t defaultValue);
 // The file's bytes; "" when it is missing, not a regular file or unreadable.
 std::string contentOf(const std::string& file);
-// sectionValues of the file's content.
+// sectionValues and numberedValues of the file's content.
 std::unordered_map<std::string, std::string> sectionValuesOfFile(const std::string& file, std::string_view section);
+std::vector<std::string> numberedValuesOfFile(const std::string& file, std::string_view section,
+                                              std::string_view countKey, std::string_view word, std::int32_t limit);
 }  // namespace ini
 
 }  // namespace kirvo

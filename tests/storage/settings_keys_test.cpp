@@ -96,6 +96,9 @@ TEST(SettingsKeys, NumberedListReadsItemsUpToTheCount) {
         {"[Required]\nItemCount=-4\nItem1=a\n", {}},
         {"[Required]\nItem1=a\n", {}},
         {"[Required]\nitemcount=2\nITEM2=b\n", {"", "b"}},
+        {"[Required]\nItemCount=2\nItem1=first\nitem1=second\nItemCount=1\n", {"first", ""}},  // first wins
+        {"[Required]\nItemCount=3\nItem01=zero\nItem2x=x\nItem 3=blank\nItem3 = \"c\" \n", {"", "", "c"}},
+        {"[Required]\nItemCount= 2 apples\nItem2=b\n[Other]\nItem1=elsewhere\n", {"", "b"}},
     };
     for (const auto& c : cases) {
         TempProgramFolder folder;
