@@ -82,6 +82,17 @@ std::unordered_map<std::string, std::string> sectionValues(std::string_view cont
     return values;
 }
 
+std::vector<std::pair<std::string, std::string>> sectionEntries(std::string_view content, std::string_view section,
+                                                                unsigned legacyCodePage) {
+    ContentCodec codec(content, legacyCodePage);
+    std::vector<std::pair<std::string, std::string>> entries;
+    forEachKeyOfSection(content, codec.toFile(section), [&](std::string_view name, std::string_view raw) {
+        entries.emplace_back(toLowerAscii(codec.fromFile(name)), codec.fromFile(raw));
+        return true;
+    });
+    return entries;
+}
+
 std::vector<std::string> numberedValues(std::string_view content, std::string_view section,
                                         std::string_view countKey, std::string_view word, std::int32_t limit,
                                         unsigned legacyCodePage) {
@@ -228,6 +239,11 @@ std::string contentOf(const std::string& file) { return std::string(bytesOf(file
 
 std::unordered_map<std::string, std::string> sectionValuesOfFile(const std::string& file, std::string_view section) {
     return withSection(file, section, [&](std::string_view text) { return sectionValues(text, section); });
+}
+
+std::vector<std::pair<std::string, std::string>> sectionEntriesOfFile(const std::string& file,
+                                                                      std::string_view section) {
+    return withSection(file, section, [&](std::string_view text) { return sectionEntries(text, section); });
 }
 
 std::vector<std::string> numberedValuesOfFile(const std::string& file, std::string_view section,
