@@ -5,8 +5,8 @@ With 100, 1,000 and 10,000 launcher items (every key written, each text
 holding macros), a small C++ driver (bench/launcher_items_driver.cpp,
 compiled here with $CXX or c++ and linked to the core library of the build)
 times loadLauncherItems and startUpRequests in one process against the floor
-of reading and parsing the settings file's section once (in the file's order,
-into no map), interleaved, median
+of reading and parsing the settings file's section once into a map of its
+keys, interleaved, median
 of the repeats. Both should stay a small multiple of that floor: one parse of
 the file each, nothing per key that reads the file again (reading key by key
 would cost thousands of parses). The load also expands the system macros of

@@ -54,9 +54,9 @@ int main(int argc, char** argv) {
         load.push_back(bench::timeMs([&] { loaded = kirvo::loadLauncherItems(settings); }));
         std::size_t started = 0;
         startUp.push_back(bench::timeMs([&] { started = kirvo::startUpRequests(loaded, settings).size(); }));
-        // The floor: the section read and parsed once, in the file's order.
+        // The floor: the section read and parsed once.
         std::size_t keys = 0;
-        parse.push_back(bench::timeMs([&] { keys = kirvo::ini::sectionEntriesOfFile(settings, "ExternalProgram").size(); }));
+        parse.push_back(bench::timeMs([&] { keys = kirvo::ini::sectionValuesOfFile(settings, "ExternalProgram").size(); }));
         const auto expected = static_cast<std::size_t>(items);
         if (loaded.size() != expected || started != expected / 2 || keys != 7 * expected + 1) {
             std::fprintf(stderr, "expected %zu items, got %zu (%zu started, %zu keys)\n", expected, loaded.size(),
