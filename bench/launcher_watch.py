@@ -26,11 +26,13 @@ at start.
 (c) start -> window mapped (seen as MapNotify on the root window), against a
     bare Qt main window with the same widgets (toolbar, editable combo box,
     status bar; bench/bare_window.cpp, built here against the same Qt),
-    started the same way under the same Xvfb, in pairs of alternating order
-    (A B B A); goal: kirvo / bare <= 1.15 (median of the pairs' ratios) and
-    <= 150 ms. The same starts with a 10 MB Kirvo.ini whose real sections come
-    at its end, against the plain one: goal <= +30 ms. Resident memory
-    (VmRSS) of the idle launcher: <= 50 MB.
+    started the same way under the same Xvfb, in rounds of alternating order
+    (A B ... B A); goal: kirvo / bare <= 1.15 (median of the pairs' ratios)
+    and <= 150 ms. The same rounds start kirvo with a user's large files,
+    each against the plain start: a 10 MB Kirvo.ini whose real sections come
+    at its end (goal <= +30 ms), 1,000 and 10,000 launcher items (goal
+    <= +40 ms, and 10 x the items cost <= 12 x), 10,000 configuration files
+    (goal <= +100 ms). Resident memory (VmRSS) of the idle launcher: <= 50 MB.
 (d) a burst of 20 saves in place within 50 ms, with the event watch: how many
     compiles it starts, and whether the last one started after the last save
     (it then compiles the last save); the floor and entr count on the same
@@ -64,6 +66,9 @@ IDLE_GOAL_PERCENT = 0.1
 START_GOAL_MS = 150.0
 START_RATIO_GOAL = 1.15
 BIG_SETTINGS_GOAL_MS = 30.0
+ITEMS_GOAL_MS = 40.0
+ITEMS_GROWTH_GOAL = 12.0
+CONFIGURATIONS_GOAL_MS = 100.0
 BURST_SAVES = 20
 BURST_SPAN_S = 0.05
 BURST_GOAL = 2
@@ -173,6 +178,21 @@ def big_settings_filler():
     """About 10 MB of sections the program does not read."""
     return "".join(f"[Unused{i}]\n" + "".join(f"Key{k}=some value that nobody reads {i} {k}\n" for k in range(40))
                    for i in range(6000))
+
+
+def launcher_items_text(count):
+    """count launcher items with every key written, as a user's long list."""
+    return f"[ExternalProgram]\nItemCount={count}\n" + "".join(
+        f"Item{i}=Program {i}\nCommand{i}=$hp$tools/program{i}\nOption{i}=\"$filename$\" -v\n"
+        f"StartUpFolder{i}=$hp2$\nWindowState{i}=1\nAutoRun{i}=0\nAutoShutDown{i}=0\n" for i in range(1, count + 1))
+
+
+def add_configurations(home, count):
+    """count more configuration files, each naming a player of its own."""
+    for i in range(count):
+        with open(os.path.join(home, "cfg", f"extra{i}.ini"), "w") as f:
+            f.write(f"[Configure]\nConsole=/bin/sh\nExtension=out\nPlayer=/usr/bin/player{i}\n"
+                    "[Option]\nUseCUI=1\n[Script]\nLine=1\nLine1=:\n")
 
 
 def program_folder(folder, stamps, name="home", filler=""):
@@ -429,14 +449,12 @@ def measure_idle(process, entr, song, seconds, x, watchers):
     return met
 
 
-def measure_starts(kirvo, bare, song, big_song, env, big_env, x, starts):
-    """(c): start -> mapped of kirvo, of kirvo with a 10 MB Kirvo.ini and of the bare window, in pairs
-    whose order alternates."""
-    kinds = {
-        "kirvo": lambda: start_kirvo(kirvo, song, env, x),
-        "kirvo 10 MB ini": lambda: start_kirvo(kirvo, big_song, big_env, x),
-        "bare": lambda: start_window([bare, "Bare bench"], "Bare bench", env, x),
-    }
+def measure_starts(kirvo, bare, song, folders, env_of, x, starts):
+    """(c): start -> mapped of kirvo in each program folder and of the bare window, in rounds whose order
+    alternates (A B C ... C B A)."""
+    kinds = {name: (lambda home=home, target=target: start_kirvo(kirvo, target, env_of(home), x))
+             for name, (home, target) in folders.items()}
+    kinds["bare"] = lambda: start_window([bare, "Bare bench"], "Bare bench", env_of(folders["kirvo"][0]), x)
     times = {name: [] for name in kinds}
     memory = []
     order = list(kinds)
@@ -455,21 +473,29 @@ def measure_starts(kirvo, bare, song, big_song, env, big_env, x, starts):
 
 def report_starts(times, memory):
     met = True
-    kirvo, big, bare = times["kirvo"], times["kirvo 10 MB ini"], times["bare"]
-    ratios = [k / b for k, b in zip(kirvo, bare)]
-    extra = [g - k for g, k in zip(big, kirvo)]
-    ratio = statistics.median(ratios)
+    kirvo, bare = times["kirvo"], times["bare"]
+    ratio = statistics.median(k / b for k, b in zip(kirvo, bare))
     start_median = statistics.median(kirvo)
     ok = start_median <= START_GOAL_MS and ratio <= START_RATIO_GOAL
     met = met and ok
     print(f"  kirvo median {start_median:6.1f} ms (min {min(kirvo):.1f}, max {max(kirvo):.1f}); bare Qt window "
-          f"median {statistics.median(bare):6.1f} ms; kirvo / bare {ratio:.2f} (median of {len(ratios)} pairs); "
+          f"median {statistics.median(bare):6.1f} ms; kirvo / bare {ratio:.2f} (median of {len(kirvo)} pairs); "
           f"goal <= {START_RATIO_GOAL} and <= {START_GOAL_MS:.0f} ms: {'met' if ok else 'MISSED'}")
-    added = statistics.median(extra)
-    ok = added <= BIG_SETTINGS_GOAL_MS
+    for name, goal in (("kirvo 10 MB ini", BIG_SETTINGS_GOAL_MS), ("kirvo 1,000 items", None),
+                       ("kirvo 10,000 items", ITEMS_GOAL_MS), ("kirvo 10,000 cfg", CONFIGURATIONS_GOAL_MS)):
+        added = statistics.median(t - k for t, k in zip(times[name], kirvo))
+        ok = goal is None or added <= goal
+        met = met and ok
+        verdict = "no goal of its own" if goal is None else f"goal <= +{goal:.0f} ms: {'met' if ok else 'MISSED'}"
+        print(f"  {name:19} median {statistics.median(times[name]):6.1f} ms; added {added:+6.1f} ms (median of the "
+              f"pairs with plain kirvo); {verdict}")
+    small = statistics.median(t - k for t, k in zip(times["kirvo 1,000 items"], kirvo))
+    large = statistics.median(t - k for t, k in zip(times["kirvo 10,000 items"], kirvo))
+    growth = large / small if small > 0 else float("inf")
+    ok = growth <= ITEMS_GROWTH_GOAL
     met = met and ok
-    print(f"  kirvo with a 10 MB Kirvo.ini median {statistics.median(big):6.1f} ms; added {added:+.1f} ms (median of "
-          f"the pairs); goal <= +{BIG_SETTINGS_GOAL_MS:.0f} ms: {'met' if ok else 'MISSED'}")
+    print(f"  launcher items 1,000 -> 10,000: the added time grows {growth:.1f} x; goal <= {ITEMS_GROWTH_GOAL:.0f} x "
+          f"(an added time near zero makes this ratio noisy): {'met' if ok else 'MISSED'}")
     rss = statistics.median(memory)
     ok = rss <= MEMORY_GOAL_MB
     met = met and ok
@@ -568,9 +594,15 @@ def main():
             print(f"(c) start -> window mapped, {args.starts} starts each in alternating order (one more first, "
                   "not counted)")
             bare = build_bare_window(folder)
-            big_home, big_song = program_folder(folder, kirvo_stamps, "big", big_settings_filler())
-            times, memory = measure_starts(kirvo, bare, song, big_song, environment(display, home, True),
-                                           environment(display, big_home, True), x, args.starts)
+            folders = {"kirvo": (home, song),
+                       "kirvo 10 MB ini": program_folder(folder, kirvo_stamps, "big", big_settings_filler()),
+                       "kirvo 1,000 items": program_folder(folder, kirvo_stamps, "items1k", launcher_items_text(1000)),
+                       "kirvo 10,000 items": program_folder(folder, kirvo_stamps, "items10k",
+                                                            launcher_items_text(10000)),
+                       "kirvo 10,000 cfg": program_folder(folder, kirvo_stamps, "cfg10k")}
+            add_configurations(folders["kirvo 10,000 cfg"][0], 10000)
+            times, memory = measure_starts(kirvo, bare, song, folders,
+                                           lambda h: environment(display, h, True), x, args.starts)
             met = report_starts(times, memory) and met
 
         if "d" in args.only:

@@ -180,8 +180,7 @@ bool applyInOnePass(std::string_view line, const Replacements& replacements, con
 // would replace them, done line by line: a name never holds a line break and
 // the text's line breaks are never replaced, so no name is ever made of text
 // from two lines. Most lines take one pass; a long script is read about once.
-std::string applyInOrder(std::string_view text, const Replacements& replacements) {
-    const MacroNames names(replacements);
+std::string applyInOrder(std::string_view text, const Replacements& replacements, const MacroNames& names) {
     std::string result;
     result.reserve(text.size());
     for (std::size_t start = 0; start < text.size();) {
@@ -194,6 +193,10 @@ std::string applyInOrder(std::string_view text, const Replacements& replacements
         start = stop;
     }
     return result;
+}
+
+std::string applyInOrder(std::string_view text, const Replacements& replacements) {
+    return applyInOrder(text, replacements, MacroNames(replacements));
 }
 
 std::string shortForm(const MacroEnvironment& environment, const std::string& path) {
@@ -259,6 +262,23 @@ Replacements systemReplacements(const MacroEnvironment& environment) {
 std::string ExpandSystemMacros(std::string_view text, const MacroEnvironment& environment) {
     if (text.find('$') == std::string_view::npos) return std::string(text);
     return applyInOrder(text, systemReplacements(environment));
+}
+
+struct SystemMacroExpansion::Prepared {
+    explicit Prepared(const MacroEnvironment& environment)
+        : replacements(systemReplacements(environment)), names(replacements) {}
+    Replacements replacements;
+    MacroNames names;  // refers to replacements
+};
+
+SystemMacroExpansion::SystemMacroExpansion(const MacroEnvironment& environment)
+    : prepared_(std::make_unique<Prepared>(environment)) {}
+
+SystemMacroExpansion::~SystemMacroExpansion() = default;
+
+std::string SystemMacroExpansion::operator()(std::string_view text) const {
+    if (text.find('$') == std::string_view::npos) return std::string(text);
+    return applyInOrder(text, prepared_->replacements, prepared_->names);
 }
 
 std::string ExpandMacros(std::string_view text, bool shortFolders, bool shortNames,
