@@ -182,7 +182,7 @@ bool applyInOnePass(std::string_view line, const Replacements& replacements, con
 // from two lines. Most lines take one pass; a long script is read about once.
 std::string applyInOrder(std::string_view text, const Replacements& replacements, const MacroNames& names) {
     std::string result;
-    result.reserve(text.size());
+    result.reserve(text.size() + text.size() / 4);  // values are mostly longer than names
     for (std::size_t start = 0; start < text.size();) {
         const auto end = text.find('\n', start);
         const std::size_t stop = end == std::string_view::npos ? text.size() : end + 1;

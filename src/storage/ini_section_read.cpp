@@ -5,6 +5,7 @@
 #include <memory>
 #include <fstream>
 #include <system_error>
+#include <utility>
 
 #include "platform/text.h"
 #include "storage/ini_lines.h"
@@ -140,27 +141,32 @@ bool readSectionText(const fs::path& path, std::string_view section, std::option
         if (sectionHeader(line, stream.atFileStart() && start == 0, name) && equalsNoCase(name, section)) {
             pos = end == std::string_view::npos ? data.size() - start : afterBreak(data, end) - start;
             stream.dropBefore(start);
-            if (!error) stream.reserveRest(static_cast<std::size_t>(fileSize));
             break;
         }
         if (end == std::string_view::npos) return true;
         pos = afterBreak(data, end);
     }
 
-    // Its lines, up to the next header.
+    // Its lines, up to the next header. A section longer than a chunk gets
+    // room for the rest of the file at once, instead of growing step by step.
+    bool roomForRest = false;
+    const auto more = [&] {
+        if (!std::exchange(roomForRest, true) && !error) stream.reserveRest(static_cast<std::size_t>(fileSize));
+        stream.more();
+    };
     for (;;) {
         const std::string_view data = stream.data();
         const std::size_t start = candidate(data, pos, false);
         if (start == std::string_view::npos) {
             if (stream.ended()) break;
             pos = lastLineStart(data, pos);
-            stream.more();
+            more();
             continue;
         }
         const std::size_t end = lineEnd(data, start);
         if (end == std::string_view::npos && !stream.ended()) {
             pos = start;
-            stream.more();
+            more();
             continue;
         }
         std::string_view name;

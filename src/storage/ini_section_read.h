@@ -14,8 +14,9 @@ namespace kirvo::ini {
 
 namespace fs = std::filesystem;
 
-// The bytes read at a time: small enough to stay in the cache while scanned.
-inline constexpr std::size_t kSectionReadChunk = 256 * 1024;
+// The bytes read at a time: small enough to stay in the cache while scanned,
+// and to cost little for a small section at the start of a file.
+inline constexpr std::size_t kSectionReadChunk = 64 * 1024;
 
 // Bytes read from a file, kept where they were read to: a copy would touch
 // every page once more.
