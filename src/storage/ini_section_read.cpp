@@ -27,7 +27,16 @@ public:
     void reserveRest(std::size_t fileSize) {
         if (fileSize > base_ + size_) reserve(fileSize - base_ + 1);
     }
-    SectionText take() { return SectionText(std::move(buffer_), size_); }
+    // The bytes in view; a short section of a long chunk moves to a buffer
+    // of its size, so that many kept sections hold little memory.
+    SectionText take() {
+        if (capacity_ - size_ > 4096) {
+            auto fitted = std::make_unique_for_overwrite<char[]>(size_);
+            if (size_ > 0) std::memcpy(fitted.get(), buffer_.get(), size_);
+            return SectionText(std::move(fitted), size_);
+        }
+        return SectionText(std::move(buffer_), size_);
+    }
 
     bool opened() const { return static_cast<bool>(in_); }
     bool ended() const { return ended_; }
@@ -112,7 +121,6 @@ bool readSectionText(const fs::path& path, std::string_view section, std::option
     text.reset();
     std::error_code error;
     if (!fs::is_regular_file(path, error)) return false;
-    const std::uintmax_t fileSize = fs::file_size(path, error);
     Stream stream(path);
     if (!stream.opened()) return false;
     stream.more();
@@ -151,7 +159,10 @@ bool readSectionText(const fs::path& path, std::string_view section, std::option
     // room for the rest of the file at once, instead of growing step by step.
     bool roomForRest = false;
     const auto more = [&] {
-        if (!std::exchange(roomForRest, true) && !error) stream.reserveRest(static_cast<std::size_t>(fileSize));
+        if (!std::exchange(roomForRest, true)) {
+            const std::uintmax_t fileSize = fs::file_size(path, error);
+            if (!error) stream.reserveRest(static_cast<std::size_t>(fileSize));
+        }
         stream.more();
     };
     for (;;) {
