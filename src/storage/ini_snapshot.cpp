@@ -45,6 +45,17 @@ std::optional<std::pair<std::string_view, std::int32_t>> splitNumbered(std::stri
 
 IniSnapshot::IniSnapshot(const std::string& file) : file_(file) {}
 
+IniSnapshot::List* IniSnapshot::Values::find(std::string_view word) {
+    for (List& list : numbered) {
+        if (list.word == word) return &list;
+    }
+    return nullptr;
+}
+
+const IniSnapshot::List* IniSnapshot::Values::find(std::string_view word) const {
+    return const_cast<Values*>(this)->find(word);
+}
+
 const IniSnapshot::Values& IniSnapshot::section(std::string_view name) const {
     const std::string lowered = toLowerAscii(name);
     auto found = sections_.find(lowered);
@@ -53,7 +64,9 @@ const IniSnapshot::Values& IniSnapshot::section(std::string_view name) const {
     try {
         for (auto& [key, value] : ini::sectionEntriesOfFile(file_, name)) {
             if (const auto numbered = splitNumbered(key)) {
-                auto& items = values.numbered[std::string(numbered->first)];
+                List* list = values.find(numbered->first);
+                if (list == nullptr) list = &values.numbered.emplace_back(List{std::string(numbered->first), {}});
+                auto& items = list->items;
                 const auto index = static_cast<std::size_t>(numbered->second);
                 if (index >= items.size()) items.resize(index + 1);
                 if (!items[index]) items[index] = std::move(value);
@@ -71,10 +84,10 @@ const std::string* IniSnapshot::raw(std::string_view sectionName, std::string_vi
     const Values& values = section(sectionName);
     const std::string lowered = toLowerAscii(key);
     if (const auto numbered = splitNumbered(lowered)) {
-        const auto items = values.numbered.find(std::string(numbered->first));
-        if (items == values.numbered.end()) return nullptr;
+        const List* list = values.find(numbered->first);
+        if (list == nullptr) return nullptr;
         const auto index = static_cast<std::size_t>(numbered->second);
-        return index < items->second.size() && items->second[index] ? &*items->second[index] : nullptr;
+        return index < list->items.size() && list->items[index] ? &*list->items[index] : nullptr;
     }
     const auto found = values.plain.find(lowered);
     return found == values.plain.end() ? nullptr : &found->second;
@@ -130,8 +143,8 @@ std::int32_t IniSnapshot::itemsToRead(const NumberedList& list, std::span<const 
         }
         // The last item of a list is the highest: a list grows only as far
         // as its highest key.
-        const auto items = values.numbered.find(toLowerAscii(word));
-        if (items != values.numbered.end()) highest = std::max(highest, static_cast<std::int32_t>(items->second.size() - 1));
+        const List* found = values.find(toLowerAscii(word));
+        if (found != nullptr) highest = std::max(highest, static_cast<std::int32_t>(found->items.size() - 1));
     }
     return std::max(0, std::min({count, highest, kMaxListItems}));
 }

@@ -46,9 +46,15 @@ private:
     // kMaxListItems without a leading zero) by word and number, kept in
     // order so that reading a long list walks memory in order; the others
     // by name. Lower-cased names; raw values; the first of a name wins.
+    struct List {
+        std::string word;
+        std::vector<std::optional<std::string>> items;  // by number
+    };
     struct Values {
         std::unordered_map<std::string, std::string> plain;
-        std::unordered_map<std::string, std::vector<std::optional<std::string>>> numbered;
+        std::vector<List> numbered;  // a few words: looked through in turn
+        List* find(std::string_view word);
+        const List* find(std::string_view word) const;
     };
     const Values& section(std::string_view name) const;
     const std::string* raw(std::string_view section, std::string_view key) const;
