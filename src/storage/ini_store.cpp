@@ -211,12 +211,16 @@ thread_local ScopeCopies* scopeCopies = nullptr;
 // it is legacy is a question about all of its bytes.
 std::optional<SectionText> readSection(const std::string& file, std::string_view section) {
     std::optional<SectionText> text;
-    if (!readSectionText(platform::toFsPath(file), section, text)) return std::nullopt;
-    if (needsDecision(section) || (text && needsDecision(text->view()))) {
-        const FileBytes bytes = bytesOf(file);
-        auto copy = std::make_unique_for_overwrite<char[]>(bytes.view().size());
-        std::memcpy(copy.get(), bytes.view().data(), bytes.view().size());
-        text = SectionText(std::move(copy), bytes.view().size());
+    try {
+        if (!readSectionText(platform::toFsPath(file), section, text)) return std::nullopt;
+        if (needsDecision(section) || (text && needsDecision(text->view()))) {
+            const FileBytes bytes = bytesOf(file);
+            auto copy = std::make_unique_for_overwrite<char[]>(bytes.view().size());
+            std::memcpy(copy.get(), bytes.view().data(), bytes.view().size());
+            text = SectionText(std::move(copy), bytes.view().size());
+        }
+    } catch (...) {
+        return std::nullopt;  // unreadable: every key reads as its default
     }
     return text;
 }
@@ -295,7 +299,8 @@ IniReadScope::~IniReadScope() {
 
 bool WriteIniStrings(const std::vector<IniWrite>& writes, const std::string& file) {
     namespace fs = std::filesystem;
-    if (ini::scopeCopies != nullptr) ini::scopeCopies->erase(file);
+    // Any write drops every copy: one file may go by several names.
+    if (ini::scopeCopies != nullptr) ini::scopeCopies->clear();
     try {
         if (writes.empty()) return true;
         fs::path path;

@@ -66,9 +66,10 @@ bool WriteIniString(std::string_view section, std::string_view key, std::string_
 
 // One procedure that reads several keys of a file for one decision: while
 // the outermost scope lives, each section of a file is read from the file
-// once, at its first read, and later reads of it answer from that copy. A
-// write through this store drops the copies of its file. Procedures that let
+// once, at its first read, and later reads of it answer from that copy.
+// Procedures that let
 // events in (a compile's wait, a modal window) keep no scope across them.
+// A write through this store drops every copy.
 class IniReadScope {
 public:
     IniReadScope();
