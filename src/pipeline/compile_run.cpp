@@ -136,15 +136,7 @@ private:
         const std::string& c = configurationFile_;
         std::int64_t oldTime = FileModificationTime(generated_).value_or(0);
 
-        const std::vector<std::string> lines = readNumberedList(configuration::ScriptLine, c);
-        std::size_t size = 0;
-        for (const std::string& line : lines) size += line.size() + 1;
-        std::string script;
-        script.reserve(size);
-        for (const std::string& line : lines) {
-            script += line;
-            script += '\n';
-        }
+        std::string script = readNumberedLines(configuration::ScriptLine, c);
 
         const bool shortNames =
             FileName(target()).find(' ') != std::string::npos || readFlag(configuration::ForceShortName, c);

@@ -93,12 +93,24 @@ std::vector<std::pair<std::string, std::string>> sectionEntries(std::string_view
     return entries;
 }
 
-std::vector<std::string> numberedValues(std::string_view content, std::string_view section,
-                                        std::string_view countKey, std::string_view word, std::int32_t limit,
-                                        unsigned legacyCodePage) {
-    ContentCodec codec(content, legacyCodePage);
+namespace {
+
+// A numbered list's raw values in the file's encoding: how many the count
+// key asks for (held to 0..limit), and the first key word + n of each n.
+struct NumberedRaw {
+    std::int32_t size = 0;
+    std::vector<std::optional<std::string_view>> items;  // n - 1
+    std::string_view item(std::int32_t n, bool& present) const {
+        const auto index = static_cast<std::size_t>(n - 1);
+        present = index < items.size() && items[index];
+        return present ? *items[index] : std::string_view();
+    }
+};
+
+NumberedRaw scanNumbered(std::string_view content, std::string_view section, std::string_view countKey,
+                         std::string_view word, std::int32_t limit, ContentCodec& codec) {
+    NumberedRaw list;
     std::optional<std::string_view> count;
-    std::vector<std::optional<std::string_view>> items;
     // The names asked for are ASCII: a name that is not cannot match them in
     // any code page, so names are compared as the file has them.
     forEachKeyOfSection(content, codec.toFile(section), [&](std::string_view name, std::string_view raw) {
@@ -116,18 +128,51 @@ std::vector<std::string> numberedValues(std::string_view content, std::string_vi
         }
         if (n < 1 || n > limit) return true;
         const auto index = static_cast<std::size_t>(n - 1);
-        if (index >= items.size()) items.resize(index + 1);
-        if (!items[index]) items[index] = raw;
+        if (index >= list.items.size()) list.items.resize(index + 1);
+        if (!list.items[index]) list.items[index] = raw;
         return true;
     });
-    const std::int32_t size = std::min(count ? intValue(codec.fromFile(*count), 0) : 0, limit);
+    list.size = std::min(count ? intValue(codec.fromFile(*count), 0) : 0, limit);
+    return list;
+}
+
+}  // namespace
+
+std::vector<std::string> numberedValues(std::string_view content, std::string_view section,
+                                        std::string_view countKey, std::string_view word, std::int32_t limit,
+                                        unsigned legacyCodePage) {
+    ContentCodec codec(content, legacyCodePage);
+    const NumberedRaw list = scanNumbered(content, section, countKey, word, limit, codec);
     std::vector<std::string> values;
-    values.reserve(static_cast<std::size_t>(std::max(size, 0)));
-    for (std::int32_t n = 1; n <= size; ++n) {
-        const auto index = static_cast<std::size_t>(n - 1);
-        values.push_back(index < items.size() && items[index] ? codec.fromFile(*items[index]) : std::string());
+    values.reserve(static_cast<std::size_t>(std::max(list.size, 0)));
+    for (std::int32_t n = 1; n <= list.size; ++n) {
+        bool present = false;
+        const std::string_view raw = list.item(n, present);
+        values.push_back(present ? codec.fromFile(raw) : std::string());
     }
     return values;
+}
+
+std::string numberedLines(std::string_view content, std::string_view section, std::string_view countKey,
+                          std::string_view word, std::int32_t limit, IniValueLength length,
+                          unsigned legacyCodePage) {
+    ContentCodec codec(content, legacyCodePage);
+    const NumberedRaw list = scanNumbered(content, section, countKey, word, limit, codec);
+    std::size_t size = 0;
+    for (const auto& item : list.items) size += item ? item->size() + 1 : 1;
+    std::string lines;
+    lines.reserve(size + static_cast<std::size_t>(std::max(list.size, 0)));
+    for (std::int32_t n = 1; n <= list.size; ++n) {
+        bool present = false;
+        std::string_view raw = list.item(n, present);
+        if (needsDecision(raw) || (length == IniValueLength::Limited && raw.size() > kIniValueLimit)) {
+            lines += readableValue(codec.fromFile(raw), length);
+        } else {
+            lines.append(raw.substr(0, raw.find('\0')));  // as readableValue: cut at a NUL
+        }
+        lines += '\n';
+    }
+    return lines;
 }
 
 std::string applyWrites(std::string_view content, const std::vector<IniWrite>& writes, unsigned legacyCodePage) {
@@ -248,6 +293,13 @@ std::unordered_map<std::string, std::string> sectionValuesOfFile(const std::stri
 std::vector<std::pair<std::string, std::string>> sectionEntriesOfFile(const std::string& file,
                                                                       std::string_view section) {
     return withSection(file, section, [&](std::string_view text) { return sectionEntries(text, section); });
+}
+
+std::string numberedLinesOfFile(const std::string& file, std::string_view section, std::string_view countKey,
+                                std::string_view word, std::int32_t limit, IniValueLength length) {
+    return withSection(file, section, [&](std::string_view text) {
+        return numberedLines(text, section, countKey, word, limit, length);
+    });
 }
 
 std::vector<std::string> numberedValuesOfFile(const std::string& file, std::string_view section,

@@ -114,6 +114,12 @@ std::vector<std::pair<std::string, std::string>> sectionEntries(std::string_view
 std::vector<std::string> numberedValues(std::string_view content, std::string_view section,
                                         std::string_view countKey, std::string_view word, std::int32_t limit,
                                         unsigned legacyCodePage = kAnsiCodePage);
+// The same list as readable values (readableValue of each, "" where
+// missing), each followed by "\n": a script's text without a string for
+// each of its lines.
+std::string numberedLines(std::string_view content, std::string_view section, std::string_view countKey,
+                          std::string_view word, std::int32_t limit, IniValueLength length,
+                          unsigned legacyCodePage = kAnsiCodePage);
 std::string applyWrites(std::string_view content, const std::vector<IniWrite>& writes,
                         unsigned legacyCodePage = kAnsiCodePage);
 // The leading integer of a value as GetPrivateProfileInt converts it: blanks
@@ -140,6 +146,8 @@ std::string contentOf(const std::string& file);
 std::unordered_map<std::string, std::string> sectionValuesOfFile(const std::string& file, std::string_view section);
 std::vector<std::pair<std::string, std::string>> sectionEntriesOfFile(const std::string& file,
                                                                       std::string_view section);
+std::string numberedLinesOfFile(const std::string& file, std::string_view section, std::string_view countKey,
+                                std::string_view word, std::int32_t limit, IniValueLength length);
 std::vector<std::string> numberedValuesOfFile(const std::string& file, std::string_view section,
                                               std::string_view countKey, std::string_view word, std::int32_t limit);
 }  // namespace ini

@@ -91,6 +91,11 @@ std::vector<std::string> readNumberedList(const NumberedStringField& field, cons
     return readNumberedList(file, field.list.section, field.list.countKey, field.word, field.length);
 }
 
+std::string readNumberedLines(const NumberedStringField& field, const std::string& file) {
+    return ini::numberedLinesOfFile(file, field.list.section, field.list.countKey, field.word, kMaxListItems,
+                                    field.length);
+}
+
 IniWrite iniWrite(const StringKey& key, std::string_view value) {
     return makeWrite(key.section, key.key, std::string(value));
 }

@@ -105,12 +105,34 @@ TEST(SettingsKeys, NumberedListReadsItemsUpToTheCount) {
         const std::string file = folder.writeFile("a.ini", c.content);
         EXPECT_EQ(readNumberedList(file, "Required", "ItemCount", "Item"), c.expected) << c.content;
         EXPECT_EQ(readNumberedList(configuration::RequiredFile, file), c.expected) << c.content;
+        std::string joined;
+        for (const std::string& item : c.expected) joined += item + "\n";
+        EXPECT_EQ(readNumberedLines(configuration::RequiredFile, file), joined) << c.content;
     }
     TempProgramFolder folder;
     const std::string damaged = folder.writeFile("b.ini", "[Script]\nLine=2000000000\nLine1=echo\n");
     const auto lines = readNumberedList(configuration::ScriptLine, damaged);
     ASSERT_EQ(lines.size(), static_cast<std::size_t>(kMaxListItems));
     EXPECT_EQ(lines[0], "echo");
+}
+
+// The joined reading cuts each item as the list does: at a NUL, and for a
+// limited field at 299 bytes.
+TEST(SettingsKeys, NumberedLinesAreTheListJoined) {
+    TempProgramFolder folder;
+    const std::string longValue(400, 'x');
+    std::string content = "[ExternalProgram]\nItemCount=3\nItem1=" + longValue + "\nItem3=a";
+    content += '\0';
+    content += "b\n[Script]\nLine=3\nLine1=" + longValue + "\nLine2=echo \"quoted\"\n";
+    const std::string file = folder.writeFile("a.ini", content);
+    for (const NumberedStringField* field : {&settings::ExternalProgramName, &configuration::ScriptLine}) {
+        std::string joined;
+        for (const std::string& item : readNumberedList(*field, file)) joined += item + "\n";
+        EXPECT_EQ(readNumberedLines(*field, file), joined) << field->word;
+    }
+    std::string cut(299, 'x');
+    cut += "\n\na\n";
+    EXPECT_EQ(readNumberedLines(settings::ExternalProgramName, file), cut);
 }
 
 TEST(SettingsKeys, ValuesThatSayWhatRunsAreReadWhole) {
