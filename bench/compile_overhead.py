@@ -3,17 +3,21 @@
 
 For each shape of configuration below, the same generated script is run N
 times directly with /bin/sh (the baseline) and N times through
-`kirvo -console -compilenow` in a temporary program folder, interleaved so
-that drift of the machine hits both alike. The report gives the median wall
-time of both, the overhead (Kirvo minus baseline) and the CPU time Kirvo
-itself used (its children's CPU excluded).
+`kirvo -console -compilenow` in a temporary program folder, in pairs whose
+order alternates (sh kirvo, kirvo sh, ...: A B B A) so that neither the
+drift of the machine nor the warm cache of the run before favours one. The
+report gives the median wall time of both, the overhead (the median of the
+pairs' differences, Kirvo minus baseline) and the CPU time Kirvo itself used
+(its children's CPU excluded).
 
 Shapes and targets (median overhead):
   no-op       a script that does nothing                          <= 10 ms
   1 s         a script that sleeps 1 s                            <= 10 ms
   realistic   one line with macros, DetectError 1, the compiler
-              writes the generated file                           <= 3 ms
-  10k lines   10,000 script lines with macros                     <= 15 ms
+              writes the generated file                           <= 2 ms
+  10k lines   10,000 script lines with macros                     <= 8 ms
+  10 MB ini   the realistic line, with a 10 MB Kirvo.ini whose
+              real sections come at its end                       <= 15 ms
 and Kirvo's own CPU while it waits for the 1 s script (its own CPU with that
 script minus its own CPU with the no-op one) <= 10 ms.
 
@@ -31,12 +35,20 @@ import time
 
 MACRO_LINE = 'cp "$filepath$$filename$" "$filepath$$filename2$.out"'
 SHAPES = {
-    # name: (script lines, DetectError, target overhead in ms)
-    "no-op": ([":"], 0, 10.0),
-    "1 s": (["sleep 1"], 0, 10.0),
-    "realistic": ([MACRO_LINE], 1, 3.0),
-    "10k lines": ([': "$filepath$$filename$" "$fp$$fn2$.out" $ext$'] * 9999 + [MACRO_LINE], 1, 15.0),
+    # name: (script lines, DetectError, target overhead in ms, settings file of 10 MB)
+    "no-op": ([":"], 0, 10.0, False),
+    "1 s": (["sleep 1"], 0, 10.0, False),
+    "realistic": ([MACRO_LINE], 1, 2.0, False),
+    "10k lines": ([': "$filepath$$filename$" "$fp$$fn2$.out" $ext$'] * 9999 + [MACRO_LINE], 1, 8.0, False),
+    "10 MB ini": ([MACRO_LINE], 1, 15.0, True),
 }
+
+
+def big_settings():
+    """About 10 MB of sections the program does not read, then the real ones."""
+    filler = "".join(f"[Unused{i}]\n" + "".join(f"Key{k}=some value that nobody reads {i} {k}\n"
+                                                  for k in range(40)) for i in range(6000))
+    return filler + "[Setting]\nDefault=bench\n[Option]\nTimerInterval=250\n"
 
 
 def write(path, text):
@@ -44,9 +56,9 @@ def write(path, text):
         f.write(text)
 
 
-def make_home(root, lines, detect_error):
+def make_home(root, lines, detect_error, big):
     os.makedirs(os.path.join(root, "cfg"))
-    write(os.path.join(root, "Kirvo.ini"), "[Setting]\nDefault=bench\n")
+    write(os.path.join(root, "Kirvo.ini"), big_settings() if big else "[Setting]\nDefault=bench\n")
     script = "".join(f"Line{i}={line}\n" for i, line in enumerate(lines, 1))
     write(os.path.join(root, "cfg", "bench.ini"),
           "[Configure]\nConsole=/bin/sh\nExtension=out\n"
@@ -70,24 +82,24 @@ def timed(argv, env):
     return time.perf_counter() - start, children_cpu() - cpu_before
 
 
-def measure(kirvo, lines, detect_error, runs, env):
+def measure(kirvo, lines, detect_error, big, runs, env):
     root = tempfile.mkdtemp(prefix="kirvo-bench-")
     try:
-        song = make_home(root, lines, detect_error)
+        song = make_home(root, lines, detect_error, big)
         env = dict(env, KIRVO_HOME=root)
         kirvo_argv = [kirvo, "-console", "-compilenow", song]
         subprocess.run(kirvo_argv, env=env, stdin=subprocess.DEVNULL, check=True,
                        stdout=subprocess.DEVNULL)  # writes Kirvo.sh, warms caches
         script = os.path.join(root, "Kirvo.sh")
         sh_wall, sh_cpu, kirvo_wall, kirvo_cpu = [], [], [], []
-        for _ in range(runs):
-            wall, cpu = timed(["/bin/sh", script], env)
-            sh_wall.append(wall)
-            sh_cpu.append(cpu)
-            wall, cpu = timed(kirvo_argv, env)
-            kirvo_wall.append(wall)
-            kirvo_cpu.append(cpu)
-        return (statistics.median(sh_wall), statistics.median(kirvo_wall),
+        for run in range(runs):
+            first, second = ("sh", "kirvo") if run % 2 == 0 else ("kirvo", "sh")
+            for which in (first, second):
+                wall, cpu = timed(["/bin/sh", script] if which == "sh" else kirvo_argv, env)
+                (sh_wall if which == "sh" else kirvo_wall).append(wall)
+                (sh_cpu if which == "sh" else kirvo_cpu).append(cpu)
+        overhead = statistics.median(k - s for k, s in zip(kirvo_wall, sh_wall))
+        return (statistics.median(sh_wall), statistics.median(kirvo_wall), overhead,
                 statistics.median(sh_cpu), statistics.median(kirvo_cpu))
     finally:
         shutil.rmtree(root, ignore_errors=True)
@@ -108,10 +120,10 @@ def main():
     own_cpu = {}
     print(f"{'shape':10} {'sh median':>10} {'kirvo median':>13} {'overhead':>9} {'target':>7} {'kirvo own CPU':>14}")
     for name in args.only:
-        lines, detect_error, target = SHAPES[name]
+        lines, detect_error, target, big = SHAPES[name]
         runs = args.runs if name != "1 s" else max(5, args.runs // 4)
-        sh_wall, kirvo_wall, sh_cpu, kirvo_cpu = measure(kirvo, lines, detect_error, runs, env)
-        overhead_ms = (kirvo_wall - sh_wall) * 1000
+        sh_wall, kirvo_wall, overhead, sh_cpu, kirvo_cpu = measure(kirvo, lines, detect_error, big, runs, env)
+        overhead_ms = overhead * 1000
         own_cpu[name] = (kirvo_cpu - sh_cpu) * 1000
         print(f"{name:10} {sh_wall*1000:9.2f}ms {kirvo_wall*1000:12.2f}ms {overhead_ms:8.2f}ms"
               f" {target:6.0f}ms {own_cpu[name]:13.2f}ms")

@@ -9,24 +9,38 @@ at start.
 (a) save -> compile start, for three ways of saving (in place; written beside
     and renamed over; deleted and created again), once with the event watch and
     once by the timer alone (KIRVO_NO_FILE_WATCH=1 turns the event watch off).
-    entr watches the same file in the same run and appends its own stamp with
-    the same command. Goals: event watch median <= 10 ms; timer alone median
-    <= interval + 5 ms.
+    Beside it, in the same run and on the same saves: the floor, an
+    `inotifywait -m` loop (inotify-tools) on the folder that starts the same
+    command for each write-close or rename naming the song, and entr, which
+    waits about 50 ms on purpose (100 ms after a rename) and so is no floor.
+    Goals: event watch median <= 10 ms; timer alone median <= interval + 5 ms;
+    the event watch is reported against the floor.
 (b) idle CPU of the launcher with watch mode on over --idle-seconds (default
-    60), entr beside it: the run time of all its threads (/proc/PID/task/*/
-    schedstat, in ns), and utime + stime of /proc/PID/stat (clock ticks) as a
-    cross-check. Measured with the input focus elsewhere, as while the user
-    works in the editor (the goal's case: <= 0.1 % of a core), and once more
-    with the launcher focused, where the text cursor of its combo box blinks.
-    Baseline: a loop that stats the song at the timer's interval and sleeps,
-    the least any watcher that looks at that rate can cost on this machine.
-(c) start -> launcher window mapped (seen as MapNotify on the root window),
-    against xmessage (x11-utils) started the same way; resident memory (VmRSS)
-    of the idle launcher. Goals: <= 150 ms, <= 50 MB.
+    60): the run time of all its threads (/proc/PID/task/*/schedstat, in ns),
+    and utime + stime of /proc/PID/stat (clock ticks) as a cross-check.
+    Measured with the input focus elsewhere, as while the user works in the
+    editor (the goal's case: <= 0.1 % of a core), and once more with the
+    launcher focused, where the text cursor of its combo box blinks. Floor: an
+    idle `inotifywait -m` on the song's folder, what an event-driven watcher
+    costs at rest; entr beside it.
+(c) start -> window mapped (seen as MapNotify on the root window), against a
+    bare Qt main window with the same widgets (toolbar, editable combo box,
+    status bar; bench/bare_window.cpp, built here against the same Qt),
+    started the same way under the same Xvfb, in rounds of alternating order
+    (A B ... B A); goal: kirvo / bare <= 1.15 (median of the pairs' ratios)
+    and <= 150 ms. The same rounds start kirvo with a user's large files,
+    each against the plain start: a 10 MB Kirvo.ini whose real sections come
+    at its end (goal <= +30 ms), 1,000 and 10,000 launcher items (goal
+    <= +40 ms, and 10 x the items cost <= 12 x), 10,000 configuration files
+    (goal <= +100 ms). Resident memory (VmRSS) of the idle launcher: <= 50 MB.
+(d) a burst of 20 saves in place within 50 ms, with the event watch: how many
+    compiles it starts, and whether the last one started after the last save
+    (it then compiles the last save); the floor and entr count on the same
+    bursts. Goals: <= 2 compiles, the last save always compiled.
 
 Usage: bench/launcher_watch.py [--build BUILD_DIR] [--runs N] [--idle-seconds S]
-BUILD_DIR (default: build) holds src/kirvo. Needs xvfb, entr, x11-utils
-(scripts/setup installs them).
+BUILD_DIR (default: build) holds src/kirvo. Needs xvfb, entr, inotify-tools,
+x11-utils, qt6-base-dev (scripts/setup installs them).
 """
 import argparse
 import ctypes
@@ -50,6 +64,14 @@ EVENT_GOAL_MS = 10.0
 TIMER_GOAL_MS = INTERVAL_MS + 5.0
 IDLE_GOAL_PERCENT = 0.1
 START_GOAL_MS = 150.0
+START_RATIO_GOAL = 1.15
+BIG_SETTINGS_GOAL_MS = 30.0
+ITEMS_GOAL_MS = 40.0
+ITEMS_GROWTH_GOAL = 12.0
+CONFIGURATIONS_GOAL_MS = 100.0
+BURST_SAVES = 20
+BURST_SPAN_S = 0.05
+BURST_GOAL = 2
 MEMORY_GOAL_MB = 50.0
 # entr gathers events for a while after one and is blind for a moment after a
 # rename: saves closer than this apart are partly missed by it.
@@ -152,8 +174,29 @@ def start_xvfb(folder):
     return server, ":" + number.decode().strip()
 
 
-def program_folder(folder, stamps):
-    home = os.path.join(folder, "home")
+def big_settings_filler():
+    """About 10 MB of sections the program does not read."""
+    return "".join(f"[Unused{i}]\n" + "".join(f"Key{k}=some value that nobody reads {i} {k}\n" for k in range(40))
+                   for i in range(6000))
+
+
+def launcher_items_text(count):
+    """count launcher items with every key written, as a user's long list."""
+    return f"[ExternalProgram]\nItemCount={count}\n" + "".join(
+        f"Item{i}=Program {i}\nCommand{i}=$hp$tools/program{i}\nOption{i}=\"$filename$\" -v\n"
+        f"StartUpFolder{i}=$hp2$\nWindowState{i}=1\nAutoRun{i}=0\nAutoShutDown{i}=0\n" for i in range(1, count + 1))
+
+
+def add_configurations(home, count):
+    """count more configuration files, each naming a player of its own."""
+    for i in range(count):
+        with open(os.path.join(home, "cfg", f"extra{i}.ini"), "w") as f:
+            f.write(f"[Configure]\nConsole=/bin/sh\nExtension=out\nPlayer=/usr/bin/player{i}\n"
+                    "[Option]\nUseCUI=1\n[Script]\nLine=1\nLine1=:\n")
+
+
+def program_folder(folder, stamps, name="home", filler=""):
+    home = os.path.join(folder, name)
     os.makedirs(os.path.join(home, "cfg"))
     with open(os.path.join(home, "cfg", "bench.ini"), "w") as f:
         f.write("[Configure]\nConsole=/bin/sh\nExtension=out\n"
@@ -162,7 +205,7 @@ def program_folder(folder, stamps):
                 f"Line1=date +%s%N >> \"{stamps}\"\n"
                 f"Line2=\"{FAKE_COMPILER}\" \"$filepath$$filename$\" out\n")
     with open(os.path.join(home, "Kirvo.ini"), "w") as f:
-        f.write(f"[Setting]\nDefault=bench\n[Option]\nAutoWatch=1\nTimerInterval={INTERVAL_MS}\n")
+        f.write(filler + f"[Setting]\nDefault=bench\n[Option]\nAutoWatch=1\nTimerInterval={INTERVAL_MS}\n")
     song = os.path.join(home, "song.mml")
     with open(song, "wb") as f:
         f.write(SONG)
@@ -178,19 +221,59 @@ def environment(display, home, event_watch):
     return env
 
 
-def start_kirvo(kirvo, song, env, x):
+def start_window(argv, title_part, env, x):
+    """Starts argv and waits for its window; (process, ms from start to mapped)."""
     x.drain()
     started = time.perf_counter_ns()
-    process = subprocess.Popen([kirvo, song], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+    process = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
-    shown = x.await_map("Kirvo", time.monotonic() + 20)
+    shown = x.await_map(title_part, time.monotonic() + 20)
     if shown is None:
         process.kill()
-        raise RuntimeError("the launcher window did not appear")
+        raise RuntimeError(f"the window of {argv[0]} did not appear")
     return process, (shown - started) / 1e6
 
 
+def start_kirvo(kirvo, song, env, x):
+    return start_window([kirvo, song], "Kirvo", env, x)
+
+
+def build_bare_window(folder):
+    """Compiles bench/bare_window.cpp against the system's Qt 6 Widgets."""
+    flags = subprocess.run(["pkg-config", "--cflags", "--libs", "Qt6Widgets"], check=True, capture_output=True,
+                           text=True).stdout.split()
+    binary = os.path.join(folder, "bare_window")
+    subprocess.run([os.environ.get("CXX", "c++"), "-std=c++20", "-O2", "-fPIC",
+                    os.path.join(HERE, "bare_window.cpp"), *flags, "-o", binary], check=True)
+    return binary
+
+
+def floor_watcher(song, stamps):
+    """The least an event watcher that starts a command does: inotifywait -m on the folder, and the
+    command (the same as the compile's first line) for each write-close or rename naming the song."""
+    loop = (f"inotifywait -m -q -e close_write,moved_to --format %f '{os.path.dirname(song)}' | "
+            f"while read -r name; do if [ \"$name\" = '{os.path.basename(song)}' ]; then "
+            f"date +%s%N >> '{stamps}'; fi; done")
+    process = subprocess.Popen(["sh", "-c", loop], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL, start_new_session=True)
+    process.own_group = True
+    return process
+
+
+def start_entr(song, stamps):
+    entr = subprocess.Popen(["entr", "-np", "sh", "-c", f"date +%s%N >> '{stamps}'"],
+                            stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    entr.stdin.write((song + "\n").encode())
+    entr.stdin.close()
+    return entr
+
+
 def stop(process):
+    if getattr(process, "own_group", False):
+        try:
+            os.killpg(process.pid, signal.SIGTERM)  # the pipeline's processes too
+        except ProcessLookupError:
+            pass
     process.terminate()
     try:
         process.wait(timeout=5)
@@ -327,15 +410,128 @@ def report_saves(label, results, goal_ms):
     met = True
     for style, _ in STYLES:
         text_k, kirvo = median_text(results[(style, "kirvo")]["ms"])
+        text_f, floor = median_text(results[(style, "floor")]["ms"])
         text_e, entr = median_text(results[(style, "entr")]["ms"])
         missed = results[(style, "kirvo")]["missed"]
         ok = kirvo is not None and kirvo <= goal_ms and missed == 0
         met = met and ok
-        ratio = f"entr / kirvo {entr / kirvo:5.2f}" if kirvo and entr else "no ratio"
+        ratio = f"kirvo / floor {kirvo / floor:5.2f}" if kirvo and floor else "no ratio"
         print(f"  {label:12} {style:16} kirvo {text_k}, missed {missed}; "
-              f"entr {text_e}, missed {results[(style, 'entr')]['missed']}; {ratio}; "
+              f"inotifywait floor {text_f}, missed {results[(style, 'floor')]['missed']}; {ratio}; "
+              f"entr (waits on purpose) {text_e}, missed {results[(style, 'entr')]['missed']}; "
               f"goal <= {goal_ms:.0f} ms: {'met' if ok else 'MISSED'}")
     return met
+
+
+def measure_idle(process, entr, song, seconds, x, watchers):
+    """(b): the launcher's idle CPU against an idle inotifywait on the song's folder."""
+    met = True
+    floor = subprocess.Popen(["inotifywait", "-m", "-q", os.path.dirname(song)], stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL)
+    try:
+        for case, focus in (("focus elsewhere", XDisplay.POINTER_ROOT), ("launcher focused", x.mapped)):
+            x.focus(focus)
+            settle(watchers, GAP_S)
+            used = idle_percent((process, entr, floor), seconds)
+            run, ticks = used[process.pid]
+            floor_run = used[floor.pid][0]
+            ok = run <= IDLE_GOAL_PERCENT
+            if focus == XDisplay.POINTER_ROOT:
+                met = met and ok
+                verdict = f"goal <= {IDLE_GOAL_PERCENT} %: {'met' if ok else 'MISSED'}"
+            else:
+                verdict = "no goal"
+            print(f"  {case:16} kirvo {run:.3f} % of a core ({ticks:.3f} % in clock ticks of "
+                  f"{1000 / os.sysconf('SC_CLK_TCK'):.0f} ms); idle inotifywait (floor) {floor_run:.3f} %, "
+                  f"kirvo - floor {run - floor_run:+.3f} points; entr {used[entr.pid][0]:.3f} %; {verdict}")
+    finally:
+        stop(floor)
+    return met
+
+
+def measure_starts(kirvo, bare, song, folders, env_of, x, starts):
+    """(c): start -> mapped of kirvo in each program folder and of the bare window, in rounds whose order
+    alternates (A B C ... C B A)."""
+    kinds = {name: (lambda home=home, target=target: start_kirvo(kirvo, target, env_of(home), x))
+             for name, (home, target) in folders.items()}
+    kinds["bare"] = lambda: start_window([bare, "Bare bench"], "Bare bench", env_of(folders["kirvo"][0]), x)
+    times = {name: [] for name in kinds}
+    memory = []
+    order = list(kinds)
+    for run in range(starts + 1):
+        sequence = order if run % 2 == 0 else order[::-1]
+        for name in sequence:
+            process, ms = kinds[name]()
+            if name == "kirvo":
+                time.sleep(1.0)  # idle
+                memory.append(resident_mb(process.pid))
+            stop(process)
+            if run > 0:
+                times[name].append(ms)
+    return times, memory
+
+
+def report_starts(times, memory):
+    met = True
+    kirvo, bare = times["kirvo"], times["bare"]
+    ratio = statistics.median(k / b for k, b in zip(kirvo, bare))
+    start_median = statistics.median(kirvo)
+    ok = start_median <= START_GOAL_MS and ratio <= START_RATIO_GOAL
+    met = met and ok
+    print(f"  kirvo median {start_median:6.1f} ms (min {min(kirvo):.1f}, max {max(kirvo):.1f}); bare Qt window "
+          f"median {statistics.median(bare):6.1f} ms; kirvo / bare {ratio:.2f} (median of {len(kirvo)} pairs); "
+          f"goal <= {START_RATIO_GOAL} and <= {START_GOAL_MS:.0f} ms: {'met' if ok else 'MISSED'}")
+    for name, goal in (("kirvo 10 MB ini", BIG_SETTINGS_GOAL_MS), ("kirvo 1,000 items", None),
+                       ("kirvo 10,000 items", ITEMS_GOAL_MS), ("kirvo 10,000 cfg", CONFIGURATIONS_GOAL_MS)):
+        added = statistics.median(t - k for t, k in zip(times[name], kirvo))
+        ok = goal is None or added <= goal
+        met = met and ok
+        verdict = "no goal of its own" if goal is None else f"goal <= +{goal:.0f} ms: {'met' if ok else 'MISSED'}"
+        print(f"  {name:19} median {statistics.median(times[name]):6.1f} ms; added {added:+6.1f} ms (median of the "
+              f"pairs with plain kirvo); {verdict}")
+    small = statistics.median(t - k for t, k in zip(times["kirvo 1,000 items"], kirvo))
+    large = statistics.median(t - k for t, k in zip(times["kirvo 10,000 items"], kirvo))
+    growth = large / small if small > 0 else float("inf")
+    ok = growth <= ITEMS_GROWTH_GOAL
+    met = met and ok
+    print(f"  launcher items 1,000 -> 10,000: the added time grows {growth:.1f} x; goal <= {ITEMS_GROWTH_GOAL:.0f} x "
+          f"(an added time near zero makes this ratio noisy): {'met' if ok else 'MISSED'}")
+    rss = statistics.median(memory)
+    ok = rss <= MEMORY_GOAL_MB
+    met = met and ok
+    print(f"  kirvo idle VmRSS median {rss:.1f} MB; goal <= {MEMORY_GOAL_MB:.0f} MB: {'met' if ok else 'MISSED'}")
+    return met
+
+
+def measure_bursts(song, watchers, bursts):
+    """(d): per watcher, the compiles of each burst and whether the last began after the last save."""
+    counts = {name: [] for name in watchers}
+    last_missed = {name: 0 for name in watchers}
+    for _ in range(bursts):
+        before = settle(watchers, GAP_S)
+        gap = BURST_SPAN_S / (BURST_SAVES - 1)
+        last = 0
+        for i in range(BURST_SAVES):
+            last = save_in_place(song)
+            if i + 1 < BURST_SAVES:
+                time.sleep(gap)
+        after = settle(watchers, GAP_S)
+        for name, stamps in watchers.items():
+            new = stamps.lines()[before[name]:after[name]]
+            counts[name].append(len(new))
+            if not new or new[-1] < last:
+                last_missed[name] += 1
+    return counts, last_missed
+
+
+def report_bursts(counts, last_missed):
+    kirvo = counts["kirvo"]
+    ok = max(kirvo) <= BURST_GOAL and last_missed["kirvo"] == 0
+    for name in ("kirvo", "floor", "entr"):
+        print(f"  {name:6} compiles per burst: median {statistics.median(counts[name]):.0f}, max {max(counts[name])}"
+              f"; last save not compiled in {last_missed[name]} of {len(counts[name])} bursts")
+    print(f"  goal: kirvo <= {BURST_GOAL} compiles, the last save always compiled: {'met' if ok else 'MISSED'}")
+    return ok
 
 
 def main():
@@ -343,10 +539,12 @@ def main():
     parser.add_argument("--build", default="build")
     parser.add_argument("--runs", type=int, default=31)
     parser.add_argument("--idle-seconds", type=float, default=60.0)
-    parser.add_argument("--starts", type=int, default=11)
+    parser.add_argument("--starts", type=int, default=15)
+    parser.add_argument("--bursts", type=int, default=15)
+    parser.add_argument("--only", nargs="*", choices=["a", "b", "c", "d"], default=["a", "b", "c", "d"])
     args = parser.parse_args()
     kirvo = os.path.join(os.path.abspath(args.build), "src", "kirvo")
-    for tool in ("Xvfb", "entr", "xmessage"):
+    for tool in ("Xvfb", "entr", "inotifywait", "pkg-config"):
         if shutil.which(tool) is None:
             print(f"{tool} is missing (scripts/setup installs it)")
             return 1
@@ -364,76 +562,59 @@ def main():
         kirvo_stamps = os.path.join(folder, "kirvo.stamps")
         home, song = program_folder(folder, kirvo_stamps)
         entr_stamps = os.path.join(folder, "entr.stamps")
+        floor_stamps = os.path.join(folder, "floor.stamps")
 
-        print(f"(a) save -> compile start, {args.runs} saves of each kind; entr on the same saves")
-        for label, event_watch, goal in (("event watch", True, EVENT_GOAL_MS), ("timer alone", False, TIMER_GOAL_MS)):
-            watchers = {"kirvo": Stamps(kirvo_stamps), "entr": Stamps(entr_stamps)}
+        def watching(event_watch):
+            watchers = {"kirvo": Stamps(kirvo_stamps), "floor": Stamps(floor_stamps), "entr": Stamps(entr_stamps)}
             process, _ = start_kirvo(kirvo, song, environment(display, home, event_watch), x)
-            entr = subprocess.Popen(["entr", "-np", "sh", "-c", f"date +%s%N >> '{entr_stamps}'"],
-                                    stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            entr.stdin.write((song + "\n").encode())
-            entr.stdin.close()
-            processes += [process, entr]
-            results = measure_saves(song, watchers, args.runs)
-            met = report_saves(label, results, goal) and met
-            if event_watch:
-                print(f"(b) idle CPU with watch mode on, over {args.idle_seconds:.0f} s each")
-                launcher = x.mapped
-                loop = (f"import os, time\nwhile True:\n    os.stat({song!r})\n"
-                        f"    time.sleep({INTERVAL_MS / 1000})\n")
-                baseline = subprocess.Popen([sys.executable, "-c", loop])
-                processes.append(baseline)
-                for case, focus in (("focus elsewhere", XDisplay.POINTER_ROOT), ("launcher focused", launcher)):
-                    x.focus(focus)
-                    settle(watchers, GAP_S)
-                    used = idle_percent((process, entr, baseline), args.idle_seconds)
-                    run, ticks = used[process.pid]
-                    floor = used[baseline.pid][0]
-                    ok = run <= IDLE_GOAL_PERCENT
-                    if focus == XDisplay.POINTER_ROOT:
-                        met = met and ok
-                        verdict = f"goal <= {IDLE_GOAL_PERCENT} %: {'met' if ok else 'MISSED'}"
-                    else:
-                        verdict = "no goal"
-                    ratio = f"{run / floor:.2f}" if floor > 0 else "-"
-                    print(f"  {case:16} kirvo {run:.3f} % of a core ({ticks:.3f} % in clock ticks of "
-                          f"{1000 / os.sysconf('SC_CLK_TCK'):.0f} ms); {INTERVAL_MS} ms stat loop {floor:.3f} %, "
-                          f"kirvo / loop {ratio}; entr {used[entr.pid][0]:.3f} %; {verdict}")
-                stop(baseline)
-                processes.remove(baseline)
-            for p in (process, entr):
+            others = [floor_watcher(song, floor_stamps), start_entr(song, entr_stamps)]
+            processes.extend([process, *others])
+            return watchers, process, others
+
+        def done(started):
+            for p in started:
                 stop(p)
                 processes.remove(p)
 
-        print(f"(c) start -> window mapped, {args.starts} starts each (the first one not counted)")
-        env = environment(display, home, True)
-        kirvo_ms, xmessage_ms, memory = [], [], []
-        for run in range(args.starts + 1):
-            process, ms = start_kirvo(kirvo, song, env, x)
-            time.sleep(1.0)  # idle
-            memory.append(resident_mb(process.pid))
-            stop(process)
-            x.drain()
-            started = time.perf_counter_ns()
-            baseline = subprocess.Popen(["xmessage", "Kirvo bench"], env=env, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
-            shown = x.await_map("xmessage", time.monotonic() + 20)
-            stop(baseline)
-            if run == 0 or shown is None:
-                continue
-            kirvo_ms.append(ms)
-            xmessage_ms.append((shown - started) / 1e6)
-        start_median = statistics.median(kirvo_ms)
-        baseline_median = statistics.median(xmessage_ms)
-        ok = start_median <= START_GOAL_MS
-        met = met and ok
-        print(f"  kirvo median {start_median:6.1f} ms (min {min(kirvo_ms):.1f}, max {max(kirvo_ms):.1f}); "
-              f"xmessage median {baseline_median:6.1f} ms; kirvo / xmessage {start_median / baseline_median:.1f}; "
-              f"goal <= {START_GOAL_MS:.0f} ms: {'met' if ok else 'MISSED'}")
-        rss = statistics.median(memory)
-        ok = rss <= MEMORY_GOAL_MB
-        met = met and ok
-        print(f"  kirvo idle VmRSS median {rss:.1f} MB; goal <= {MEMORY_GOAL_MB:.0f} MB: {'met' if ok else 'MISSED'}")
+        if "a" in args.only or "b" in args.only:
+            print(f"(a) save -> compile start, {args.runs} saves of each kind; the floor and entr on the same saves")
+            for label, event_watch, goal in (("event watch", True, EVENT_GOAL_MS),
+                                             ("timer alone", False, TIMER_GOAL_MS)):
+                if not event_watch and "a" not in args.only:
+                    continue
+                watchers, process, others = watching(event_watch)
+                if "a" in args.only:
+                    met = report_saves(label, measure_saves(song, watchers, args.runs), goal) and met
+                if event_watch and "b" in args.only:
+                    print(f"(b) idle CPU with watch mode on, over {args.idle_seconds:.0f} s each")
+                    met = measure_idle(process, others[1], song, args.idle_seconds, x, watchers) and met
+                done([process, *others])
+
+        if "c" in args.only:
+            print(f"(c) start -> window mapped, {args.starts} starts each in alternating order (one more first, "
+                  "not counted)")
+            bare = build_bare_window(folder)
+            folders = {"kirvo": (home, song),
+                       "kirvo 10 MB ini": program_folder(folder, kirvo_stamps, "big", big_settings_filler()),
+                       "kirvo 1,000 items": program_folder(folder, kirvo_stamps, "items1k", launcher_items_text(1000)),
+                       "kirvo 10,000 items": program_folder(folder, kirvo_stamps, "items10k",
+                                                            launcher_items_text(10000)),
+                       "kirvo 10,000 cfg": program_folder(folder, kirvo_stamps, "cfg10k")}
+            add_configurations(folders["kirvo 10,000 cfg"][0], 10000)
+            times, memory = measure_starts(kirvo, bare, song, folders,
+                                           lambda h: environment(display, h, True), x, args.starts)
+            met = report_starts(times, memory) and met
+
+        if "d" in args.only:
+            print(f"(d) bursts of {BURST_SAVES} saves within {BURST_SPAN_S * 1000:.0f} ms, {args.bursts} bursts; "
+                  "the floor and entr on the same bursts")
+            watchers, process, others = watching(True)
+            for _ in range(50):  # entr says nothing once it watches: save until all have answered
+                counts = settle(watchers, GAP_S)
+                if all(await_stamps(watchers, counts, save_in_place(song)).values()):
+                    break
+            met = report_bursts(*measure_bursts(song, watchers, args.bursts)) and met
+            done([process, *others])
     finally:
         for p in processes:
             stop(p)

@@ -4,10 +4,12 @@
 A small C++ driver (bench/save_to_event_driver.cpp), compiled by this script
 with $CXX or c++ against the core library of the build, watches the file with
 the program's FileWatch and writes a line for each look at its events that
-finds one about the file. entr (Debian package entr) watches the same file at
-the same time and runs /bin/echo for each change it sees. Both lines come back
-through pipes; the latency of a save is the time from the step that completes
-it to the first line after that step.
+finds one about the file. The same driver started with --raw watches the same
+file at the same time by raw inotify on its folder, the floor: the same
+process shape and pipe, with nothing of the program's own. Both lines come
+back through pipes; the latency of a save is the time from the step that
+completes it to the first line after that step, and the report gives the
+file watch against the floor.
 
 Three ways of saving, in turn, each run in a different order:
   in place          open with truncation, write, close
@@ -18,6 +20,9 @@ last step of a save in several steps until they fall silent, so each line
 belongs to the save measured; lines that came before the last step are
 counted as early (the file watch reports the deletion: the caller rechecks).
 Goal: the file watch's median is at most 10 ms for every way of saving.
+(entr, which runs a program for each change and waits about 50 ms on purpose,
+is no yardstick for this: bench/launcher_watch.py shows it beside the whole
+launcher.)
 
 Usage: bench/save_to_event.py [--build BUILD_DIR] [--runs N]
 BUILD_DIR (default: build) holds src/libkirvo_core.a.
@@ -36,9 +41,7 @@ from core_driver import build_driver
 
 GOAL_MS = 10.0
 QUIET_MS = 30           # no line for this long: a watcher has said all it will
-# entr gathers events for about 50 ms after one comes and, after a rename, is
-# blind for a while: saves closer than this apart are partly missed by it.
-GAP_MS = 300
+GAP_MS = 60             # quiet before each save
 WAIT_MS = 1000          # no line for this long after a save: the watcher missed it
 SONG = b"t120 o4 l8 cdefgab>c<\n" * 200
 
@@ -72,7 +75,10 @@ class Watcher:
         self.pending += data
         while b"\n" in self.pending:
             line, self.pending = self.pending.split(b"\n", 1)
-            self.lines.append((at, line.decode()))
+            words = line.decode().split()
+            # The driver's own clock (the same monotonic one) when it found the event.
+            seen = int(words[1]) if len(words) == 2 and words[1].isdigit() else at
+            self.lines.append((seen, words[0] if words else ""))
 
     def stop(self):
         if self.process.stdin and not self.process.stdin.closed:
@@ -157,9 +163,12 @@ def start_watchers(driver, target):
     if [line for _, line in port.lines] != ["ready"]:
         raise RuntimeError("the driver did not start watching")
     port.lines.clear()
-    entr = Watcher("entr", ["entr", "-np", "/bin/echo", "event"], (target + "\n").encode())
-    watchers = [port, entr]
-    # entr says nothing when it is watching: save until both have answered.
+    raw = Watcher("raw inotify", [driver, "--raw", target])
+    await_lines([raw], 0)
+    if [line for _, line in raw.lines] != ["ready"]:
+        raise RuntimeError("the raw driver did not start watching")
+    raw.lines.clear()
+    watchers = [port, raw]
     for _ in range(50):
         quiet(watchers, GAP_MS)
         await_lines(watchers, save_in_place(target, watchers))
@@ -201,9 +210,6 @@ def main():
     parser.add_argument("--build", default="build")
     parser.add_argument("--runs", type=int, default=101)
     args = parser.parse_args()
-    if shutil.which("entr") is None:
-        print("entr is missing (scripts/setup installs it)")
-        return 1
     folder = tempfile.mkdtemp(prefix="kirvo-save-event-")
     try:
         driver = build_driver("save_to_event_driver", os.path.abspath(args.build), folder)
@@ -217,7 +223,7 @@ def main():
     print(f"save -> first report, {args.runs} saves of each kind, both watchers on the same saves")
     for style, _ in STYLES:
         medians = {}
-        for name in ("file watch", "entr"):
+        for name in ("file watch", "raw inotify"):
             entry = results[(style, name)]
             times = sorted(entry["ms"])
             if times:
@@ -227,11 +233,11 @@ def main():
             else:
                 medians[name] = None
                 figures = "no report at all"
-            print(f"  {style:16} {name:10} {figures}, missed {entry['missed']}, early {entry['early']}")
-        port, entr = medians["file watch"], medians["entr"]
+            print(f"  {style:16} {name:11} {figures}, missed {entry['missed']}, early {entry['early']}")
+        port, floor = medians["file watch"], medians["raw inotify"]
         style_met = port is not None and port <= GOAL_MS and results[(style, "file watch")]["missed"] == 0
         met = met and style_met
-        ratio = f", entr / file watch {entr / port:.1f}" if port and entr else ""
+        ratio = f", file watch / raw inotify {port / floor:.2f}" if port and floor else ""
         print(f"  {style:16} goal: file watch median <= {GOAL_MS:.0f} ms, none missed: "
               f"{'met' if style_met else 'MISSED'}{ratio}")
     print("goals met" if met else "GOALS MISSED")

@@ -2,6 +2,7 @@
 #include "launcher/launcher.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include "pipeline/version.h"
 #include "platform/fs_path.h"
 #include "storage/file_utils.h"
+#include "storage/ini_store.h"
 #include "storage/paths.h"
 #include "storage/program_paths.h"
 #include "storage/settings_keys.h"
@@ -47,6 +49,9 @@ void Launcher::setTitleForTarget() {
 
 void Launcher::Form_Load() {
     const std::string& settingsFile = state_.SettingsFile;
+    // Creation reads many keys of the settings file: each section once, up
+    // to the start of programs, which may show messages.
+    std::optional<IniReadScope> creation(std::in_place);
     Compiling_ = false;
     // No command has a target yet.
     ViewChange_OnOffButton(false);
@@ -70,8 +75,9 @@ void Launcher::Form_Load() {
     ViewChange_Player();
     ports_.view.setTopMost(readFlag(settings::AlwaysTop, settingsFile));
     AddExternalProgram();
-    ExternalProgramStartUp();
     Mode_ = launcherPositionFrom(readNumber(settings::LauncherMode, settingsFile));
+    creation.reset();
+    ExternalProgramStartUp();
     ChangeLauncherPos();
 }
 

@@ -31,6 +31,13 @@ inline constexpr std::int64_t kMissingTargetGraceMs = 1000;
 // target at once: the timer is then only a safety net, and an idle launcher
 // wakes up less often.
 inline constexpr std::int32_t kReportedSavesTimerMs = 1000;
+// Editors and tools that save in bursts (write, rewrite, touch) make many
+// changes within a few ms: after a compile, a change is compiled only once
+// the target has been quiet this long, so a burst costs two compiles and the
+// last save is always among them.
+inline constexpr std::int64_t kSaveSettleMs = 30;
+// How often the timer looks while a change waits for the target to settle.
+inline constexpr std::int32_t kSettleLookMs = 10;
 
 struct LauncherPorts {
     LauncherView& view;
@@ -176,6 +183,8 @@ private:
     bool timerRunning() const;
     // One pass of the timer's rules; true when it compiled.
     bool watchStep();
+    // A change of the target was noticed now, with this stamp.
+    void noteChange(std::int64_t stamp);
     void rebuildHistoryMenus();
     void writePlacement();
     void terminateStartedPrograms();
@@ -208,6 +217,11 @@ private:
     std::string panelOneText_;
     bool panelOneWarns_ = false;
     void showPanelOne();
+    // The last change noticed (its stamp and when), and whether a change
+    // waits for the target to be quiet before it is compiled.
+    std::optional<std::int64_t> noticedStamp_;
+    std::optional<std::int64_t> noticedAtMs_;
+    bool settling_ = false;
 };
 
 }  // namespace kirvo

@@ -25,12 +25,12 @@ class SystemMacros {
 public:
     std::string expand(const std::string& text) {
         if (text.find('$') == std::string::npos) return text;
-        if (!environment_) environment_ = nativeMacroEnvironment();
-        return ExpandSystemMacros(text, *environment_);
+        if (!expansion_) expansion_.emplace(nativeMacroEnvironment());
+        return (*expansion_)(text);
     }
 
 private:
-    std::optional<MacroEnvironment> environment_;
+    std::optional<SystemMacroExpansion> expansion_;
 };
 
 // At start-up the stored state is the show command itself: 0 hides too.

@@ -10,6 +10,7 @@
 #include "platform/fs_path.h"
 #include "platform/text.h"
 #include "storage/file_utils.h"
+#include "storage/ini_store.h"
 #include "storage/paths.h"
 #include "storage/program_paths.h"
 #include "storage/settings_keys.h"
@@ -88,9 +89,18 @@ void Launcher::WatchFileOptionChk() {
     const std::string& settingsFile = state_.SettingsFile;
     if (blnFileExists(state_.TargetFile)) {
         RefreshIcon();
-        if (readFlag(settings::AutoMinimize, settingsFile)) minimizeWindow();
-        if (readFlag(settings::AutoOpen, settingsFile)) startEditor();
-        if (readFlag(settings::AutoWatch, settingsFile)) ViewChange_OnOff(true);
+        // One decision on three keys of one section: read together, before
+        // the editor starts (which may show a message).
+        bool minimize = false, open = false, watch = false;
+        {
+            const IniReadScope options;
+            minimize = readFlag(settings::AutoMinimize, settingsFile);
+            open = readFlag(settings::AutoOpen, settingsFile);
+            watch = readFlag(settings::AutoWatch, settingsFile);
+        }
+        if (minimize) minimizeWindow();
+        if (open) startEditor();
+        if (watch) ViewChange_OnOff(true);
         HistoryUpdate();
     } else {
         ViewChange_OnOff(false);

@@ -23,7 +23,8 @@ bool Launcher::timerRunning() const { return watchOn_ && !pausedForCompile_ && i
 void Launcher::publishTimer() {
     // Watch mode on at an interval of 0 compiles nothing: the status bar says so.
     if ((watchOn_ && interval_ == 0) != panelOneWarns_) showPanelOne();
-    const std::int32_t pace = savesReported_ && interval_ > 0 ? std::max(interval_, kReportedSavesTimerMs) : interval_;
+    std::int32_t pace = savesReported_ && interval_ > 0 ? std::max(interval_, kReportedSavesTimerMs) : interval_;
+    if (settling_ && interval_ > 0) pace = std::min(interval_, kSettleLookMs);
     const std::pair<bool, std::int32_t> timer{timerRunning(), pace};
     if (publishedTimer_ == timer) return;
     publishedTimer_ = timer;
@@ -48,6 +49,7 @@ void Launcher::ViewChange_OnOff(bool on) {
     ports_.view.showWatchIndicator(
         {on, on ? kImageWatchOn : kImageWatchOff, text(kWatchMode) + "=" + state, name + " [" + state + "]"});
     watchOn_ = on;
+    if (!on) settling_ = false;
     publishTimer();
     // The tray's tooltip tells the watch state too.
     RefreshIcon();
@@ -89,7 +91,15 @@ bool Launcher::watchStep() {
         return false;
     }
     missingSince_.reset();
-    if (stamp == StampTime_) return false;
+    if (stamp == StampTime_) {
+        if (std::exchange(settling_, false)) publishTimer();
+        return false;
+    }
+    if (stamp != noticedStamp_) noteChange(*stamp);
+    if (settling_) {
+        if (ports_.clock.nowMs() - *noticedAtMs_ < kSaveSettleMs) return false;
+        settling_ = false;
+    }
 
     pausedForCompile_ = true;
     publishTimer();
@@ -108,7 +118,22 @@ void Launcher::savesReported(bool everySave) {
     publishTimer();
 }
 
+void Launcher::noteChange(std::int64_t stamp) {
+    const std::int64_t now = ports_.clock.nowMs();
+    // The first change after a quiet spell compiles at once; one close behind
+    // another waits until the target is quiet.
+    if (noticedAtMs_ && now - *noticedAtMs_ < kSaveSettleMs) settling_ = true;
+    noticedStamp_ = stamp;
+    noticedAtMs_ = now;
+    publishTimer();
+}
+
 void Launcher::fileChangeSeen() {
+    // A report of the target gone (the first half of a save by delete and
+    // create) is no change to settle after.
+    if (timerRunning() || Compiling_) {
+        if (const auto stamp = ports_.clock.fileStamp(state_.TargetFile)) noteChange(*stamp);
+    }
     if (Compiling_) {
         changeSeenDuringCompile_ = true;
         return;

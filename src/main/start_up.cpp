@@ -67,9 +67,12 @@ StartUpOutcome windowMode(const StartArguments& start, AppState& state, Prompter
     state.InTray = false;
     state.Terminating = false;
     state.StartedPrograms.clear();
-    state.UseAltPopUp = readFlag(settings::UseAltPopUp, state.SettingsFile);
-    RebuildPlayerList(state);
-    RebuildEditorList(state);
+    {
+        const IniReadScope lists;  // the program lists read the settings once
+        state.UseAltPopUp = readFlag(settings::UseAltPopUp, state.SettingsFile);
+        RebuildPlayerList(state);
+        RebuildEditorList(state);
+    }
     outcome.launcherStarted = ports.startLauncher(start.file);
     if (outcome.launcherStarted && start.play) {
         std::string currentConfiguration;

@@ -15,6 +15,7 @@
 #include "pipeline/unexpected_error.h"
 #include "platform/text.h"
 #include "storage/file_utils.h"
+#include "storage/ini_store.h"
 #include "storage/paths.h"
 #include "storage/program_paths.h"
 #include "storage/settings_keys.h"
@@ -55,6 +56,7 @@ public:
     std::int32_t run() {
         std::int32_t code = kCompileOk;
         if (const auto error = catchUnexpected([&] { code = compile(); })) {
+            decision_.reset();
             reportUnexpected(context_, form_, *error);
             return kCompileOk;
         }
@@ -76,10 +78,14 @@ private:
     std::string text(int id) const { return LoadResString(id, context_.state.LanguageOffset); }
 
     void tell(const std::string& message) {
+        decision_.reset();  // a message box lets events in
         context_.prompter.MsgBoxCheck(windowForm() ? context_.owner : 0, message, kButtonsInfoOk);
     }
 
     std::int32_t compile() {
+        // Everything up to the script's start is one decision: each file it
+        // reads is read once.
+        decision_.emplace();
         const std::string& c = configurationFile_;
         if (!blnFileExists(c)) {
             tell(c + "\n" + text(kConfigurationMissing));
@@ -113,6 +119,7 @@ private:
             }
             compiled = true;
         }
+        decision_.reset();
         playStep(compiled);
         return kCompileOk;
     }
@@ -159,11 +166,7 @@ private:
         const std::string& c = configurationFile_;
         std::int64_t oldTime = FileModificationTime(generated_).value_or(0);
 
-        std::string script;
-        for (const std::string& line : readNumberedList(configuration::ScriptLine, c)) {
-            script += line;
-            script += '\n';
-        }
+        std::string script = readNumberedLines(configuration::ScriptLine, c);
 
         const bool shortNames =
             FileName(target()).find(' ') != std::string::npos || readFlag(configuration::ForceShortName, c);
@@ -194,6 +197,7 @@ private:
         if (const FileResult written = WriteTextFile(scriptFile_, scriptFileBytes(script)); !written) {
             throw FileError(written.error(), scriptFile_);
         }
+        decision_.reset();  // the wait lets events in, and what comes after reads afresh
         const ShellResult ran =
             DosCommandCreate(c, scriptFile_, windowForm() ? context_.owner : 0, step, context_.pump, context_.stop);
         if (temp) blnDeleteFile(*temp);
@@ -241,6 +245,7 @@ private:
     std::string ext_;
     std::string generated_;
     std::string consoleFolder_;
+    std::optional<IniReadScope> decision_;
     // Kirvo.sh (Kirvo.bat) in the program folder, derived once per run.
     const std::string scriptFile_ = ProgramFolder() + scriptFileName();
 };
@@ -271,6 +276,7 @@ std::optional<std::string> commandModeConfiguration(const std::string& file, con
             FileName(preset) + LoadResString(kPresetMissingQuestion, context.state.LanguageOffset);
         if (context.prompter.MsgBoxCheck(0, question, kButtonsInfoYesNo) != kAnswerYes) return std::nullopt;
     }
+    const IniReadScope choice;
     std::string name;
     if (lngGetConfigByExtension(file, name, context.state.SettingsFile) == kFilterConfigurationFound) {
         return ConfigurationFile(name);

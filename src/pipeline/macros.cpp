@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -19,11 +21,17 @@ using Replacements = std::vector<Replacement>;
 // that occur in a text are among the pieces between its successive "$" signs.
 class MacroNames {
 public:
-    explicit MacroNames(const Replacements& replacements) : replacements_(replacements) {
+    explicit MacroNames(const Replacements& replacements)
+        : replacements_(replacements), holdsSign_(replacements.size()), wordOnly_(replacements.size()) {
         for (std::size_t i = 0; i < replacements.size(); ++i) {
+            const std::string& value = replacements[i].second;
+            holdsSign_[i] = value.find('$') != std::string::npos;
+            wordOnly_[i] = std::all_of(value.begin(), value.end(), isWordCharacter);
             const std::string_view name = replacements[i].first;  // written in lower case
             if (name.size() < 3 || name.size() > kLongest) continue;
-            byLengthAndLetter_[name.size()][bucketOf(name[1])].push_back(i);
+            Key key{};
+            std::memcpy(key.bytes, name.data(), name.size());
+            byLengthAndLetter_[name.size()][bucketOf(name[1])].push_back({key, i});
         }
     }
 
@@ -31,16 +39,16 @@ public:
     std::optional<std::size_t> at(std::string_view piece) const {
         const std::size_t size = piece.size();
         if (size < 3 || size > kLongest) return std::nullopt;
-        char lower[kLongest];
-        lower[0] = lower[size - 1] = '$';
+        Key lower{};
+        lower.bytes[0] = lower.bytes[size - 1] = '$';
         for (std::size_t i = 1; i + 1 < size; ++i) {
             const char c = piece[i];
-            if (c >= 'A' && c <= 'Z') lower[i] = static_cast<char>(c - 'A' + 'a');
-            else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) lower[i] = c;
+            if (c >= 'A' && c <= 'Z') lower.bytes[i] = static_cast<char>(c - 'A' + 'a');
+            else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) lower.bytes[i] = c;
             else return std::nullopt;
         }
-        for (const std::size_t i : byLengthAndLetter_[size][bucketOf(lower[1])]) {
-            if (replacements_[i].first == std::string_view(lower, size)) return i;
+        for (const Entry& entry : byLengthAndLetter_[size][bucketOf(lower.bytes[1])]) {
+            if (entry.key == lower) return entry.index;
         }
         return std::nullopt;
     }
@@ -56,14 +64,18 @@ public:
         return present;
     }
 
+    // What the one-pass rule asks of a value, found once per expansion.
+    bool holdsSign(std::size_t index) const { return holdsSign_[index] != 0; }
+    bool wordOnly(std::size_t index) const { return wordOnly_[index] != 0; }
+
     static bool isWordCharacter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
     // visit(sign, close) for the positions of each two successive "$" signs,
     // until it returns false; false then.
     template <class Visit>
     static bool forEachPiece(std::string_view text, Visit visit) {
-        for (auto sign = text.find('$'); sign != std::string_view::npos;) {
-            const auto close = text.find('$', sign + 1);
+        for (auto sign = nextSign(text, 0); sign != std::string_view::npos;) {
+            const auto close = nextSign(text, sign + 1);
             if (close == std::string_view::npos) break;
             if (!visit(sign, close)) return false;
             sign = close;
@@ -73,12 +85,39 @@ public:
 
 private:
     static constexpr std::size_t kLongest = 16;  // "$mydocument$" and the like are shorter
+
+    // A name in lower case, padded with zeros: compared as two words.
+    struct Key {
+        char bytes[kLongest];
+        bool operator==(const Key& other) const {
+            std::uint64_t a[2], b[2];
+            std::memcpy(a, bytes, sizeof a);
+            std::memcpy(b, other.bytes, sizeof b);
+            return a[0] == b[0] && a[1] == b[1];
+        }
+    };
+    struct Entry {
+        Key key;
+        std::size_t index;
+    };
+
+    // The next "$" at or after from. Signs sit close together in a line of
+    // macros: a short look before memchr spares a call for each.
+    static std::size_t nextSign(std::string_view text, std::size_t from) {
+        const std::size_t near = std::min(text.size(), from + 16);
+        for (std::size_t i = from; i < near; ++i) {
+            if (text[i] == '$') return i;
+        }
+        return near < text.size() ? text.find('$', near) : std::string_view::npos;
+    }
     static constexpr std::size_t kBuckets = 27;  // the letters, and one for digits
     static std::size_t bucketOf(char lower) { return (lower >= 'a' && lower <= 'z') ? lower - 'a' : 26; }
 
     const Replacements& replacements_;
+    std::vector<char> holdsSign_;
+    std::vector<char> wordOnly_;
     // Indices of the names by their length and the letter after their "$".
-    std::array<std::array<std::vector<std::size_t>, kBuckets>, kLongest + 1> byLengthAndLetter_;
+    std::array<std::array<std::vector<Entry>, kBuckets>, kLongest + 1> byLengthAndLetter_;
 };
 
 bool isWordOnly(std::string_view value) {
@@ -121,8 +160,8 @@ bool applyInOnePass(std::string_view line, const Replacements& replacements, con
         const auto index = names.at(line.substr(sign, close - sign + 1));
         if (!index) return true;
         const std::string& value = replacements[*index].second;
-        if (previousNameEnd == sign || value.find('$') != std::string::npos) return false;
-        if (isWordOnly(value) && sign > 0 && joinable(sign - 1) && joinable(close + 1)) return false;
+        if (previousNameEnd == sign || names.holdsSign(*index)) return false;
+        if (names.wordOnly(*index) && sign > 0 && joinable(sign - 1) && joinable(close + 1)) return false;
         result.append(line.substr(copied, sign - copied));
         result.append(value);
         copied = close + 1;
@@ -141,22 +180,23 @@ bool applyInOnePass(std::string_view line, const Replacements& replacements, con
 // would replace them, done line by line: a name never holds a line break and
 // the text's line breaks are never replaced, so no name is ever made of text
 // from two lines. Most lines take one pass; a long script is read about once.
-std::string applyInOrder(std::string_view text, const Replacements& replacements) {
-    const MacroNames names(replacements);
+std::string applyInOrder(std::string_view text, const Replacements& replacements, const MacroNames& names) {
     std::string result;
-    result.reserve(text.size());
+    result.reserve(text.size() + text.size() / 4);  // values are mostly longer than names
     for (std::size_t start = 0; start < text.size();) {
         const auto end = text.find('\n', start);
         const std::size_t stop = end == std::string_view::npos ? text.size() : end + 1;
         const std::string_view line = text.substr(start, stop - start);
-        if (line.find('$') == std::string_view::npos) {
-            result.append(line);
-        } else if (!applyInOnePass(line, replacements, names, result)) {
+        if (!applyInOnePass(line, replacements, names, result)) {
             result.append(applyInPasses(std::string(line), replacements, names));
         }
         start = stop;
     }
     return result;
+}
+
+std::string applyInOrder(std::string_view text, const Replacements& replacements) {
+    return applyInOrder(text, replacements, MacroNames(replacements));
 }
 
 std::string shortForm(const MacroEnvironment& environment, const std::string& path) {
@@ -222,6 +262,23 @@ Replacements systemReplacements(const MacroEnvironment& environment) {
 std::string ExpandSystemMacros(std::string_view text, const MacroEnvironment& environment) {
     if (text.find('$') == std::string_view::npos) return std::string(text);
     return applyInOrder(text, systemReplacements(environment));
+}
+
+struct SystemMacroExpansion::Prepared {
+    explicit Prepared(const MacroEnvironment& environment)
+        : replacements(systemReplacements(environment)), names(replacements) {}
+    Replacements replacements;
+    MacroNames names;  // refers to replacements
+};
+
+SystemMacroExpansion::SystemMacroExpansion(const MacroEnvironment& environment)
+    : prepared_(std::make_unique<Prepared>(environment)) {}
+
+SystemMacroExpansion::~SystemMacroExpansion() = default;
+
+std::string SystemMacroExpansion::operator()(std::string_view text) const {
+    if (text.find('$') == std::string_view::npos) return std::string(text);
+    return applyInOrder(text, prepared_->replacements, prepared_->names);
 }
 
 std::string ExpandMacros(std::string_view text, bool shortFolders, bool shortNames,

@@ -3,6 +3,7 @@
 // The $-macros of configuration texts and launcher items.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,22 @@ MacroEnvironment nativeMacroEnvironment();
 // $systemroot$, $windir$, $desktop$, $mydocument$, $homedrive$ ... $hp2$.
 std::string ExpandSystemMacros(std::string_view text);
 std::string ExpandSystemMacros(std::string_view text, const MacroEnvironment& environment);
+
+// The system macros of one environment prepared once, for callers that
+// expand many texts (a long list of launcher items).
+class SystemMacroExpansion {
+public:
+    explicit SystemMacroExpansion(const MacroEnvironment& environment);
+    ~SystemMacroExpansion();
+    SystemMacroExpansion(const SystemMacroExpansion&) = delete;
+    SystemMacroExpansion& operator=(const SystemMacroExpansion&) = delete;
+    // ExpandSystemMacros(text, environment).
+    std::string operator()(std::string_view text) const;
+
+private:
+    struct Prepared;
+    std::unique_ptr<Prepared> prepared_;
+};
 
 // All macros. configurationFile "" means the current configuration of
 // settingsFile, and the variable then receives its path. targetFile is the

@@ -31,14 +31,29 @@ std::optional<std::int32_t> itemNumberOf(std::string_view key, std::string_view 
     return static_cast<std::int32_t>(n);
 }
 
+// A lower-cased key as a word and the number of a list item, when it is one.
+std::optional<std::pair<std::string_view, std::int32_t>> splitNumbered(std::string_view key) {
+    std::size_t start = key.size();
+    while (start > 0 && key[start - 1] >= '0' && key[start - 1] <= '9') --start;
+    if (start == 0 || start == key.size()) return std::nullopt;
+    const auto n = itemNumberOf(key, key.substr(0, start));
+    if (!n || *n > kMaxListItems) return std::nullopt;
+    return std::pair{key.substr(0, start), *n};
+}
+
 }  // namespace
 
-IniSnapshot::IniSnapshot(const std::string& file) {
-    try {
-        content_ = ini::contentOf(file);
-    } catch (...) {
-        content_.clear();  // unreadable: every key reads as its default
+IniSnapshot::IniSnapshot(const std::string& file) : file_(file) {}
+
+IniSnapshot::List* IniSnapshot::Values::find(std::string_view word) {
+    for (List& list : numbered) {
+        if (list.word == word) return &list;
     }
+    return nullptr;
+}
+
+const IniSnapshot::List* IniSnapshot::Values::find(std::string_view word) const {
+    return const_cast<Values*>(this)->find(word);
 }
 
 const IniSnapshot::Values& IniSnapshot::section(std::string_view name) const {
@@ -47,17 +62,35 @@ const IniSnapshot::Values& IniSnapshot::section(std::string_view name) const {
     if (found != sections_.end()) return found->second;
     Values values;
     try {
-        values = ini::sectionValues(content_, name);
+        for (auto& [key, value] : ini::sectionEntriesOfFile(file_, name)) {
+            if (const auto numbered = splitNumbered(key)) {
+                List* list = values.find(numbered->first);
+                if (list == nullptr) list = &values.numbered.emplace_back(List{std::string(numbered->first), {}});
+                auto& items = list->items;
+                const auto index = static_cast<std::size_t>(numbered->second);
+                if (index >= items.size()) items.resize(index + 1);
+                if (!items[index]) items[index] = std::move(value);
+            } else {
+                values.plain.emplace(std::move(key), std::move(value));
+            }
+        }
     } catch (...) {
-        values.clear();
+        values = {};  // unreadable: every key reads as its default
     }
     return sections_.emplace(lowered, std::move(values)).first->second;
 }
 
 const std::string* IniSnapshot::raw(std::string_view sectionName, std::string_view key) const {
     const Values& values = section(sectionName);
-    const auto found = values.find(toLowerAscii(key));
-    return found == values.end() ? nullptr : &found->second;
+    const std::string lowered = toLowerAscii(key);
+    if (const auto numbered = splitNumbered(lowered)) {
+        const List* list = values.find(numbered->first);
+        if (list == nullptr) return nullptr;
+        const auto index = static_cast<std::size_t>(numbered->second);
+        return index < list->items.size() && list->items[index] ? &*list->items[index] : nullptr;
+    }
+    const auto found = values.plain.find(lowered);
+    return found == values.plain.end() ? nullptr : &found->second;
 }
 
 std::string IniSnapshot::text(const StringKey& key) const {
@@ -90,11 +123,28 @@ bool IniSnapshot::flag(const NumberedFlagField& field, std::int32_t n) const {
 
 std::int32_t IniSnapshot::itemsToRead(const NumberedList& list, std::span<const std::string_view> words) const {
     const std::int32_t count = intOf(raw(list.section, list.countKey), 0);
+    const Values& values = section(list.section);
     std::int32_t highest = 0;
-    for (const auto& entry : section(list.section)) {
-        for (const std::string_view word : words) {
+    for (const std::string_view word : words) {
+        // Numbers beyond the list's limit, and words that end in a digit,
+        // are among the plain keys.
+        for (const auto& entry : values.plain) {
             if (const auto n = itemNumberOf(entry.first, word)) highest = std::max(highest, *n);
         }
+        if (word.empty() || (word.back() >= '0' && word.back() <= '9')) {
+            // Its items sit under a shorter word: look at every key.
+            for (const auto& [stem, items] : values.numbered) {
+                for (std::size_t n = 1; n < items.size(); ++n) {
+                    if (!items[n]) continue;
+                    if (const auto k = itemNumberOf(stem + std::to_string(n), word)) highest = std::max(highest, *k);
+                }
+            }
+            continue;
+        }
+        // The last item of a list is the highest: a list grows only as far
+        // as its highest key.
+        const List* found = values.find(toLowerAscii(word));
+        if (found != nullptr) highest = std::max(highest, static_cast<std::int32_t>(found->items.size() - 1));
     }
     return std::max(0, std::min({count, highest, kMaxListItems}));
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <limits>
+#include <memory>
 
 #include "platform/fs_path.h"
 #include "platform/text.h"
@@ -10,6 +12,7 @@
 #include "storage/ini_document.h"
 #include "storage/ini_file_io.h"
 #include "storage/ini_lines.h"
+#include "storage/ini_section_read.h"
 
 namespace kirvo {
 namespace ini {
@@ -74,6 +77,99 @@ std::unordered_map<std::string, std::string> sectionValues(std::string_view cont
         return true;
     });
     return values;
+}
+
+std::vector<std::pair<std::string, std::string>> sectionEntries(std::string_view content, std::string_view section,
+                                                                unsigned legacyCodePage) {
+    ContentCodec codec(content, legacyCodePage);
+    std::vector<std::pair<std::string, std::string>> entries;
+    forEachKeyOfSection(content, codec.toFile(section), [&](std::string_view name, std::string_view raw) {
+        entries.emplace_back(toLowerAscii(codec.fromFile(name)), codec.fromFile(raw));
+        return true;
+    });
+    return entries;
+}
+
+namespace {
+
+// A numbered list's raw values in the file's encoding: how many the count
+// key asks for (held to 0..limit), and the first key word + n of each n.
+struct NumberedRaw {
+    std::int32_t size = 0;
+    std::vector<std::optional<std::string_view>> items;  // n - 1
+    std::string_view item(std::int32_t n, bool& present) const {
+        const auto index = static_cast<std::size_t>(n - 1);
+        present = index < items.size() && items[index];
+        return present ? *items[index] : std::string_view();
+    }
+};
+
+NumberedRaw scanNumbered(std::string_view content, std::string_view section, std::string_view countKey,
+                         std::string_view word, std::int32_t limit, ContentCodec& codec) {
+    NumberedRaw list;
+    std::optional<std::string_view> count;
+    // The names asked for are ASCII: a name that is not cannot match them in
+    // any code page, so names are compared as the file has them.
+    forEachKeyOfSection(content, codec.toFile(section), [&](std::string_view name, std::string_view raw) {
+        if (equalsNoCase(name, countKey)) {
+            if (!count) count = raw;
+            return true;
+        }
+        if (name.size() <= word.size() || !startsWithNoCase(name, word)) return true;
+        const std::string_view digits = name.substr(word.size());
+        if (digits.front() == '0' || digits.size() > 10) return true;
+        std::int64_t n = 0;
+        for (const char c : digits) {
+            if (c < '0' || c > '9') return true;
+            n = n * 10 + (c - '0');
+        }
+        if (n < 1 || n > limit) return true;
+        const auto index = static_cast<std::size_t>(n - 1);
+        if (index >= list.items.size()) list.items.resize(index + 1);
+        if (!list.items[index]) list.items[index] = raw;
+        return true;
+    });
+    list.size = std::min(count ? intValue(codec.fromFile(*count), 0) : 0, limit);
+    return list;
+}
+
+}  // namespace
+
+std::vector<std::string> numberedValues(std::string_view content, std::string_view section,
+                                        std::string_view countKey, std::string_view word, std::int32_t limit,
+                                        unsigned legacyCodePage) {
+    ContentCodec codec(content, legacyCodePage);
+    const NumberedRaw list = scanNumbered(content, section, countKey, word, limit, codec);
+    std::vector<std::string> values;
+    values.reserve(static_cast<std::size_t>(std::max(list.size, 0)));
+    for (std::int32_t n = 1; n <= list.size; ++n) {
+        bool present = false;
+        const std::string_view raw = list.item(n, present);
+        values.push_back(present ? codec.fromFile(raw) : std::string());
+    }
+    return values;
+}
+
+std::string numberedLines(std::string_view content, std::string_view section, std::string_view countKey,
+                          std::string_view word, std::int32_t limit, IniValueLength length,
+                          unsigned legacyCodePage) {
+    ContentCodec codec(content, legacyCodePage);
+    const NumberedRaw list = scanNumbered(content, section, countKey, word, limit, codec);
+    std::size_t size = 0;
+    for (const auto& item : list.items) size += item ? item->size() + 1 : 1;
+    std::string lines;
+    lines.reserve(size + static_cast<std::size_t>(std::max(list.size, 0)));
+    for (std::int32_t n = 1; n <= list.size; ++n) {
+        bool present = false;
+        std::string_view raw = list.item(n, present);
+        if (needsDecision(raw) || (length == IniValueLength::Limited && raw.size() > kIniValueLimit)) {
+            lines += readableValue(codec.fromFile(raw), length);
+        } else {
+            lines.append(raw.substr(0, raw.find('\0')));  // as readableValue: cut at a NUL
+        }
+        lines += '\n';
+    }
+    return lines;
 }
 
 std::string applyWrites(std::string_view content, const std::vector<IniWrite>& writes, unsigned legacyCodePage) {
@@ -146,10 +242,67 @@ FileBytes bytesOf(const std::string& file) {
 
 }  // namespace
 
+// The copies of a read scope: file, then lower-cased section; nullopt for a
+// section that the file does not have (or a file that cannot be read).
+using ScopeCopies = std::unordered_map<std::string, std::unordered_map<std::string, std::optional<SectionText>>>;
+thread_local ScopeCopies* scopeCopies = nullptr;
+
+// The text of the section in the file that lookup, applied to it, answers as
+// applied to the whole file; nullopt when the file has no such section. A
+// legacy file whose section or name is not ASCII is looked at whole: whether
+// it is legacy is a question about all of its bytes.
+std::optional<SectionText> readSection(const std::string& file, std::string_view section) {
+    std::optional<SectionText> text;
+    try {
+        if (!readSectionText(platform::toFsPath(file), section, text)) return std::nullopt;
+        if (needsDecision(section) || (text && needsDecision(text->view()))) {
+            const FileBytes bytes = bytesOf(file);
+            auto copy = std::make_unique_for_overwrite<char[]>(bytes.view().size());
+            std::memcpy(copy.get(), bytes.view().data(), bytes.view().size());
+            text = SectionText(std::move(copy), bytes.view().size());
+        }
+    } catch (...) {
+        return std::nullopt;  // unreadable: every key reads as its default
+    }
+    return text;
+}
+
+// The section's text, from the scope's copy when a scope lives.
+template <class Use>
+auto withSection(const std::string& file, std::string_view section, Use use) {
+    if (scopeCopies == nullptr) {
+        const std::optional<SectionText> text = readSection(file, section);
+        return use(text ? text->view() : std::string_view());
+    }
+    auto& sections = (*scopeCopies)[file];
+    const std::string name = toLowerAscii(section);
+    auto found = sections.find(name);
+    if (found == sections.end()) found = sections.emplace(name, readSection(file, section)).first;
+    return use(found->second ? found->second->view() : std::string_view());
+}
+
 std::string contentOf(const std::string& file) { return std::string(bytesOf(file).view()); }
 
 std::unordered_map<std::string, std::string> sectionValuesOfFile(const std::string& file, std::string_view section) {
-    return sectionValues(bytesOf(file).view(), section);
+    return withSection(file, section, [&](std::string_view text) { return sectionValues(text, section); });
+}
+
+std::vector<std::pair<std::string, std::string>> sectionEntriesOfFile(const std::string& file,
+                                                                      std::string_view section) {
+    return withSection(file, section, [&](std::string_view text) { return sectionEntries(text, section); });
+}
+
+std::string numberedLinesOfFile(const std::string& file, std::string_view section, std::string_view countKey,
+                                std::string_view word, std::int32_t limit, IniValueLength length) {
+    return withSection(file, section, [&](std::string_view text) {
+        return numberedLines(text, section, countKey, word, limit, length);
+    });
+}
+
+std::vector<std::string> numberedValuesOfFile(const std::string& file, std::string_view section,
+                                              std::string_view countKey, std::string_view word, std::int32_t limit) {
+    return withSection(file, section,
+                       [&](std::string_view text) { return numberedValues(text, section, countKey, word, limit); });
 }
 
 }  // namespace ini
@@ -158,8 +311,9 @@ std::string ReadIniString(std::string_view section, std::string_view key, std::s
                           const std::string& file, IniValueLength length) {
     try {
         std::string value;
-        if (ini::lookup(ini::bytesOf(file).view(), section, key, value)) return ini::readableValue(value, length);
-        return ini::readableValue(defaultValue, length);
+        const bool found = ini::withSection(
+            file, section, [&](std::string_view text) { return ini::lookup(text, section, key, value); });
+        return ini::readableValue(found ? std::string_view(value) : defaultValue, length);
     } catch (...) {
         return {};
     }
@@ -169,8 +323,9 @@ std::int32_t ReadIniInt(std::string_view section, std::string_view key, std::int
                         const std::string& file) {
     try {
         std::string value;
-        if (!ini::lookup(ini::bytesOf(file).view(), section, key, value)) return defaultValue;
-        return ini::intValue(value, defaultValue);
+        const bool found = ini::withSection(
+            file, section, [&](std::string_view text) { return ini::lookup(text, section, key, value); });
+        return found ? ini::intValue(value, defaultValue) : defaultValue;
     } catch (...) {
         return defaultValue;
     }
@@ -199,7 +354,26 @@ FileResult WriteIniString(std::string_view section, std::string_view key, std::s
     return WriteIniStrings({IniWrite{std::string(section), std::string(key), std::string(value)}}, file);
 }
 
+IniReadScope::IniReadScope() : outermost_(ini::scopeCopies == nullptr) {
+    if (outermost_) ini::scopeCopies = new ini::ScopeCopies;
+}
+
+IniReadScope::~IniReadScope() {
+    if (!outermost_) return;
+    delete ini::scopeCopies;
+    ini::scopeCopies = nullptr;
+}
+
+namespace {
+// Any write drops every copy a read scope holds: one file may go by several
+// names.
+void dropReadCopies() {
+    if (ini::scopeCopies != nullptr) ini::scopeCopies->clear();
+}
+}  // namespace
+
 FileResult WriteIniStrings(const std::vector<IniWrite>& writes, const std::string& file) {
+    dropReadCopies();
     try {
         if (writes.empty()) return {};
         ini::WriteTarget target;
@@ -243,6 +417,7 @@ FileResult PrepareIniWrites(const std::vector<IniWrite>& writes, const std::stri
 }
 
 FileResult ReplaceIniContent(const std::string& file, std::string_view content) {
+    dropReadCopies();
     try {
         ini::WriteTarget target;
         if (FileResult writable = ini::writeTargetOf(platform::toFsPath(file), target); !writable) return writable;

@@ -33,13 +33,16 @@
 // failure the old file stays intact. A file that is a symbolic link stays one:
 // the end of its chain of links is rewritten. Temporaries that writers killed
 // part-way left behind go at the next rewrite (ini_file_io.h). Nothing is
-// cached: every read goes to the file.
+// cached between procedures: every read goes to the file, except inside an
+// IniReadScope below. A read looks at one section and holds only that
+// section, so a large file costs a pass at memory speed and no more.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/legacy_text.h"
@@ -70,6 +73,23 @@ FileResult WriteIniString(std::string_view section, std::string_view key, std::s
 // binary content (NUL bytes). Reads themselves give the defaults for such a
 // file; callers that depend on it ask here first and say so.
 FileResult IniFileReadable(const std::string& file);
+
+// One procedure that reads several keys of a file for one decision: while
+// the outermost scope lives, each section of a file is read from the file
+// once, at its first read, and later reads of it answer from that copy.
+// Procedures that let
+// events in (a compile's wait, a modal window) keep no scope across them.
+// A write through this store drops every copy.
+class IniReadScope {
+public:
+    IniReadScope();
+    ~IniReadScope();
+    IniReadScope(const IniReadScope&) = delete;
+    IniReadScope& operator=(const IniReadScope&) = delete;
+
+private:
+    bool outermost_;
+};
 
 struct IniWrite {
     std::string section;
@@ -107,6 +127,24 @@ bool lookup(std::string_view content, std::string_view section, std::string_view
 // (first occurrence wins): one pass for readers of many keys.
 std::unordered_map<std::string, std::string> sectionValues(std::string_view content, std::string_view section,
                                                            unsigned legacyCodePage = kAnsiCodePage);
+// Every key of the first section of that name, lower-cased, with its raw
+// value, in the order of the file (later ones of the same name included):
+// one pass and no map, for readers that keep their own.
+std::vector<std::pair<std::string, std::string>> sectionEntries(std::string_view content, std::string_view section,
+                                                                unsigned legacyCodePage = kAnsiCodePage);
+// A numbered list of the first section of that name in one pass: the count
+// key's value held to 0..limit, then for n from 1 to that count the raw value
+// of the first key word + n (decimal, no leading zero), "" where it is
+// missing. What sectionValues would answer for those keys, without a map.
+std::vector<std::string> numberedValues(std::string_view content, std::string_view section,
+                                        std::string_view countKey, std::string_view word, std::int32_t limit,
+                                        unsigned legacyCodePage = kAnsiCodePage);
+// The same list as readable values (readableValue of each, "" where
+// missing), each followed by "\n": a script's text without a string for
+// each of its lines.
+std::string numberedLines(std::string_view content, std::string_view section, std::string_view countKey,
+                          std::string_view word, std::int32_t limit, IniValueLength length,
+                          unsigned legacyCodePage = kAnsiCodePage);
 std::string applyWrites(std::string_view content, const std::vector<IniWrite>& writes,
                         unsigned legacyCodePage = kAnsiCodePage);
 // The leading integer of a value as GetPrivateProfileInt converts it: blanks
@@ -129,8 +167,14 @@ std::string readableValue(std::string_view raw, IniValueLength length = IniValue
 std::int32_t intValue(std::string_view raw, std::int32_t defaultValue);
 // The file's bytes; "" when it is missing, not a regular file or unreadable.
 std::string contentOf(const std::string& file);
-// sectionValues of the file's content.
+// sectionValues and numberedValues of the file's content.
 std::unordered_map<std::string, std::string> sectionValuesOfFile(const std::string& file, std::string_view section);
+std::vector<std::pair<std::string, std::string>> sectionEntriesOfFile(const std::string& file,
+                                                                      std::string_view section);
+std::string numberedLinesOfFile(const std::string& file, std::string_view section, std::string_view countKey,
+                                std::string_view word, std::int32_t limit, IniValueLength length);
+std::vector<std::string> numberedValuesOfFile(const std::string& file, std::string_view section,
+                                              std::string_view countKey, std::string_view word, std::int32_t limit);
 }  // namespace ini
 
 }  // namespace kirvo

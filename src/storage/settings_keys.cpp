@@ -77,13 +77,23 @@ bool readFlag(const NumberedFlagField& field, std::int32_t n, const std::string&
 
 std::vector<std::string> readNumberedList(const std::string& file, std::string_view section,
                                           std::string_view countKey, std::string_view word, IniValueLength length) {
-    const SectionValues values = sectionOf(file, section);
-    const std::int32_t count = std::min(ini::intValue(valueOf(values, countKey), 0), kMaxListItems);
-    return valuesOf(values, 1, count, [word](std::int32_t n) { return numberedKey(word, n); }, length);
+    std::vector<std::string> items = ini::numberedValuesOfFile(file, section, countKey, word, kMaxListItems);
+    for (std::string& item : items) {
+        // Most items are readable as they are: no copy for those.
+        if (item.find('\0') != std::string::npos || (length == IniValueLength::Limited && item.size() > kIniValueLimit)) {
+            item = ini::readableValue(item, length);
+        }
+    }
+    return items;
 }
 
 std::vector<std::string> readNumberedList(const NumberedStringField& field, const std::string& file) {
     return readNumberedList(file, field.list.section, field.list.countKey, field.word, field.length);
+}
+
+std::string readNumberedLines(const NumberedStringField& field, const std::string& file) {
+    return ini::numberedLinesOfFile(file, field.list.section, field.list.countKey, field.word, kMaxListItems,
+                                    field.length);
 }
 
 IniWrite iniWrite(const StringKey& key, std::string_view value) {

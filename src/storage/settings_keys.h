@@ -77,6 +77,8 @@ std::vector<std::string> readNumberedList(const std::string& file, std::string_v
                                           std::string_view countKey, std::string_view word,
                                           IniValueLength length = IniValueLength::Limited);
 std::vector<std::string> readNumberedList(const NumberedStringField& field, const std::string& file);
+// The same items joined, each followed by "\n" (a script's text).
+std::string readNumberedLines(const NumberedStringField& field, const std::string& file);
 
 // Writes for WriteIniStrings, so that a save goes into one rewrite.
 IniWrite iniWrite(const StringKey& key, std::string_view value);

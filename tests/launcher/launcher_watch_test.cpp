@@ -38,14 +38,19 @@ enum class Do {
     Save,            // the target gets a new, later stamp
     SaveOlder,       // an older copy is restored
     Delete,          // the file is gone
+    ReportedDelete,  // the file is gone, and the folder watcher reports it
     Create,          // a file is there again, with a new stamp
     Tick,            // the watch timer fires
+    NextTick,        // the watch timer fires once more, one period later
     ChangeSeen,      // the folder watcher reports a save
     Wait,            // the clock moves on by value ms
     WatchOnOff,      // F3
     Compile,         // F5
     SaveInCompile,   // the next compile sees a save while it runs
     ReportInCompile, // ... and the folder watcher reports it then
+    ReportedSave,    // value ms later, a save that the folder watcher reports
+    BurstInCompile,  // the next compile sees value reported saves, 2 ms apart
+    Compiled,        // value compiles so far
 };
 
 struct Step {
@@ -92,11 +97,19 @@ protected:
             std::filesystem::remove(song_);
             clock_.stamps.erase(song_);
             break;
+        case Do::ReportedDelete:
+            run({Do::Delete});
+            launcher.fileChangeSeen();
+            break;
         case Do::Create:
             song("song.mml");
             clock_.stamps[song_] = stamp_ += 1;
             break;
         case Do::Tick:
+            launcher.tmrTimer1_Timer();
+            break;
+        case Do::NextTick:
+            clock_.now += view_.timerInterval;
             launcher.tmrTimer1_Timer();
             break;
         case Do::ChangeSeen:
@@ -124,6 +137,20 @@ protected:
             savePending_ = true;
             slowCompiles();
             break;
+        case Do::ReportedSave:
+            clock_.now += step.value;
+            clock_.stamps[song_] = stamp_ += 1;
+            launcher.fileChangeSeen();
+            break;
+        case Do::BurstInCompile:
+            pump_ = [this, &launcher, left = step.value]() mutable {
+                for (; left > 0; --left) run({Do::ReportedSave, 2});
+            };
+            slowCompiles();
+            break;
+        case Do::Compiled:
+            EXPECT_EQ(compiles(), step.value);
+            break;
         }
     }
 
@@ -140,17 +167,17 @@ TEST_F(LauncherWatch, CompilesOnEveryChangeOfTheStampAndOnlyThen) {
     const Case cases[] = {
         {"no save, no compile", {{Do::Tick}, {Do::Tick}}, {0}},
         {"two saves within one interval", {{Do::Save}, {Do::Save}, {Do::Tick}, {Do::Tick}}, {1}},
-        {"a save one nanosecond later", {{Do::Save}, {Do::Tick}, {Do::Save}, {Do::Tick}}, {2}},
+        {"a save one nanosecond later", {{Do::Save}, {Do::Tick}, {Do::Save}, {Do::NextTick}}, {2}},
         {"an older copy restored", {{Do::SaveOlder}, {Do::Tick}, {Do::Tick}}, {1}},
         {"a save during the compile is compiled next",
-         {{Do::Save}, {Do::SaveInCompile}, {Do::Tick}, {Do::Tick}, {Do::Tick}},
+         {{Do::Save}, {Do::SaveInCompile}, {Do::Tick}, {Do::NextTick}, {Do::NextTick}},
          {2}},
-        {"a reported save during the compile is compiled right after it",
-         {{Do::Save}, {Do::ReportInCompile}, {Do::Tick}},
+        {"a reported save during the compile is compiled once the target is quiet",
+         {{Do::Save}, {Do::ReportInCompile}, {Do::Tick}, {Do::NextTick}, {Do::NextTick}, {Do::NextTick}},
          {2}},
         {"a reported save compiles at once", {{Do::Save}, {Do::ChangeSeen}, {Do::ChangeSeen}}, {1}},
         {"a save during F5 is not taken as seen",
-         {{Do::SaveInCompile}, {Do::Compile}, {Do::Tick}, {Do::Tick}},
+         {{Do::SaveInCompile}, {Do::Compile}, {Do::NextTick}, {Do::NextTick}},
          {2}},
         {"a save reported during F5 is compiled right after it", {{Do::ReportInCompile}, {Do::Compile}}, {2}},
         {"missing for a moment: kept",
@@ -218,14 +245,88 @@ TEST_F(LauncherWatch, ATargetThatBecameAFifoOrADeviceIsNeverCompiled) {
         EXPECT_TRUE(prompter_.shown.empty());
         EXPECT_EQ(state_.TargetFile, song_);
         EXPECT_TRUE(launcher.watchOn());
-        // A song again: compiled at the next save.
+        // A song again: compiled at the next save, once the target is quiet
+        // (it changed just before).
         std::filesystem::remove(song_);
         song("song.mml");
         run({Do::Save});
         run({Do::Tick});
+        run({Do::Wait, kSaveSettleMs});
+        run({Do::Tick});
         EXPECT_EQ(compiles(), 1);
     }
 }
+
+
+TEST_F(LauncherWatch, ABurstOfSavesCompilesTheFirstAtOnceAndTheLastOnceTheTargetIsQuiet) {
+    struct Case {
+        std::string what;
+        std::vector<Step> steps;
+        int compiles;
+    };
+    std::vector<Step> burst;  // 20 saves within 50 ms after the first one compiled
+    for (int i = 0; i < 19; ++i) burst.push_back({Do::ReportedSave, 2});
+    std::vector<Step> burstCase = {{Do::ReportedSave, 1000}, {Do::Compiled, 1}};
+    burstCase.insert(burstCase.end(), burst.begin(), burst.end());
+    burstCase.insert(burstCase.end(), {{Do::Compiled, 1}, {Do::Wait, kSaveSettleMs - 1}, {Do::Tick}, {Do::Compiled, 1},
+                                       {Do::NextTick}, {Do::Compiled, 2}, {Do::NextTick}, {Do::Wait, 1000}, {Do::Tick}});
+    const Case cases[] = {
+        {"a single save compiles at once", {{Do::ReportedSave, 1000}, {Do::Compiled, 1}}, 1},
+        {"20 saves within 50 ms", burstCase, 2},
+        {"saves while the first compile runs",
+         {{Do::BurstInCompile, 19}, {Do::ReportedSave, 1000}, {Do::Compiled, 1}, {Do::NextTick}, {Do::NextTick},
+          {Do::Compiled, 1}, {Do::NextTick}, {Do::NextTick}, {Do::Wait, 1000}, {Do::Tick}},
+         2},
+        {"a save after a quiet spell compiles at once",
+         {{Do::ReportedSave, 1000}, {Do::ReportedSave, kSaveSettleMs}, {Do::Compiled, 2}},
+         2},
+        {"saves that keep coming wait for quiet",
+         {{Do::ReportedSave, 1000}, {Do::ReportedSave, 20}, {Do::ReportedSave, 20}, {Do::ReportedSave, 20},
+          {Do::Tick}, {Do::Compiled, 1}, {Do::Wait, kSaveSettleMs}, {Do::Tick}},
+         2},
+        {"saves seen by the timer alone settle too",
+         {{Do::Save}, {Do::Tick}, {Do::Wait, 5}, {Do::Save}, {Do::Tick}, {Do::Compiled, 1}, {Do::NextTick},
+          {Do::NextTick}, {Do::NextTick}},
+         2},
+        {"a save by delete and create compiles at once",
+         {{Do::ReportedSave, 1000}, {Do::Wait, 1000}, {Do::ReportedDelete}, {Do::Create}, {Do::ChangeSeen},
+          {Do::Compiled, 2}},
+         2},
+        {"watch mode off while waiting: nothing more",
+         {{Do::ReportedSave, 1000}, {Do::ReportedSave, 5}, {Do::WatchOnOff}, {Do::Wait, 1000}, {Do::Tick}},
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(temp_.path("songs/compiles"));
+        std::filesystem::remove(temp_.path("songs/slow"));
+        pump_ = nullptr;
+        launcher_.reset();
+        Launcher& launcher = loaded();
+        launcher.SetFile(song_);
+        launcher.CMD_WatchOnOff();
+        for (const Step& step : c.steps) run(step);
+        EXPECT_EQ(compiles(), c.compiles);
+        EXPECT_FALSE(launcher.compiling());
+    }
+}
+
+
+TEST_F(LauncherWatch, WhileAChangeWaitsForQuietTheTimerLooksOftenThenReturnsToItsPace) {
+    Launcher& launcher = loaded();
+    launcher.SetFile(song_);
+    launcher.CMD_WatchOnOff();
+    run({Do::ReportedSave, 1000});
+    EXPECT_EQ(view_.timerInterval, 250);
+    run({Do::ReportedSave, 5});
+    EXPECT_TRUE(view_.timerRunning);
+    EXPECT_EQ(view_.timerInterval, kSettleLookMs);
+    run({Do::Wait, kSaveSettleMs});
+    run({Do::Tick});
+    EXPECT_EQ(compiles(), 2);
+    EXPECT_EQ(view_.timerInterval, 250);
+}
+
 
 TEST_F(LauncherWatch, TheTimerIsOffWhileItsOwnCompileRuns) {
     Launcher& launcher = loaded();

@@ -226,6 +226,19 @@ TEST(ExpandSystemMacros, PosixValues) {
     EXPECT_EQ(ExpandSystemMacros("[$hd$]$hr$|$hp$|$hp2$", e), "[]/|/home/u/.config/kirvo/|/home/u/.config/kirvo");
 }
 
+// Prepared once for many texts, the expansion answers as the one-off one,
+// text after text.
+TEST(ExpandSystemMacros, PreparedOnceAnswersAsEachCall) {
+    for (FakeMachine m : {windowsMachine(), posixMachine()}) {
+        const MacroEnvironment e = m.make();
+        const SystemMacroExpansion prepared(e);
+        for (const char* text : {"$systemroot$|$WINDIR$", "$desktop$$mydocument$", "[$hd$]$hr$|$hp$|$hp2$", "$fn$",
+                                 "no macro", "$hp$$hp$x$hp2$", "$HOMEPATH$tools/$Hp2$", ""}) {
+            EXPECT_EQ(prepared(text), ExpandSystemMacros(text, e)) << text;
+        }
+    }
+}
+
 TEST(ExpandSystemMacros, ProgramInARoot) {
     FakeMachine windows = windowsMachine(R"(D:\)");
     EXPECT_EQ(ExpandSystemMacros("$hd$|$hr$|$hp$|[$hp2$]", windows.make()), R"(D:|D:\|D:\|[])");

@@ -45,5 +45,30 @@ TEST(IniSnapshot, AnswersAsTheKeyByKeyReaders) {
     EXPECT_EQ(snapshot.text(settings::ExternalProgramName, 2), "b");
 }
 
+// Long lists are kept by item number: the first key of a name still wins,
+// keys that are no item number (a leading zero, beyond the list's limit)
+// are found as the key-by-key readers find them, and the count of items to
+// read follows the highest key.
+TEST(IniSnapshot, NumberedKeysReadAsTheKeyByKeyReaders) {
+    test::TempProgramFolder home;
+    const std::string file = home.writeFile(
+        "a.ini",
+        "[ExternalProgram]\nItemCount=200000\nItem3=first\nITEM3=second\nItem03=zero\nItem0=none\n"
+        "Command100001=beyond\nItem7=seven\n");
+    const IniSnapshot snapshot(file);
+    for (const int n : {0, 1, 3, 7, 8, 100001}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(snapshot.text(settings::ExternalProgramName, n), readString(settings::ExternalProgramName, n, file));
+        EXPECT_EQ(snapshot.text(settings::ExternalProgramCommand, n),
+                  readString(settings::ExternalProgramCommand, n, file));
+    }
+    EXPECT_EQ(snapshot.text(settings::ExternalProgramName, 3), "first");
+    EXPECT_EQ(snapshot.text(settings::ExternalProgramCommand, 100001), "beyond");
+    const std::string_view item[] = {"Item"};
+    EXPECT_EQ(snapshot.itemsToRead(settings::ExternalPrograms, item), 7);
+    const std::string_view command[] = {"Command"};
+    EXPECT_EQ(snapshot.itemsToRead(settings::ExternalPrograms, command), kMaxListItems);
+}
+
 }  // namespace
 }  // namespace kirvo

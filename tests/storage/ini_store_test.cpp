@@ -21,6 +21,7 @@
 #include "platform/fs_path.h"
 #include "storage/ini_file_io.h"
 #include "support/child_process.h"
+#include "storage/ini_section_read.h"
 #include "support/temp_program_folder.h"
 
 namespace kirvo {
@@ -98,6 +99,68 @@ TEST(IniStore, SectionHeadersAreFoundAfterAnyLineBreakAndBlanks) {
         const std::string file = folder.writeFile("Kirvo.ini", content);
         EXPECT_EQ(ReadIniString("B", "y", "<default>", file), "2") << content;
     }
+}
+
+// A large file is read a piece at a time: wherever a piece ends (inside a
+// header, between CR and LF, inside a key), the answers are those of the
+// whole content.
+TEST(IniStore, LargeFilesReadAsTheirWholeContent) {
+    struct Query { const char* section; const char* key; };
+    const Query queries[] = {{"A", "x"}, {"B", "y"}, {"C", "z"}, {"b", "Y"}, {"Missing", "y"}};
+    const std::string tails[] = {
+        "[A]\rx=1\r[B]\ry=2\r",
+        "[A]\r\nx=1\r\n \t[B]\r\ny=2",
+        "\xEF\xBB\xBF  [B]\ny=2",
+        "[A]\nv=a[B]\n[B\ny=3\n[B]\ny=2\n[C]\nz=5",
+        "k=[B]\ny=3\n\n[C]\n[B]\r\n\ny=2\n[B]\ny=4",
+        "[B]\ny=\"quoted value\"\r\n[C]\r\nz=last",
+    };
+    const std::string fillers[] = {"key=value\r\n", "[F]\rf=1\r"};
+    TempProgramFolder folder;
+    const std::size_t piece = ini::kSectionReadChunk;
+    for (const std::string& filler : fillers) {
+        for (const std::string& tail : tails) {
+            for (std::size_t shift = 0; shift <= tail.size() + filler.size(); ++shift) {
+                std::string content;
+                while (content.size() + filler.size() <= piece - shift) content += filler;
+                content.append(piece - shift - content.size(), ' ');  // blanks: still no header
+                content += tail;
+                const std::string file = folder.writeFile("Kirvo.ini", content);
+                for (const Query& q : queries) {
+                    std::string value = "<default>";
+                    ini::lookup(content, q.section, q.key, value);
+                    EXPECT_EQ(ReadIniString(q.section, q.key, "<default>", file), ini::readableValue(value))
+                        << "tail " << &tail - tails << " filler " << &filler - fillers << " shift " << shift << " "
+                        << q.section << "/" << q.key;
+                }
+            }
+        }
+    }
+    // A header at the very start, and a file shorter than one piece.
+    const std::string file = folder.writeFile("Kirvo.ini", "\xEF\xBB\xBF[B]\ny=2");
+    EXPECT_EQ(ReadIniString("B", "y", "<default>", file), "2");
+}
+
+TEST(IniStore, AReadScopeReadsEachSectionOnceAndSeesItsOwnWrites) {
+    TempProgramFolder folder;
+    const std::string file = folder.writeFile("Kirvo.ini", "[A]\nx=1\n[B]\ny=2\n");
+    {
+        IniReadScope scope;
+        EXPECT_EQ(ReadIniString("A", "x", "", file), "1");
+        folder.writeFile("Kirvo.ini", "[A]\nx=changed\n[B]\ny=changed\n");  // another program writes
+        EXPECT_EQ(ReadIniString("A", "x", "", file), "1");   // the scope's copy of [A]
+        EXPECT_EQ(ReadIniString("B", "y", "", file), "changed");  // [B] read first now
+        {
+            IniReadScope inner;  // part of the outer one
+            EXPECT_EQ(ReadIniInt("A", "x", 7, file), 1);
+        }
+        EXPECT_EQ(ReadIniString("A", "x", "", file), "1");
+        ASSERT_TRUE(WriteIniString("A", "w", "3", file));  // a write of our own is seen at once
+        EXPECT_EQ(ReadIniString("A", "w", "", file), "3");
+        EXPECT_EQ(ReadIniString("A", "x", "", file), "changed");
+    }
+    folder.writeFile("Kirvo.ini", "[A]\nx=after\n");
+    EXPECT_EQ(ReadIniString("A", "x", "", file), "after");  // fresh again once the scope has ended
 }
 
 TEST(IniStore, RewriteOfTheFixtureChangesOnlyWhatWasWritten) {

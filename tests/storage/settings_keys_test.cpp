@@ -96,18 +96,43 @@ TEST(SettingsKeys, NumberedListReadsItemsUpToTheCount) {
         {"[Required]\nItemCount=-4\nItem1=a\n", {}},
         {"[Required]\nItem1=a\n", {}},
         {"[Required]\nitemcount=2\nITEM2=b\n", {"", "b"}},
+        {"[Required]\nItemCount=2\nItem1=first\nitem1=second\nItemCount=1\n", {"first", ""}},  // first wins
+        {"[Required]\nItemCount=3\nItem01=zero\nItem2x=x\nItem 3=blank\nItem3 = \"c\" \n", {"", "", "c"}},
+        {"[Required]\nItemCount= 2 apples\nItem2=b\n[Other]\nItem1=elsewhere\n", {"", "b"}},
     };
     for (const auto& c : cases) {
         TempProgramFolder folder;
         const std::string file = folder.writeFile("a.ini", c.content);
         EXPECT_EQ(readNumberedList(file, "Required", "ItemCount", "Item"), c.expected) << c.content;
         EXPECT_EQ(readNumberedList(configuration::RequiredFile, file), c.expected) << c.content;
+        std::string joined;
+        for (const std::string& item : c.expected) joined += item + "\n";
+        EXPECT_EQ(readNumberedLines(configuration::RequiredFile, file), joined) << c.content;
     }
     TempProgramFolder folder;
     const std::string damaged = folder.writeFile("b.ini", "[Script]\nLine=2000000000\nLine1=echo\n");
     const auto lines = readNumberedList(configuration::ScriptLine, damaged);
     ASSERT_EQ(lines.size(), static_cast<std::size_t>(kMaxListItems));
     EXPECT_EQ(lines[0], "echo");
+}
+
+// The joined reading cuts each item as the list does: at a NUL, and for a
+// limited field at 299 bytes.
+TEST(SettingsKeys, NumberedLinesAreTheListJoined) {
+    TempProgramFolder folder;
+    const std::string longValue(400, 'x');
+    std::string content = "[ExternalProgram]\nItemCount=3\nItem1=" + longValue + "\nItem3=a";
+    content += '\0';
+    content += "b\n[Script]\nLine=3\nLine1=" + longValue + "\nLine2=echo \"quoted\"\n";
+    const std::string file = folder.writeFile("a.ini", content);
+    for (const NumberedStringField* field : {&settings::ExternalProgramName, &configuration::ScriptLine}) {
+        std::string joined;
+        for (const std::string& item : readNumberedList(*field, file)) joined += item + "\n";
+        EXPECT_EQ(readNumberedLines(*field, file), joined) << field->word;
+    }
+    std::string cut(299, 'x');
+    cut += "\n\na\n";
+    EXPECT_EQ(readNumberedLines(settings::ExternalProgramName, file), cut);
 }
 
 TEST(SettingsKeys, ValuesThatSayWhatRunsAreReadWhole) {
