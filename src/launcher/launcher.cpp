@@ -219,6 +219,15 @@ void Launcher::hideLogWindow() { ports_.view.hideLogWindow(); }
 
 void Launcher::showStatus(const std::string& text) { ViewChange_StatusBar(1, text, ""); }
 
-void Launcher::minimizeWindow() { ports_.view.showWindow(WindowShow::Minimized); }
+void Launcher::minimizeWindow() {
+    // With TaskTray the window goes to the tray at once. Iconified first and
+    // then hidden, it would keep the hint to map it iconic, and some window
+    // managers then showed it minimised again when it came out of the tray.
+    if (readFlag(settings::TaskTray, state_.SettingsFile) && ports_.view.trayAvailable()) {
+        AddIcon();
+        return;
+    }
+    ports_.view.showWindow(WindowShow::Minimized);
+}
 
 }  // namespace kirvo

@@ -110,8 +110,12 @@ TEST_F(LauncherCommandsWindow, TheTrayIconsDoubleClickBringsTheWindowBack) {
     state_.InTray = true;
     w.hide();
     emit w.trayIcon->activated(QSystemTrayIcon::Trigger);
+    QCoreApplication::processEvents();
     EXPECT_FALSE(w.isVisible()) << "a single click does nothing";
     emit w.trayIcon->activated(QSystemTrayIcon::DoubleClick);
+    // Not from within the icon's own signal: that removes the icon.
+    EXPECT_FALSE(w.isVisible());
+    QCoreApplication::processEvents();
     EXPECT_TRUE(w.isVisible());
     EXPECT_FALSE(w.isMinimized());
     EXPECT_FALSE(state_.InTray);

@@ -36,13 +36,18 @@ int toPixels(const QWidget* widget, int twips) {
 
 void frmKirvo::createTrayIcon() {
     trayIcon = new QSystemTrayIcon(programIcon(), this);
-    connect(trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::DoubleClick) {
-            CMD_OutIconFromTaskTray();
-        } else if (reason == QSystemTrayIcon::Context) {
-            CMD_ShowPopUp();
-        }
-    });
+    // Queued: the icon's own mouse event is still being handled when it
+    // signals, and Show and Exit remove the icon (its widget with it).
+    connect(
+        trayIcon, &QSystemTrayIcon::activated, this,
+        [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::DoubleClick) {
+                CMD_OutIconFromTaskTray();
+            } else if (reason == QSystemTrayIcon::Context) {
+                CMD_ShowPopUp();
+            }
+        },
+        Qt::QueuedConnection);
     connect(trayIcon, &QSystemTrayIcon::messageClicked, this, &frmKirvo::showLog);
 }
 
