@@ -190,9 +190,11 @@ void Launcher::CMD_DoPlay() {
 }
 
 void Launcher::ShowResult(int code) {
-    ports_.view.showResult(code);
+    ports_.view.showResult(code, watchCompiling_ ? LogWindowFocus::Leave : LogWindowFocus::Take);
     if (code == kCompileError || code == kCompileEmptyOutput) notifyUnseenFailure(code);
 }
+
+void Launcher::CMD_ShowLog() { ports_.view.showResult(0, LogWindowFocus::Take); }
 
 void Launcher::notifyUnseenFailure(int code) {
     if (state_.InTray) {
@@ -216,6 +218,8 @@ void Launcher::CMD_ShowHelp() {
 }
 
 void Launcher::hideLogWindow() { ports_.view.hideLogWindow(); }
+
+void Launcher::refreshLogWindow() { ports_.view.refreshLogWindow(); }
 
 void Launcher::showStatus(const std::string& text) { ViewChange_StatusBar(1, text, ""); }
 

@@ -129,7 +129,11 @@ public:
     // Ends the running compile's script with all it started.
     void stopCompile();
     void CMD_DoPlay();
-    void ShowResult(int code) override;  // the log window; 0 shows the log alone
+    // The compile's verdict in the log window; it takes the focus unless
+    // watch mode compiled.
+    void ShowResult(int code) override;
+    // The Log command: the log alone, in front.
+    void CMD_ShowLog();
     // The help file beside the program, opened by its associated program;
     // the About window when there is none.
     void CMD_ShowHelp();
@@ -143,6 +147,7 @@ public:
     // The compile run's other window hooks.
     void showStatus(const std::string& text) override;
     void hideLogWindow() override;
+    void refreshLogWindow() override;
     void compileRunning(bool running) override;
 
     bool compiling() const { return Compiling_; }
@@ -197,6 +202,8 @@ private:
     // When the tick first found the target missing.
     std::optional<std::int64_t> missingSince_;
     bool changeSeenDuringCompile_ = false;
+    // True while watch mode's own compile runs.
+    bool watchCompiling_ = false;
 };
 
 }  // namespace kirvo

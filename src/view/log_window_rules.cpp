@@ -42,7 +42,7 @@ LogWindowKeyAnswer LogWindowRules::txtText_KeyDown(int keyCode, int shift) const
 }
 
 LogWindowAction LogWindowRules::Form_Deactivate() const {
-    return readFlag(settings::AutoCloseInLogWindow, state_.SettingsFile) ? LogWindowAction::Hide
+    return readFlag(settings::AutoClose, state_.SettingsFile) ? LogWindowAction::Hide
                                                                           : LogWindowAction::None;
 }
 

@@ -48,6 +48,16 @@ TEST_F(LogWindowTest, ShowResultFillsTheTextAndShowsTheWindow) {
     EXPECT_EQ(shownText(), "Kirvo:Detect compiling error.\n" + kRule + "\na\nb\nc\n");
 }
 
+TEST_F(LogWindowTest, RefreshReplacesAnOldVerdictOnlyWhileTheWindowShows) {
+    home_.writeFile("song.log", "fixed\r\n");
+    window().refresh();
+    EXPECT_FALSE(window().isVisible());
+    window().ShowResult(1);
+    window().refresh();
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_EQ(shownText(), "fixed\n");
+}
+
 TEST_F(LogWindowTest, DefaultPlacementAtFirstShow) {
     window().ShowResult(0);
     const WindowRect r = windowRectTwips(&window());
@@ -102,6 +112,7 @@ TEST_F(LogWindowTest, AltAloneDoesNothing) {
 }
 
 TEST_F(LogWindowTest, ModifiedEscHidesOnlyWithAutoClose) {
+    WriteIniString("ResultWindow", "AutoClose", "0", state_.SettingsFile);
     window().ShowResult(0);
     key(Qt::Key_Escape, Qt::ShiftModifier);
     EXPECT_TRUE(window().isVisible());

@@ -85,11 +85,11 @@ TEST_F(LogWindowRulesTest, CtrlCursorKeysMoveAndCtrlShiftCursorKeysResize) {
 }
 
 TEST_F(LogWindowRulesTest, DeactivationHidesWhileAutoCloseIsNotZeroReadEachTime) {
-    EXPECT_EQ(rules_.Form_Deactivate(), Action::None);  // no settings file
+    EXPECT_EQ(rules_.Form_Deactivate(), Action::Hide);  // no settings file: on, as after a compile
     const struct {
         const char* value;
         Action action;
-    } cases[] = {{"1", Action::Hide}, {"0", Action::None}, {"2", Action::Hide}, {"", Action::None}};
+    } cases[] = {{"1", Action::Hide}, {"0", Action::None}, {"2", Action::Hide}, {"", Action::Hide}};
     for (const auto& c : cases) {
         setAutoClose(c.value);
         EXPECT_EQ(rules_.Form_Deactivate(), c.action) << "AutoClose=" << c.value;

@@ -203,7 +203,7 @@ void frmKirvo::CMD_ShowHelp() {
 
 // The log alone, without a compile's verdict.
 void frmKirvo::showLog() {
-    core([this] { launcher_.ShowResult(0); });
+    core([this] { launcher_.CMD_ShowLog(); });
 }
 
 void frmKirvo::CMD_ShowConfig() {

@@ -78,8 +78,9 @@ public:
     void setTimer(bool running, int intervalMs) override;
     void showWindow(WindowShow how) override;
     void closeWindow() override;
-    void showResult(int code) override;
+    void showResult(int code, LogWindowFocus focus) override;
     void hideLogWindow() override;
+    void refreshLogWindow() override;
     void showAbout() override;
     void showPopUp(const PopUpState& popUp) override;
     void showConfig(int tab) override;

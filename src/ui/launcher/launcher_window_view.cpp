@@ -122,12 +122,16 @@ void frmKirvo::closeWindow() {
     close();
 }
 
-void frmKirvo::showResult(int code) {
-    log_.ShowResult(code);
+void frmKirvo::showResult(int code, LogWindowFocus focus) {
+    log_.ShowResult(code, focus == LogWindowFocus::Take ? frmResult::Focus::Take : frmResult::Focus::Leave);
 }
 
 void frmKirvo::hideLogWindow() {
     log_.hide();
+}
+
+void frmKirvo::refreshLogWindow() {
+    log_.refresh();
 }
 
 void frmKirvo::showAbout() {

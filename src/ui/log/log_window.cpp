@@ -27,15 +27,28 @@ frmResult::frmResult(AppState& state, std::function<void()> unloadAll, QWidget* 
     layout->addWidget(txtText);
 }
 
-void frmResult::ShowResult(int status) {
+void frmResult::ShowResult(int status, Focus focus) {
     Form_Load();
     // nullopt: the log exists but cannot be read; the old text stays.
     if (const auto text = ResultText(status, LogFilePath(state_.TargetFile), state_.LanguageOffset)) {
         txtText->setPlainText(QString::fromStdString(*text));
     }
+    // Only a show that is to take the focus may hand it over.
+    setAttribute(Qt::WA_ShowWithoutActivating, focus == Focus::Leave);
+    if (focus == Focus::Leave) {
+        if (isHidden() || isMinimized()) showNormal();
+        return;
+    }
     showNormal();
     raise();
     activateWindow();
+}
+
+void frmResult::refresh() {
+    if (!isVisible()) return;
+    if (const auto text = ResultText(0, LogFilePath(state_.TargetFile), state_.LanguageOffset)) {
+        txtText->setPlainText(QString::fromStdString(*text));
+    }
 }
 
 void frmResult::Form_Load() {

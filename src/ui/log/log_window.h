@@ -22,8 +22,14 @@ public:
     // unloadAll runs when the window is closed in command mode.
     frmResult(AppState& state, std::function<void()> unloadAll, QWidget* parent = nullptr);
 
-    // Fills the text for status 0, 1 or 2 and brings the window forward.
-    void ShowResult(int status);
+    // Leave: the window shows without taking the keyboard from the program
+    // the user works in, and stays behind it when it showed already.
+    enum class Focus { Take, Leave };
+    // Fills the text for status 0, 1 or 2 and shows the window; Take brings
+    // it forward.
+    void ShowResult(int status, Focus focus = Focus::Take);
+    // While the window shows: the log alone again, the window left where it is.
+    void refresh();
 
     QPlainTextEdit* txtText = nullptr;
 
