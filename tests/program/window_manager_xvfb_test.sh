@@ -3,8 +3,8 @@
 # on its own virtual X server: every item of the tray icon's menu runs and the
 # program lives on (Exit ends it with status 0), one double click on the icon
 # always brings the window back, and a compile started by watch mode shows the
-# log window without taking the keyboard from the program the user types in,
-# while F5 brings it forward.
+# log window (beside the launcher, with the program's icon) without taking the
+# keyboard from the program the user types in, while F5 brings it forward.
 #
 # Usage: window_manager_xvfb_test.sh KIRVO FIXTURES
 # Exits 77 (skipped) when Xvfb, xdotool, xwininfo, xprop, openbox, trayer or
@@ -47,6 +47,12 @@ hidden() {
 
 alive() {
     kill -0 "$pid" 2>/dev/null && ! grep -q '^State:.*zombie' "/proc/$pid/status" 2>/dev/null
+}
+
+# X, Y, width and height of a window.
+geometry() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+        /^  Width:/ { w = $2 } /^  Height:/ { h = $2 } END { print x, y, w, h }'
 }
 
 focused() {
@@ -173,6 +179,13 @@ log_window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Log Window 
 log_window=$(echo "$log_window" | head -n 1)
 sleep 1
 focused "$editor_window" || fail "the watch compile's log window took the focus from the editor"
+# On a first start it lies beside the launcher, not over it, with the
+# program's icon.
+set -- $(geometry "$launcher")
+set -- "$@" $(geometry "$log_window")
+[ "$1" -lt $(($5 + $7)) ] && [ "$5" -lt $(($1 + $3)) ] && [ "$2" -lt $(($6 + $8)) ] && [ "$6" -lt $(($2 + $4)) ] &&
+    fail "the log window ($5,$6 $7x$8) lies over the launcher ($1,$2 $3x$4)"
+xprop -id "$log_window" _NET_WM_ICON | grep -q 'Icon (' || fail "the log window has no icon of its own"
 shot log-window-after-failure
 focus
 xdotool key F5

@@ -18,6 +18,7 @@
 
 #include "ui/common/window_helpers.h"
 #include "ui/launcher/launcher_icons.h"
+#include "ui/log/log_window.h"
 #include "view/key_codes.h"
 
 namespace kirvo {
@@ -101,6 +102,7 @@ frmKirvo::frmKirvo(AppState& state, Prompter& prompter, frmResult& log, std::fun
                               std::move(endOfRun)}) {
     setObjectName(QStringLiteral("frmKirvo"));
     setWindowIcon(programIcon());
+    log_.setNeighbour(this);
     setAcceptDrops(true);
     createToolbar();
     createPopup();

@@ -8,12 +8,14 @@
 
 #include "pipeline/log_text.h"
 #include "ui/common/window_helpers.h"
+#include "ui/launcher/launcher_icons.h"
 
 namespace kirvo {
 
 frmResult::frmResult(AppState& state, std::function<void()> unloadAll, QWidget* parent)
     : QWidget(parent, Qt::Window), state_(state), rules_(state), unloadAll_(std::move(unloadAll)) {
     setWindowTitle(QStringLiteral("Log Window - Kirvo"));
+    setWindowIcon(programIcon());
     txtText = new QPlainTextEdit(this);
     txtText->setObjectName(QStringLiteral("txtText"));
     txtText->setReadOnly(true);
@@ -52,7 +54,17 @@ void frmResult::refresh() {
 }
 
 void frmResult::Form_Load() {
-    if (const auto r = rules_.Form_Load()) PlaceWindow(this, r->left, r->top, r->width, r->height);
+    std::optional<WindowRect> neighbour;
+    if (neighbour_ != nullptr && neighbour_->isVisible()) {
+        // The outer rect: the title bar and frame included.
+        const QRect frame = neighbour_->frameGeometry();
+        const double tpp = widgetTwipsPerPixel(neighbour_);
+        const auto twips = [tpp](int pixels) { return static_cast<int>(pixels * tpp + 0.5); };
+        neighbour = WindowRect{twips(frame.x()), twips(frame.y()), twips(frame.width()), twips(frame.height())};
+    }
+    if (const auto r = rules_.Form_Load(neighbour, primaryScreenTwips())) {
+        PlaceWindow(this, r->left, r->top, r->width, r->height);
+    }
 }
 
 void frmResult::Form_Activate() {

@@ -30,6 +30,8 @@ public:
     void ShowResult(int status, Focus focus = Focus::Take);
     // While the window shows: the log alone again, the window left where it is.
     void refresh();
+    // The window a first showing goes beside (the launcher).
+    void setNeighbour(const QWidget* neighbour) { neighbour_ = neighbour; }
 
     QPlainTextEdit* txtText = nullptr;
 
@@ -50,6 +52,7 @@ private:
     AppState& state_;
     LogWindowRules rules_;
     std::function<void()> unloadAll_;
+    const QWidget* neighbour_ = nullptr;
 };
 
 }  // namespace kirvo
