@@ -6,6 +6,7 @@
 #include <string>
 
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include "storage/ini_store.h"
@@ -56,6 +57,14 @@ TEST_F(LogWindowTest, RefreshReplacesAnOldVerdictOnlyWhileTheWindowShows) {
     window().refresh();
     EXPECT_TRUE(window().isVisible());
     EXPECT_EQ(shownText(), "fixed\n");
+}
+
+TEST_F(LogWindowTest, TheVerdictsRuleNeedsNoHorizontalScrollBarAtTheDefaultWidth) {
+    home_.writeFile("song.log", "error\r\n");
+    window().ShowResult(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window().txtText->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(shownText(), "Kirvo:Detect compiling error.\n" + kRule + "\nerror\n") << "the text itself is kept";
 }
 
 TEST_F(LogWindowTest, DefaultPlacementAtFirstShow) {

@@ -20,7 +20,10 @@ frmResult::frmResult(AppState& state, std::function<void()> unloadAll, QWidget* 
     txtText->setObjectName(QStringLiteral("txtText"));
     txtText->setReadOnly(true);
     txtText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    txtText->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Long lines, the 78-dash rule under a verdict among them, wrap at the
+    // window's width rather than need a horizontal scroll bar.
+    txtText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    txtText->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     txtText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     txtText->installEventFilter(this);
     // The text box fills the client area at every size.
