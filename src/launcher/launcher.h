@@ -85,6 +85,8 @@ public:
     void AddExternalProgram();
     void ExternalProgramStartUp();
     void CMD_RunLauncherItem(int combo);
+    // The started programs that have ended are reaped and forgotten.
+    void reapStartedPrograms();
 
     // The target file.
     void SetFile(const std::string& path);

@@ -20,6 +20,8 @@ void Launcher::ExternalProgramStartUp() {
     }
 }
 
+void Launcher::reapStartedPrograms() { ReapStartedPrograms(state_); }
+
 void Launcher::CMD_RunLauncherItem(int combo) {
     const ComboContent content = ports_.view.comboContent(combo);
     ShellRequest request = launcherItemRequest(LauncherItems_, content.selectedRow, content.text, state_);

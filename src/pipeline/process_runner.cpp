@@ -134,6 +134,16 @@ ShellResult RunProgram(AppState& state, const ShellRequest& request) {
     return result;
 }
 
+void ReapStartedPrograms(AppState& state) {
+    std::erase_if(state.StartedPrograms, [](const ProgramRecord& record) {
+        int code = 0;
+        // Error: not a program of ours (any more); nothing to keep.
+        if (platform::waitForExit(record.ProcessHandle, 0, code) == platform::WaitResult::Running) return false;
+        platform::releaseProcess(record.ProcessHandle);
+        return true;
+    });
+}
+
 void EndWaitedPrograms() {
     // A copy: each wait takes its program off the list only when it returns.
     for (const ProcessId process : std::vector<ProcessId>(waitedPrograms)) {

@@ -80,6 +80,10 @@ private:
 // appended to state.StartedPrograms so the launcher can end it at exit.
 ShellResult RunProgram(AppState& state, const ShellRequest& request);
 
+// Forgets the started programs that have ended, reaping them (no zombie
+// stays): a record is kept for AutoShutDown only while its program runs.
+void ReapStartedPrograms(AppState& state);
+
 // Ends every program a ShellX wait is waiting for, with everything it has
 // started: asked to end, killed after a grace time of 2 s when anything of it
 // is left. Each of those waits then returns as for a program that ended.

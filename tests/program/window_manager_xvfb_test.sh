@@ -139,10 +139,18 @@ focus
 xdotool key F12
 ends F12
 
-# The launcher positions.
+# The launcher positions; a program started from the combo box that ends at
+# once leaves no zombie behind.
 new_home positions
 start
 shot launcher-position0
+xdotool type true
+xdotool key Return
+no_zombie_child() {
+    ! ps -o stat= --ppid "$pid" | grep -q Z
+}
+sleep 0.5
+within 10 no_zombie_child || fail "a finished program started from the combo box stays a zombie"
 xdotool key ctrl+F5
 shot launcher-position1
 xdotool key ctrl+F5

@@ -48,6 +48,9 @@ QComboBox* launcherCombo(QWidget* parent) {
     return combo;
 }
 
+// How soon an ended program is reaped.
+constexpr int kReapIntervalMs = 1000;
+
 WindowSizeState sizeStateOf(const QWidget* window) {
     if (window->isMinimized()) return WindowSizeState::Minimized;
     if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return WindowSizeState::Maximized;
@@ -126,6 +129,8 @@ frmKirvo::frmKirvo(AppState& state, Prompter& prompter, frmResult& log, std::fun
         area->installEventFilter(this);
     }
     connect(&tmrTimer1, &QTimer::timeout, this, [this] { core([this] { launcher_.tmrTimer1_Timer(); }); });
+    reapTimer.setInterval(kReapIntervalMs);
+    connect(&reapTimer, &QTimer::timeout, this, [this] { core([this] { launcher_.reapStartedPrograms(); }); });
     core([this] { launcher_.Form_Load(); });
 }
 
@@ -174,6 +179,11 @@ void frmKirvo::followTarget() {
     const bool wanted = saveEventsWanted_ && launcher_.watchOn() && timerInterval_ > 0;
     saveWatch_.follow(wanted ? state_.TargetFile : std::string());
     launcher_.savesReported(saveWatch_.reportsEverySave());
+    if (state_.StartedPrograms.empty()) {
+        reapTimer.stop();
+    } else if (!reapTimer.isActive()) {
+        reapTimer.start();
+    }
 }
 
 // The commands of the keys, buttons and menus.

@@ -55,6 +55,8 @@ public:
     std::array<QComboBox*, 2> Combo1{};
     std::array<QLabel*, 4> statusPanel{};  // panels 1 to 3
     QTimer tmrTimer1;
+    // Runs while started programs are recorded: those that end are reaped.
+    QTimer reapTimer;
     QMenu* mnuPop = nullptr;
     std::array<QAction*, 17> mnuMenu{};  // items 0 to 16
     QMenu* mnuHistory = nullptr;
