@@ -18,8 +18,14 @@ constexpr int kConsoleTitle = 283;
 constexpr int kPlayerTitle = 284;
 constexpr int kRequiredFileTitle = 290;
 constexpr int kLauncherItemTitle = 291;
+#ifdef _WIN32
 constexpr std::string_view kExecutables = "EXE file(*.exe)|*.exe|All files(*.*)|*.*";
 constexpr std::string_view kConsolePrograms = "EXE/COM file(*.exe/*.com)|*.exe;*.com|All files(*.*)|*.*";
+#else
+// Programs here have no extension: "*.exe" (or "*.*") would hide them.
+constexpr std::string_view kExecutables = "Programs(*)|*";
+constexpr std::string_view kConsolePrograms = kExecutables;
+#endif
 constexpr std::string_view kAllFiles = "All files(*.*)|*.*";
 constexpr std::string_view kLineBreak = "\r\n";
 

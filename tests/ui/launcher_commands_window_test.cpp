@@ -76,7 +76,7 @@ TEST_F(LauncherCommandsWindow, MenuChoicesReachTheCore) {
 
     // The configuration window opens at the page chosen; F8 at the page last shown.
     ASSERT_EQ(w.dropDown[2]->actions().size(), 5);
-    EXPECT_EQ(w.dropDown[2]->actions()[2]->text(), "BAT script");
+    EXPECT_EQ(w.dropDown[2]->actions()[2]->text().toStdString(), LoadResString(182, 0));
     w.dropDown[2]->actions()[2]->trigger();
     EXPECT_TRUE(w.config().isVisible());
     EXPECT_EQ(w.config().pages->currentIndex(), 2);
