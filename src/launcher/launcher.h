@@ -62,6 +62,9 @@ public:
     void ViewUpdate_Player();
     void ViewChange_Player();
     void ViewChange_DefinedScript();
+    // A menu or the selector listing the configurations is about to show:
+    // the cfg folder is read again.
+    void configurationMenusOpening();
     void ViewChange_StatusBar(int panel, const std::string& text, const std::string& file);
     void ViewChange_OnOffButton(bool enabled);
     void ViewChange_Compile(bool enabled);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <filesystem>
 #include <chrono>
@@ -96,6 +98,33 @@ TEST_F(LauncherCommands, TheConfigurationWindowOpensAtThePageAsked) {
     Launcher& launcher = loaded();
     for (const int tab : {0, 3}) launcher.CMD_ShowConfig(tab);
     EXPECT_EQ(view_.calls, (std::vector<std::string>{"config 0", "config 3"}));
+}
+
+TEST_F(LauncherCommands, ConfigurationsMadeByHandAreOfferedWhenAMenuOrTheWindowOpens) {
+    Launcher& launcher = loaded();
+    const std::vector<std::string> before = launcher.configNames();
+    const auto opening = std::vector<std::pair<std::string, std::function<void()>>>{
+        {"the popup", [&] { launcher.CMD_ShowPopUp(); }},
+        {"the Script drop-down", [&] { launcher.configurationMenusOpening(); }},
+        {"the configuration window", [&] { launcher.CMD_ShowConfig(0); }},
+    };
+    int made = 0;
+    for (const auto& [what, open] : opening) {
+        SCOPED_TRACE(what);
+        const std::string name = "byhand" + std::to_string(++made);
+        temp_.writeFile("cfg/" + name + ".ini", "[Configure]\n");
+        view_.calls.clear();
+        open();
+        const std::vector<std::string>& names = launcher.configNames();
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end());
+        EXPECT_FALSE(view_.callsStartingWith("menu " + std::to_string(static_cast<int>(LauncherMenu::ScriptPopup)))
+                         .empty());
+    }
+    // Nothing new: the menus are left as they are.
+    view_.calls.clear();
+    launcher.configurationMenusOpening();
+    EXPECT_TRUE(view_.callsStartingWith("menu").empty());
+    EXPECT_EQ(launcher.configNames().size(), before.size() + 3);
 }
 
 TEST_F(LauncherCommands, DeletingTheLogDisablesTheLogCommandOnlyWhenItWentAway) {

@@ -27,12 +27,13 @@ stop_extras() {
 trap stop_extras EXIT
 
 start_xvfb
-openbox --sm-disable >"$work/openbox.err" 2>&1 &
-wm=$!
-within 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+# The tray first: a window manager still starting may miss its panel's map.
 trayer >"$work/trayer.err" 2>&1 &
 tray=$!
 panel=$(timeout 20 xdotool search --sync --onlyvisible --classname '^panel$') || fail "trayer showed no panel"
+openbox --sm-disable >"$work/openbox.err" 2>&1 &
+wm=$!
+within 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
 panel=$(echo "$panel" | head -n 1)
 
 # The tray icon, set in $icon: the window in trayer's panel that has a class.

@@ -75,6 +75,7 @@ void frmKirvo::createDropDowns() {
     dropDown[1] = choiceMenu(this, [this](int i) { core([&] { launcher_.historyToolbarItem_Click(i + 1); }); });
     dropDown[2] = choiceMenu(this, [this](int i) { core([&] { launcher_.CMD_ShowConfig(i + 1); }); });
     dropDown[4] = choiceMenu(this, [this](int i) { core([&] { launcher_.scriptToolbarItem_Click(i + 1); }); });
+    connect(dropDown[4], &QMenu::aboutToShow, this, [this] { core([this] { launcher_.configurationMenusOpening(); }); });
     dropDown[5] = choiceMenu(this, [this](int i) { core([&] { launcher_.playerToolbarItem_Click(i + 1); }); });
     dropDown[6] = choiceMenu(this, [this](int) { core([&] { launcher_.deleteLogFile(); }); });
     dropDown[6]->addAction(QString())->setData(0);
