@@ -151,7 +151,7 @@ TEST_F(LauncherCommandsWindow, TheCompileButtonStopsACompileThatNeverEnds) {
     EXPECT_EQ(captionWhileCompiling.toStdString(), LoadResString(510, 0));
     EXPECT_FALSE(w.launcher().compiling());
     EXPECT_EQ(w.mnuMenu[7]->text(), "&Execute Compiling");
-    EXPECT_EQ(w.statusPanel[1]->text().toStdString(), LoadResString(511, 0));
+    EXPECT_EQ(w.statusPanel[1]->fullText().toStdString(), LoadResString(511, 0));
 }
 
 TEST_F(LauncherCommandsWindow, SwitchingTheLanguageReloadsEveryCaptionAtOnce) {

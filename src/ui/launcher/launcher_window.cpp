@@ -24,17 +24,20 @@
 namespace kirvo {
 namespace {
 
-// The toolbar hands its room to an expanding widget, but only beyond the
-// width the widget asks for: asking for little keeps the combo box beside
-// the buttons at the default window width, rather than in the overflow menu.
+// The toolbar hands its room to an expanding widget beyond the width the
+// widget asks for: the combo box asks for room for a typed command line of
+// kLauncherComboCharacters, and the window is kept wide enough for it beside
+// the buttons (see showLauncherPosition).
 class LauncherCombo : public QComboBox {
 public:
-    using QComboBox::QComboBox;
-    QSize sizeHint() const override { return {kLauncherComboHintWidth, QComboBox::sizeHint().height()}; }
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    explicit LauncherCombo(QWidget* parent) : QComboBox(parent) {
+        setMinimumContentsLength(kLauncherComboCharacters);
+        setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    }
+    QSize sizeHint() const override { return QComboBox::minimumSizeHint(); }
 
 private:
-    static constexpr int kLauncherComboHintWidth = 40;
+    static constexpr int kLauncherComboCharacters = 12;
 };
 
 QComboBox* launcherCombo(QWidget* parent) {

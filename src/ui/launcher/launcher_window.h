@@ -21,6 +21,7 @@
 #include "ui/dialogs/qt_file_dialog.h"
 #include "ui/launcher/launcher_file_dialog.h"
 #include "ui/launcher/save_watch.h"
+#include "ui/launcher/status_panel.h"
 
 class QAction;
 class QComboBox;
@@ -53,7 +54,7 @@ public:
     QToolBar* Toolbar1 = nullptr;
     std::array<QAction*, 8> toolbarButton{};  // buttons 1 to 7
     std::array<QComboBox*, 2> Combo1{};
-    std::array<QLabel*, 4> statusPanel{};  // panels 1 to 3
+    std::array<StatusPanel*, 4> statusPanel{};  // panels 1 to 3
     QTimer tmrTimer1;
     // Runs while started programs are recorded: those that end are reaped.
     QTimer reapTimer;

@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "ui/launcher/launcher_window.h"
+#include "ui/launcher/status_panel.h"
 
 namespace kirvo {
 namespace {
@@ -120,17 +121,12 @@ void frmKirvo::createPopup() {
 void frmKirvo::createStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("staStatusBar1"));
-    // The configuration's name gets the most room; long texts are cut, never
-    // widen the window.
-    const int stretch[] = {0, 2, 1, 1};
+    // Each panel gets the room its text needs while there is room; short of
+    // it, the panels give up room alike and cut their texts in the middle.
     for (int panel = 1; panel <= 3; ++panel) {
-        auto* label = new QLabel(bar);
+        auto* label = new StatusPanel(bar);
         label->setObjectName(QStringLiteral("Panel%1").arg(panel));
-        label->setTextFormat(Qt::PlainText);
-        label->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-        label->setIndent(3);
-        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        bar->addWidget(label, stretch[panel]);
+        bar->addWidget(label, 1);
         statusPanel[panel] = label;
     }
 }

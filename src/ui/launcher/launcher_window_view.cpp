@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -70,7 +71,7 @@ void frmKirvo::showWatchIndicator(const WatchIndicator& indicator) {
 
 void frmKirvo::setStatusPanel(int panel, const std::string& text, bool enabled) {
     if (panel < 1 || panel > 3) return;
-    statusPanel[panel]->setText(qText(text));
+    statusPanel[panel]->setFullText(qText(text));
     statusPanel[panel]->setEnabled(enabled);
 }
 
@@ -214,8 +215,18 @@ void frmKirvo::showLauncherPosition(LauncherPosition position) {
     Toolbar1->setVisible(position != LauncherPosition::WithoutToolbar);
     toolbarComboAction_->setVisible(position == LauncherPosition::InToolbar);
     Combo1[1]->setVisible(position != LauncherPosition::InToolbar);
-    // The window's height is the user's; it only must hold what shows.
-    centralWidget()->setMinimumHeight(position == LauncherPosition::InToolbar ? 0 : Combo1[1]->sizeHint().height());
+    const bool inToolbar = position == LauncherPosition::InToolbar;
+    centralWidget()->setMinimumHeight(inToolbar ? 0 : Combo1[1]->sizeHint().height());
+    // In the toolbar the combo box keeps its room beside the buttons: a
+    // narrower window would put it out of sight in the toolbar's overflow.
+    Toolbar1->layout()->invalidate();
+    setMinimumWidth(inToolbar ? Toolbar1->sizeHint().width() : 0);
+    // The window becomes as high as what it shows, with no empty strip; the
+    // user may still make it higher (and no lower than that).
+    layout()->invalidate();
+    const int content = layout()->totalMinimumSize().height();
+    setMinimumHeight(content);
+    resize(width(), content);
 }
 
 LauncherMetrics frmKirvo::metrics() const {
