@@ -88,7 +88,8 @@ public:
     void AddExternalProgram();
     void ExternalProgramStartUp();
     void CMD_RunLauncherItem(int combo);
-    // The started programs that have ended are reaped and forgotten.
+    // The started programs that have ended are reaped and forgotten; one that
+    // failed soon after its start is reported in the status bar.
     void reapStartedPrograms();
 
     // The target file.
@@ -176,6 +177,8 @@ private:
     void notifyUnseenFailure(int code);
     void layOut();
     void startEditor();
+    // Status panel 1 says that program could not be started.
+    void reportNotStarted(const std::string& program);
     void publishTimer();
     bool timerRunning() const;
     // One pass of the timer's rules; true when it compiled.

@@ -235,6 +235,26 @@ TEST_F(LauncherCommands, TypedLinesThatNameNoProgramStartNothing) {
     EXPECT_EQ(test::TempProgramFolder::readFile(state_.SettingsFile), bytes);
 }
 
+TEST_F(LauncherCommands, AProgramThatCannotStartIsReportedInTheStatusBar) {
+    Launcher& launcher = loaded();
+    const struct {
+        std::string typed;
+        std::vector<std::string> panel;
+    } cases[] = {
+        {"nosuchprogram", {"panel 1 nosuchprogram" + text(607)}},
+        {"nosuchprogram|with parameters", {"panel 1 nosuchprogram" + text(607)}},
+        {"", {}},  // nothing typed: nothing to tell
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        view_.calls.clear();
+        view_.combos[0] = {c.typed, -1};
+        launcher.CMD_RunLauncherItem(0);
+        EXPECT_EQ(view_.callsStartingWith("panel 1"), c.panel);
+    }
+    EXPECT_TRUE(state_.StartedPrograms.empty());
+}
+
 // A compiler that never ends, and leaves a child behind that never ends either.
 class StoppingACompile : public test::LauncherTest {
 protected:

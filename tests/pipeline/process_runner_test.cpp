@@ -249,6 +249,37 @@ TEST(TerminateProgram, EndsARecordedProgramAndLeavesNoZombie) {
     EXPECT_TRUE(test::processGoneWithin(handle, std::chrono::seconds(10)));
 }
 
+TEST(ReapStartedPrograms, TellsWhichProgramsFailedSoonAfterTheirStart) {
+    const struct {
+        const char* what;
+        std::string code;
+        std::int64_t reapedAfterMs;
+        std::vector<int> reported;
+    } cases[] = {
+        {"failed at once", "3", 500, {3}},
+        {"failed, found late", "3", kFailedStartMs + 1000, {}},
+        {"succeeded", "0", 500, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempProgramFolder temp;
+        AppState state;
+        state.WindowMode = true;
+        ASSERT_TRUE(RunProgram(state, {.program = exitCodeProgram(temp), .parameters = c.code}).started);
+        const ProgramRecord record = state.StartedPrograms.at(0);
+        int code = 0;
+        ASSERT_EQ(platform::waitForExit(record.ProcessHandle, 10000, code), platform::WaitResult::Exited);
+        const std::vector<FailedStart> failed = ReapStartedPrograms(state, record.StartedAtMs + c.reapedAfterMs);
+        std::vector<int> codes;
+        for (const FailedStart& f : failed) {
+            EXPECT_EQ(f.name, kExitCodeName);
+            codes.push_back(f.exitCode);
+        }
+        EXPECT_EQ(codes, c.reported);
+        EXPECT_TRUE(state.StartedPrograms.empty());
+    }
+}
+
 TEST(ReapStartedPrograms, ForgetsEndedProgramsWithoutLeavingAZombieAndKeepsRunningOnes) {
     test::TempProgramFolder temp;
     AppState state;

@@ -121,12 +121,13 @@ void frmKirvo::createPopup() {
 void frmKirvo::createStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("staStatusBar1"));
-    // Each panel gets the room its text needs while there is room; short of
-    // it, the panels give up room alike and cut their texts in the middle.
+    // Each panel gets the room its text needs while there is room (no
+    // stretch: what is left stays at the right end); short of it, the
+    // panels give up room and cut their texts in the middle.
     for (int panel = 1; panel <= 3; ++panel) {
         auto* label = new StatusPanel(bar);
         label->setObjectName(QStringLiteral("Panel%1").arg(panel));
-        bar->addWidget(label, 1);
+        bar->addWidget(label);
         statusPanel[panel] = label;
     }
 }
