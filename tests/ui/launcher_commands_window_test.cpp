@@ -71,7 +71,7 @@ TEST_F(LauncherCommandsWindow, MenuChoicesReachTheCore) {
     EXPECT_EQ(configurations[1]->text(), "&2 : second");
     configurations[1]->trigger();
     EXPECT_EQ(setting("Setting", "Default"), "second");
-    EXPECT_EQ(w.statusPanel[1]->text(), "second");
+    EXPECT_EQ(w.statusPanel[1]->fullText(), "second");
     EXPECT_TRUE(w.mnuMenu[12]->menu()->actions()[1]->isChecked());
 
     // The configuration window opens at the page chosen; F8 at the page last shown.

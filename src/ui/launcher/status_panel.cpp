@@ -2,11 +2,15 @@
 
 #include <QResizeEvent>
 
+#include <algorithm>
+
 namespace kirvo {
 namespace {
 
-// The least a panel keeps: a few characters around the ellipsis.
-constexpr int kLeastCharacters = 4;
+// The least a panel keeps: its whole text when that is short (a player's
+// name, "NoInfo."), else this many characters around the ellipsis; so the
+// long texts give up room first.
+constexpr int kLeastCharacters = 12;
 
 }  // namespace
 
@@ -34,8 +38,9 @@ QSize StatusPanel::sizeHint() const {
 
 QSize StatusPanel::minimumSizeHint() const {
     const int frame = width() - contentsRect().width();
-    return {fontMetrics().averageCharWidth() * kLeastCharacters + 2 * indent() + frame,
-            QLabel::minimumSizeHint().height()};
+    const int least = std::min(fontMetrics().horizontalAdvance(full_) + 2,
+                               fontMetrics().averageCharWidth() * kLeastCharacters);
+    return {least + 2 * indent() + frame, QLabel::minimumSizeHint().height()};
 }
 
 void StatusPanel::resizeEvent(QResizeEvent* e) {
