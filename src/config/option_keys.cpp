@@ -9,7 +9,7 @@ const FlagKey& launcherOptionKey(LauncherOption option) {
     static const std::array<const FlagKey*, kLauncherOptions> keys{
         &settings::AlwaysTop,   &settings::AutoSetFile, &settings::AutoOpen,
         &settings::AutoWatch,   &settings::AutoMinimize, &settings::TaskTray,
-        &settings::UseAltPopUp, &settings::AutoCloseInConfigureWindow, &settings::AutoShutDown,
+        &settings::UseAltPopUp, &settings::AutoClose, &settings::AutoShutDown,
     };
     return *keys[static_cast<std::size_t>(option)];
 }

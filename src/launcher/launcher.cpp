@@ -196,9 +196,11 @@ void Launcher::CMD_DoPlay() {
 }
 
 void Launcher::ShowResult(int code) {
-    ports_.view.showResult(code);
+    ports_.view.showResult(code, watchCompiling_ ? LogWindowFocus::Leave : LogWindowFocus::Take);
     if (code == kCompileError || code == kCompileEmptyOutput) notifyUnseenFailure(code);
 }
+
+void Launcher::CMD_ShowLog() { ports_.view.showResult(0, LogWindowFocus::Take); }
 
 void Launcher::notifyUnseenFailure(int code) {
     if (state_.InTray) {
@@ -223,8 +225,19 @@ void Launcher::CMD_ShowHelp() {
 
 void Launcher::hideLogWindow() { ports_.view.hideLogWindow(); }
 
+void Launcher::refreshLogWindow() { ports_.view.refreshLogWindow(); }
+
 void Launcher::showStatus(const std::string& text) { ViewChange_StatusBar(1, text, ""); }
 
-void Launcher::minimizeWindow() { ports_.view.showWindow(WindowShow::Minimized); }
+void Launcher::minimizeWindow() {
+    // With TaskTray the window goes to the tray at once. Iconified first and
+    // then hidden, it would keep the hint to map it iconic, and some window
+    // managers then showed it minimised again when it came out of the tray.
+    if (readFlag(settings::TaskTray, state_.SettingsFile) && ports_.view.trayAvailable()) {
+        AddIcon();
+        return;
+    }
+    ports_.view.showWindow(WindowShow::Minimized);
+}
 
 }  // namespace kirvo

@@ -69,6 +69,9 @@ public:
     void ViewUpdate_Player();
     void ViewChange_Player();
     void ViewChange_DefinedScript();
+    // A menu or the selector listing the configurations is about to show:
+    // the cfg folder is read again.
+    void configurationMenusOpening();
     void ViewChange_StatusBar(int panel, const std::string& text, const std::string& file);
     void ViewChange_OnOffButton(bool enabled);
     void ViewChange_Compile(bool enabled);
@@ -92,6 +95,9 @@ public:
     void AddExternalProgram();
     void ExternalProgramStartUp();
     void CMD_RunLauncherItem(int combo);
+    // The started programs that have ended are reaped and forgotten; one that
+    // failed soon after its start is reported in the status bar.
+    void reapStartedPrograms();
 
     // The target file.
     void SetFile(const std::string& path);
@@ -142,7 +148,11 @@ public:
     // Ends the running compile's script with all it started.
     void stopCompile();
     void CMD_DoPlay();
-    void ShowResult(int code) override;  // the log window; 0 shows the log alone
+    // The compile's verdict in the log window; it takes the focus unless
+    // watch mode compiled.
+    void ShowResult(int code) override;
+    // The Log command: the log alone, in front.
+    void CMD_ShowLog();
     // The help file beside the program, opened by its associated program;
     // the About window when there is none.
     void CMD_ShowHelp();
@@ -156,6 +166,7 @@ public:
     // The compile run's other window hooks.
     void showStatus(const std::string& text) override;
     void hideLogWindow() override;
+    void refreshLogWindow() override;
     void compileRunning(bool running) override;
 
     bool compiling() const { return Compiling_; }
@@ -179,6 +190,8 @@ private:
     void notifyUnseenFailure(int code);
     void layOut();
     void startEditor();
+    // Status panel 1 says that program could not be started.
+    void reportNotStarted(const std::string& program);
     void publishTimer();
     bool timerRunning() const;
     // One pass of the timer's rules; true when it compiled.
@@ -222,6 +235,8 @@ private:
     std::optional<std::int64_t> noticedStamp_;
     std::optional<std::int64_t> noticedAtMs_;
     bool settling_ = false;
+    // True while watch mode's own compile runs.
+    bool watchCompiling_ = false;
 };
 
 }  // namespace kirvo

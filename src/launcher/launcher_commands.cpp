@@ -24,10 +24,14 @@ void Launcher::ChangeLangKirvo() {
 }
 
 void Launcher::CMD_ShowPopUp() {
+    configurationMenusOpening();
     ports_.view.showPopUp({!History_.empty(), state_.InTray});
 }
 
-void Launcher::CMD_ShowConfig(int tab) { ports_.view.showConfig(tab); }
+void Launcher::CMD_ShowConfig(int tab) {
+    configurationMenusOpening();
+    ports_.view.showConfig(tab);
+}
 
 void Launcher::deleteLogFile() {
     // A log that could not be deleted, or is missing, may still be looked for.

@@ -95,11 +95,25 @@ void Launcher::ViewChange_StatusBar(int panel, const std::string& text, const st
     }
 }
 
-void Launcher::ViewChange_DefinedScript() {
+namespace {
+
+std::vector<std::string> configurationNames() {
     std::vector<std::string> names;
     ListFiles(ConfigurationFolder() + "*.ini", names, true);
     ShellSort(names);
     std::erase(names, std::string());
+    return names;
+}
+
+}  // namespace
+
+void Launcher::configurationMenusOpening() {
+    // Configurations made or removed by hand since the menus were built.
+    if (configurationNames() != ConfigNames_) ViewChange_DefinedScript();
+}
+
+void Launcher::ViewChange_DefinedScript() {
+    const std::vector<std::string> names = configurationNames();
     ConfigNames_ = names;
     const std::string current = ConfigurationPath(false, state_.SettingsFile);
 

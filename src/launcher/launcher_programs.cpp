@@ -2,6 +2,8 @@
 // marked so, and started from a combo box with Enter.
 #include "launcher/launcher.h"
 #include "launcher/launcher_items.h"
+#include "pipeline/string_table.h"
+#include "storage/paths.h"
 
 namespace kirvo {
 
@@ -16,15 +18,33 @@ void Launcher::AddExternalProgram() {
 void Launcher::ExternalProgramStartUp() {
     for (ShellRequest request : startUpRequests(LauncherItems_, state_.SettingsFile)) {
         request.owner = owner();
-        RunProgram(state_, request);
+        if (!RunProgram(state_, request).started) reportNotStarted(request.program);
     }
+}
+
+namespace {
+
+constexpr int kNotStarted = 607;
+constexpr int kEndedWithStatus = 608;
+
+}  // namespace
+
+void Launcher::reapStartedPrograms() {
+    for (const FailedStart& failed : ReapStartedPrograms(state_)) {
+        ViewChange_StatusBar(1, failed.name + text(kEndedWithStatus) + std::to_string(failed.exitCode), "");
+    }
+}
+
+void Launcher::reportNotStarted(const std::string& program) {
+    ViewChange_StatusBar(1, FileName(program) + text(kNotStarted), "");
 }
 
 void Launcher::CMD_RunLauncherItem(int combo) {
     const ComboContent content = ports_.view.comboContent(combo);
     ShellRequest request = launcherItemRequest(LauncherItems_, content.selectedRow, content.text, state_);
     request.owner = owner();
-    RunProgram(state_, request);
+    if (request.program.empty()) return;
+    if (!RunProgram(state_, request).started) reportNotStarted(request.program);
 }
 
 }  // namespace kirvo

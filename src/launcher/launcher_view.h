@@ -24,6 +24,10 @@ enum class LauncherPosition { InToolbar = 0, BelowToolbar = 1, WithoutToolbar = 
 
 enum class WindowShow { Normal, Minimized, Hidden };
 
+// Whether the log window, shown, takes the keyboard: not when watch mode
+// compiled, since the user is typing in another program then.
+enum class LogWindowFocus { Take, Leave };
+
 // The window's state as its size changes report it.
 enum class WindowSizeState { Normal, Minimized, Maximized };
 
@@ -109,8 +113,10 @@ public:
     virtual void closeWindow() = 0;
 
     // The log window.
-    virtual void showResult(int code) = 0;
+    virtual void showResult(int code, LogWindowFocus focus) = 0;
     virtual void hideLogWindow() = 0;
+    // When it shows: the log alone again, the window left where it is.
+    virtual void refreshLogWindow() = 0;
 
     // The About window, brought to the front.
     virtual void showAbout() = 0;

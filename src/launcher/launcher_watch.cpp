@@ -104,7 +104,9 @@ bool Launcher::watchStep() {
     pausedForCompile_ = true;
     publishTimer();
     changeSeenDuringCompile_ = false;
+    watchCompiling_ = true;
     compileTarget();
+    watchCompiling_ = false;
     pausedForCompile_ = false;
     // The stamp read before the run: a save made during it is seen next. A
     // target changed meanwhile has its own stamp already.

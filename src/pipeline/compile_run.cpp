@@ -229,7 +229,12 @@ private:
         CompileHooks* hooks = context_.hooks;
         if (compiled && hooks) {
             hooks->ViewChange_LogView(blnFileExists(LogFilePath(target())));
-            if (readFlag(settings::AutoCloseAfterCompile, context_.state.SettingsFile)) hooks->hideLogWindow();
+            // A verdict of an earlier run must not stay on screen.
+            if (readFlag(settings::AutoClose, context_.state.SettingsFile)) {
+                hooks->hideLogWindow();
+            } else {
+                hooks->refreshLogWindow();
+            }
         }
         if (readFlag(configuration::UseGUIAfterCompile, configurationFile_)) {
             std::string current;

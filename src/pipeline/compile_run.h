@@ -32,6 +32,9 @@ public:
     // The log window with the result header (code 1, 2 or 3).
     virtual void ShowResult(int code) = 0;
     virtual void hideLogWindow() = 0;
+    // The log window, when it shows, shows the log alone again, without
+    // coming forward.
+    virtual void refreshLogWindow() = 0;
     // A window-mode run began (true) or has ended and shown its status (false).
     virtual void compileRunning(bool running) { (void)running; }
 };

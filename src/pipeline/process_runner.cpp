@@ -1,6 +1,7 @@
 #include "pipeline/process_runner.h"
 
 #include <cctype>
+#include <chrono>
 #include <optional>
 
 #include "platform/stop_request.h"
@@ -129,9 +130,31 @@ ShellResult RunProgram(AppState& state, const ShellRequest& request) {
         record.Command = request.program;
         record.ProcessHandle = result.handle;
         record.WindowState = 0;  // only Name, Command and the handle are known
+        record.StartedAtMs = steadyNowMs();
         state.StartedPrograms.push_back(record);
     }
     return result;
+}
+
+std::int64_t steadyNowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::vector<FailedStart> ReapStartedPrograms(AppState& state, std::int64_t nowMs) {
+    std::vector<FailedStart> failed;
+    std::erase_if(state.StartedPrograms, [&](const ProgramRecord& record) {
+        int code = 0;
+        // Error: not a program of ours (any more); nothing to keep.
+        const platform::WaitResult result = platform::waitForExit(record.ProcessHandle, 0, code);
+        if (result == platform::WaitResult::Running) return false;
+        platform::releaseProcess(record.ProcessHandle);
+        if (result == platform::WaitResult::Exited && code != 0 && nowMs - record.StartedAtMs <= kFailedStartMs) {
+            failed.push_back({record.Name, code});
+        }
+        return true;
+    });
+    return failed;
 }
 
 void EndWaitedPrograms() {

@@ -80,6 +80,24 @@ private:
 // appended to state.StartedPrograms so the launcher can end it at exit.
 ShellResult RunProgram(AppState& state, const ShellRequest& request);
 
+// Milliseconds of a steady clock: the start times of StartedPrograms.
+std::int64_t steadyNowMs();
+
+// A started program that ended with a failure status soon after its start.
+struct FailedStart {
+    std::string name;
+    int exitCode = 0;
+};
+// How soon after its start a program's failure counts as a failed start
+// (the reaping runs about once a second).
+inline constexpr std::int64_t kFailedStartMs = 2000;
+
+// Forgets the started programs that have ended, reaping them (no zombie
+// stays): a record is kept for AutoShutDown only while its program runs.
+// Returns those that ended with a failure status within kFailedStartMs of
+// their start, as of nowMs.
+std::vector<FailedStart> ReapStartedPrograms(AppState& state, std::int64_t nowMs = steadyNowMs());
+
 // Ends every program a ShellX wait is waiting for, with everything it has
 // started: asked to end, killed after a grace time of 2 s when anything of it
 // is left. Each of those waits then returns as for a program that ended.

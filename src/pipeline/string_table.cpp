@@ -3,6 +3,7 @@
 #include <iostream>
 #include <mutex>
 #include <set>
+#include <utility>
 
 namespace kirvo::resources {
 extern const unsigned char kStringTableData[];
@@ -100,8 +101,24 @@ std::optional<std::string_view> findString(int id) {
     return std::string_view(it->second);
 }
 
+int platformWordsId(int id) {
+#ifdef _WIN32
+    return id;
+#else
+    // Texts that name Windows things (BAT script, DOS program, Windows
+    // application): POSIX shows its own words.
+    static constexpr std::pair<int, int> kPosixWords[] = {
+        {182, 600}, {230, 601}, {231, 602}, {234, 603}, {283, 604}, {306, 605}, {307, 606},
+    };
+    for (const auto& [windows, posix] : kPosixWords) {
+        if (id == windows) return posix;
+    }
+    return id;
+#endif
+}
+
 std::string LoadResString(int id, int languageOffset) {
-    const int fullId = id + languageOffset;
+    const int fullId = platformWordsId(id) + languageOffset;
     if (const auto text = findString(fullId)) return std::string(*text);
     static std::mutex mutex;
     static std::set<int> reported;

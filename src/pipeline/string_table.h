@@ -18,9 +18,13 @@ inline constexpr int kJapaneseOffset = 1000;
 // table has no such id.
 std::optional<std::string_view> findString(int id);
 
-// The text at id + languageOffset. An absent id is reported on standard error
-// once and gives a visible placeholder, never a crash.
+// The text at id + languageOffset; on POSIX the few ids whose texts name
+// Windows things give the platform's words instead (platformWordsId). An
+// absent id is reported on standard error once and gives a visible
+// placeholder, never a crash.
 std::string LoadResString(int id, int languageOffset);
+// The id whose text LoadResString shows for id on this platform.
+int platformWordsId(int id);
 
 // 1000 when value is exactly "Japanese" (case-sensitive), else 0.
 int LanguageOffsetFor(std::string_view languageSetting);

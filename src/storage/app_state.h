@@ -22,6 +22,8 @@ struct ProgramRecord {
     bool AutoRun = false;
     bool AutoShutDown = false;
     ProcessId ProcessHandle = 0;
+    // When it was started (steady clock, ms): a failure soon after is reported.
+    std::int64_t StartedAtMs = 0;
 };
 
 struct AppState {

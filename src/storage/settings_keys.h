@@ -4,7 +4,7 @@
 // settings) and of the configuration files (namespace configuration), with
 // typed readers and writers over the INI store. Where readers of one key use
 // different defaults or tests, there is one constant per reader, named after
-// it (AutoCloseAfterCompile, AutoCloseInLogWindow, ...). Text values that say
+// it (StepModeInCompile, UseGUIInPlay, ...). Text values that say
 // what runs (commands, script lines, required files, start-up folders) are
 // read whole; every other text value is cut as ReadIniString cuts it.
 
@@ -127,9 +127,10 @@ inline constexpr IntKey EditorWindowState{"Option", "EditorWindowState", 1};
 inline constexpr FlagKey UseAssociatedEditor{"Option", "UseAssociatedEditor", 0, FlagTest::ExactlyOne};
 
 // Section ResultWindow (the log window).
-inline constexpr FlagKey AutoCloseAfterCompile{"ResultWindow", "AutoClose", 1, FlagTest::NonZero};
-inline constexpr FlagKey AutoCloseInLogWindow{"ResultWindow", "AutoClose", 0, FlagTest::NonZero};
-inline constexpr FlagKey AutoCloseInConfigureWindow{"ResultWindow", "AutoClose", 0, FlagTest::NonZero};
+// One default for the compile run (hide after a success), the log window
+// (hide once it is no longer active) and the configuration window's box: a
+// save that writes what the box showed must change nothing.
+inline constexpr FlagKey AutoClose{"ResultWindow", "AutoClose", 1, FlagTest::NonZero};
 inline constexpr IntKey LogWindowTop{"ResultWindow", "Top", 0};
 inline constexpr IntKey LogWindowLeft{"ResultWindow", "Left", 0};
 inline constexpr IntKey LogWindowWidth{"ResultWindow", "Width", 7200};

@@ -1,5 +1,7 @@
 #include "view/log_window_rules.h"
 
+#include <utility>
+
 #include "storage/ini_store.h"
 #include "storage/settings_keys.h"
 
@@ -13,12 +15,31 @@ bool isFunctionKey(int keyCode) {
 
 }  // namespace
 
-std::optional<WindowRect> LogWindowRules::Form_Load() {
+std::optional<WindowRect> LogWindowRules::Form_Load(const std::optional<WindowRect>& launcher, ScreenSize screen) {
     if (loaded_) return std::nullopt;
     loaded_ = true;
     const std::string& ini = state_.SettingsFile;
-    return WindowRect{readInt(settings::LogWindowLeft, ini), readInt(settings::LogWindowTop, ini),
+    WindowRect placed{readInt(settings::LogWindowLeft, ini), readInt(settings::LogWindowTop, ini),
                       readInt(settings::LogWindowWidth, ini), readInt(settings::LogWindowHeight, ini)};
+    const auto stored = [&](const IntKey& key) { return !ReadIniString(key.section, key.key, "", ini).empty(); };
+    if (!launcher || stored(settings::LogWindowLeft) || stored(settings::LogWindowTop)) return placed;
+    const WindowRect& l = *launcher;
+    const auto onScreen = [&](int left, int top) {
+        return left >= 0 && top >= 0 && (screen.width <= 0 || left + placed.width <= screen.width) &&
+               (screen.height <= 0 || top + placed.height <= screen.height);
+    };
+    const std::pair<int, int> beside[] = {
+        {l.left, l.top + l.height}, {l.left + l.width, l.top}, {l.left, l.top - placed.height}};
+    std::pair<int, int> chosen = beside[0];
+    for (const auto& place : beside) {
+        if (onScreen(place.first, place.second)) {
+            chosen = place;
+            break;
+        }
+    }
+    placed.left = chosen.first;
+    placed.top = chosen.second;
+    return placed;
 }
 
 LogWindowKeyAnswer LogWindowRules::Form_KeyDown(int keyCode, int shift, const WindowRect& current,
@@ -42,7 +63,7 @@ LogWindowKeyAnswer LogWindowRules::txtText_KeyDown(int keyCode, int shift) const
 }
 
 LogWindowAction LogWindowRules::Form_Deactivate() const {
-    return readFlag(settings::AutoCloseInLogWindow, state_.SettingsFile) ? LogWindowAction::Hide
+    return readFlag(settings::AutoClose, state_.SettingsFile) ? LogWindowAction::Hide
                                                                           : LogWindowAction::None;
 }
 

@@ -32,7 +32,11 @@ public:
     explicit LogWindowRules(const AppState& state) : state_(state) {}
 
     // The stored placement to apply at the first load; nullopt once loaded.
-    std::optional<WindowRect> Form_Load();
+    // Without a stored position (a first start) the window goes beside
+    // launcher (its outer rect, when it shows): below it, else to its right,
+    // else above it, whichever lies on the screen; never over it.
+    std::optional<WindowRect> Form_Load(const std::optional<WindowRect>& launcher = std::nullopt,
+                                        ScreenSize screen = {});
 
     // Every key the window sees. keyCode and shift as in view/key_codes.h;
     // current is the window's placement, for the keyboard move and resize.

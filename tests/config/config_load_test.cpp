@@ -26,7 +26,10 @@ std::vector<std::string> namesOf(const std::vector<FilterItem>& items) {
 TEST_F(ConfigLoadTest, MissingFilesLoadAsDefaults) {
     const std::string missing = home_.path("absent.ini");
     const SettingsValues settings = loadSettingsValues(missing);
-    EXPECT_EQ(settings, SettingsValues{});
+    SettingsValues defaults;
+    // The box shows AutoClose on, as the compile run and the log window read it.
+    defaults.options[static_cast<std::size_t>(LauncherOption::AutoClose)] = 1;
+    EXPECT_EQ(settings, defaults);
     EXPECT_EQ(settings.editorWindowState, 0) << "Normal";
     EXPECT_EQ(settings.timerIntervalText, "250");
     EXPECT_EQ(settings.iconSizeText, "16");
@@ -47,6 +50,7 @@ TEST_F(ConfigLoadTest, SettingsFileLoadsEveryField) {
         "[Option]\nEditorWindowState=3\nUseAssociatedEditor=1\nAlwaysTop=2\n"
         "TimerInterval=1000\nIconSize=32\n");
     SettingsValues expected;
+    expected.options[static_cast<std::size_t>(LauncherOption::AutoClose)] = 1;
     expected.editor = "\"C:\\Tools\\ed.exe\" -n";
     expected.editorWindowState = 2;
     expected.useAssociatedEditor = 1;
@@ -75,6 +79,8 @@ TEST_F(ConfigLoadTest, EachOptionBoxShowsItsOwnKey) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         std::array<CheckValue, kLauncherOptions> expected{};
+        // A missing AutoClose is on, as the compile run and the log window read it.
+        expected[static_cast<std::size_t>(LauncherOption::AutoClose)] = 1;
         expected[static_cast<std::size_t>(c.option)] = 1;
         EXPECT_EQ(loadSettingsValues(write(std::string(c.line) + "\n")).options, expected);
     }

@@ -98,6 +98,34 @@ TEST_F(LauncherArrangement, ResizingLaysOutOrGoesToTheTray) {
     }
 }
 
+TEST_F(LauncherArrangement, MinimisingWithTaskTrayGoesStraightToTheTray) {
+    struct Case {
+        std::string what;
+        std::string taskTray;
+        bool hasTray;
+        std::vector<std::string> calls;
+        bool inTrayAfter;
+    };
+    // Not iconified first: the window must map normal when it comes back.
+    const Case cases[] = {
+        {"to the tray", "1", true, {"trayAdd", "show hidden"}, true},
+        {"to the task bar", "0", true, {"show minimized"}, false},
+        {"TaskTray counts only as 1", "2", true, {"show minimized"}, false},
+        {"no tray on this desktop", "1", false, {"show minimized"}, false},
+    };
+    Launcher& launcher = loaded();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setSetting("Option", "TaskTray", c.taskTray);
+        view_.hasTray = c.hasTray;
+        state_.InTray = false;
+        view_.calls.clear();
+        launcher.minimizeWindow();
+        EXPECT_EQ(view_.calls, c.calls);
+        EXPECT_EQ(state_.InTray, c.inTrayAfter);
+    }
+}
+
 TEST_F(LauncherArrangement, TheTrayTooltipTellsWatchStateAndFileAndIsCut) {
     EXPECT_EQ(trayTooltip("Kirvo v1.0", true, "song.mml"), "Kirvo v1.0 [ON]\r\nsong.mml");
     EXPECT_EQ(trayTooltip("Kirvo v1.0", false, ""), "Kirvo v1.0 [OFF]\r\n");

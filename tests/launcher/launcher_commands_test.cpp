@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <filesystem>
 #include <chrono>
@@ -96,6 +98,33 @@ TEST_F(LauncherCommands, TheConfigurationWindowOpensAtThePageAsked) {
     Launcher& launcher = loaded();
     for (const int tab : {0, 3}) launcher.CMD_ShowConfig(tab);
     EXPECT_EQ(view_.calls, (std::vector<std::string>{"config 0", "config 3"}));
+}
+
+TEST_F(LauncherCommands, ConfigurationsMadeByHandAreOfferedWhenAMenuOrTheWindowOpens) {
+    Launcher& launcher = loaded();
+    const std::vector<std::string> before = launcher.configNames();
+    const auto opening = std::vector<std::pair<std::string, std::function<void()>>>{
+        {"the popup", [&] { launcher.CMD_ShowPopUp(); }},
+        {"the Script drop-down", [&] { launcher.configurationMenusOpening(); }},
+        {"the configuration window", [&] { launcher.CMD_ShowConfig(0); }},
+    };
+    int made = 0;
+    for (const auto& [what, open] : opening) {
+        SCOPED_TRACE(what);
+        const std::string name = "byhand" + std::to_string(++made);
+        temp_.writeFile("cfg/" + name + ".ini", "[Configure]\n");
+        view_.calls.clear();
+        open();
+        const std::vector<std::string>& names = launcher.configNames();
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end());
+        EXPECT_FALSE(view_.callsStartingWith("menu " + std::to_string(static_cast<int>(LauncherMenu::ScriptPopup)))
+                         .empty());
+    }
+    // Nothing new: the menus are left as they are.
+    view_.calls.clear();
+    launcher.configurationMenusOpening();
+    EXPECT_TRUE(view_.callsStartingWith("menu").empty());
+    EXPECT_EQ(launcher.configNames().size(), before.size() + 3);
 }
 
 TEST_F(LauncherCommands, DeletingTheLogDisablesTheLogCommandOnlyWhenItWentAway) {
@@ -204,6 +233,26 @@ TEST_F(LauncherCommands, TypedLinesThatNameNoProgramStartNothing) {
     }
     EXPECT_TRUE(state_.StartedPrograms.empty());
     EXPECT_EQ(test::TempProgramFolder::readFile(state_.SettingsFile), bytes);
+}
+
+TEST_F(LauncherCommands, AProgramThatCannotStartIsReportedInTheStatusBar) {
+    Launcher& launcher = loaded();
+    const struct {
+        std::string typed;
+        std::vector<std::string> panel;
+    } cases[] = {
+        {"nosuchprogram", {"panel 1 nosuchprogram" + text(607)}},
+        {"nosuchprogram|with parameters", {"panel 1 nosuchprogram" + text(607)}},
+        {"", {}},  // nothing typed: nothing to tell
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        view_.calls.clear();
+        view_.combos[0] = {c.typed, -1};
+        launcher.CMD_RunLauncherItem(0);
+        EXPECT_EQ(view_.callsStartingWith("panel 1"), c.panel);
+    }
+    EXPECT_TRUE(state_.StartedPrograms.empty());
 }
 
 // A compiler that never ends, and leaves a child behind that never ends either.

@@ -102,12 +102,13 @@ public:
         calls.push_back(how == WindowShow::Normal ? "show normal" : how == WindowShow::Minimized ? "show minimized"
                                                                                                   : "show hidden");
     }
-    void showResult(int code) override {
-        calls.push_back("result " + std::to_string(code));
+    void showResult(int code, LogWindowFocus focus) override {
+        calls.push_back("result " + std::to_string(code) + (focus == LogWindowFocus::Leave ? " unfocused" : ""));
         if (onShowResult) onShowResult();
     }
     void closeWindow() override { calls.push_back("close"); }
     void hideLogWindow() override { calls.push_back("hideLog"); }
+    void refreshLogWindow() override { calls.push_back("refreshLog"); }
     void showAbout() override { calls.push_back("about"); }
     void showPopUp(const PopUpState& popUp) override {
         std::string call = "popup recent ";

@@ -470,6 +470,27 @@ TEST_F(LauncherWatch, AVanishedTargetIsLetGoWithoutAMessage) {
     EXPECT_EQ(launcher.history(), std::vector<std::string>{song_});
 }
 
+TEST_F(LauncherWatch, TheLogWindowOfAWatchCompileLeavesTheFocusWhereItIs) {
+    // A run that writes nothing fails the error detection.
+    Config failing;
+    failing.lines = {"true"};
+    failing.options.push_back({"DetectError", "1"});
+    useConfig("mml", failing);
+    Launcher& launcher = loaded();
+    launcher.SetFile(song_);
+    run({Do::WatchOnOff});
+    run({Do::Tick});  // the first tick takes the stamp
+    view_.calls.clear();
+    run({Do::Save});
+    run({Do::Tick});
+    EXPECT_EQ(view_.callsStartingWith("result"), std::vector<std::string>{"result 1 unfocused"});
+    // F5 and the Log command: the user asked, the window comes forward.
+    view_.calls.clear();
+    run({Do::Compile});
+    launcher.CMD_ShowLog();
+    EXPECT_EQ(view_.callsStartingWith("result"), (std::vector<std::string>{"result 1", "result 0"}));
+}
+
 #endif
 
 }  // namespace

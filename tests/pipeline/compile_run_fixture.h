@@ -27,6 +27,7 @@ public:
     void ViewUpdate() override { calls.push_back("viewUpdate"); }
     void ShowResult(int code) override { calls.push_back("result " + std::to_string(code)); }
     void hideLogWindow() override { calls.push_back("hideLog"); }
+    void refreshLogWindow() override { calls.push_back("refreshLog"); }
 };
 
 class CompileRunFixture : public PipelineTest {

@@ -415,7 +415,7 @@ TEST_F(CompileRunTest, WindowModeSuccessShowsTheLogStateHidesTheLogWindowAndPlay
         useConfig("mml", config);
         compileWindow();
         std::vector<std::string> expected = {"status Now Converting to song.mid", "logView 1"};
-        if (c.hides) expected.push_back("hideLog");
+        expected.push_back(c.hides ? "hideLog" : "refreshLog");
         expected.push_back("viewUpdate");
         expected.push_back("status mml");
         EXPECT_EQ(hooks_.calls, expected);

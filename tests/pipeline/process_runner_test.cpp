@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "support/child_process.h"
 #include "support/scoped_env.h"
 #include "support/temp_program_folder.h"
@@ -244,6 +247,67 @@ TEST(TerminateProgram, EndsARecordedProgramAndLeavesNoZombie) {
     EXPECT_TRUE(TerminateProgram(handle));
     EXPECT_FALSE(TerminateProgram(handle));  // released: never signalled again
     EXPECT_TRUE(test::processGoneWithin(handle, std::chrono::seconds(10)));
+}
+
+TEST(ReapStartedPrograms, TellsWhichProgramsFailedSoonAfterTheirStart) {
+    const struct {
+        const char* what;
+        std::string code;
+        std::int64_t reapedAfterMs;
+        std::vector<int> reported;
+    } cases[] = {
+        {"failed at once", "3", 500, {3}},
+        {"failed, found late", "3", kFailedStartMs + 1000, {}},
+        {"succeeded", "0", 500, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempProgramFolder temp;
+        AppState state;
+        state.WindowMode = true;
+        ASSERT_TRUE(RunProgram(state, {.program = exitCodeProgram(temp), .parameters = c.code}).started);
+        const ProgramRecord record = state.StartedPrograms.at(0);
+        int code = 0;
+        ASSERT_EQ(platform::waitForExit(record.ProcessHandle, 10000, code), platform::WaitResult::Exited);
+        const std::vector<FailedStart> failed = ReapStartedPrograms(state, record.StartedAtMs + c.reapedAfterMs);
+        std::vector<int> codes;
+        for (const FailedStart& f : failed) {
+            EXPECT_EQ(f.name, kExitCodeName);
+            codes.push_back(f.exitCode);
+        }
+        EXPECT_EQ(codes, c.reported);
+        EXPECT_TRUE(state.StartedPrograms.empty());
+    }
+}
+
+TEST(ReapStartedPrograms, ForgetsEndedProgramsWithoutLeavingAZombieAndKeepsRunningOnes) {
+    test::TempProgramFolder temp;
+    AppState state;
+    state.WindowMode = true;
+    // The running one first: a start reaps what has ended before it.
+    ASSERT_TRUE(RunProgram(state, {.program = kBin + "slow", .parameters = "30"}).started);
+    const ProcessId running = state.StartedPrograms.at(0).ProcessHandle;
+    const std::unique_ptr<void, std::function<void(void*)>> stopRunning(&state, [running](void*) {
+        TerminateProgram(running);
+    });
+    ASSERT_TRUE(RunProgram(state, {.program = exitCodeProgram(temp)}).started);
+    const ProcessId ended = state.StartedPrograms.at(1).ProcessHandle;
+    const auto zombie = [ended] {
+        std::ifstream stat("/proc/" + std::to_string(ended) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const auto nameEnd = line.rfind(')');
+        return nameEnd != std::string::npos && line.compare(nameEnd, 3, ") Z") == 0;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!zombie() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(zombie()) << "the program that ends at once did not end";
+    ReapStartedPrograms(state);
+    EXPECT_NE(::kill(static_cast<pid_t>(ended), 0), 0) << "still there as a zombie";
+    ASSERT_EQ(state.StartedPrograms.size(), 1u);
+    EXPECT_EQ(state.StartedPrograms[0].ProcessHandle, running);
 }
 #endif
 

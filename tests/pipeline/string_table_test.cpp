@@ -143,6 +143,35 @@ TEST(StringTable, LoadResStringAddsTheLanguageOffset) {
     EXPECT_EQ(LoadResString(7, kJapaneseOffset), "ファイル");
 }
 
+TEST(StringTable, TextsThatNameWindowsThingsUseThePlatformsWords) {
+    const struct {
+        int id;
+        const char* windows;
+        const char* posix;
+        const char* posixJapanese;
+    } cases[] = {
+        {182, "BAT script", "Shell script", "シェルスクリプト"},
+        {231, "Use player (Windows application)", "Use player (program)", "プレイヤー（プログラム）を使用する"},
+        {234, "Step mode (for BAT-script debug)", "Step mode (for script debug)",
+         "ステップ実行する（スクリプト・デバッグ用）"},
+        {283, "Console application", "Console application", "コンソールプログラム設定"},
+        {306, "DOS program folder not found.", "Console program folder not found.",
+         "コンソールプログラムの指定フォルダが見つかりません。"},
+        {307, "Windows program not found.", "Program not found.", "プログラムが見つかりません。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+#ifdef _WIN32
+        EXPECT_EQ(LoadResString(c.id, kEnglishOffset), c.windows);
+#else
+        EXPECT_EQ(LoadResString(c.id, kEnglishOffset), c.posix);
+        EXPECT_EQ(LoadResString(c.id, kJapaneseOffset), c.posixJapanese);
+        EXPECT_EQ(findString(c.id).value_or(""), c.windows) << "the Windows text stays in the table";
+#endif
+    }
+    EXPECT_EQ(LoadResString(7, kEnglishOffset), " File") << "other ids are left alone";
+}
+
 TEST(StringTable, AbsentIdGivesAPlaceholderReportedOnce) {
     testing::internal::CaptureStderr();
     const std::string first = LoadResString(100, kJapaneseOffset);

@@ -34,20 +34,18 @@ TEST(SettingsKeys, HistorySlotsUseThePrefixedNames) {
 }
 
 TEST(SettingsKeys, EachReaderOfAKeyHasItsOwnDefaultAndTest) {
-    struct Case { const char* stored; bool afterCompile, inLogWindow, inConfigureWindow; };
+    struct Case { const char* stored; bool on; };
     const Case autoClose[] = {
-        {nullptr, true, false, false},  // missing: on for the compile run only
-        {"0", false, false, false},
-        {"1", true, true, true},
-        {"2", true, true, true},        // every reader tests non-zero
+        {nullptr, true},  // missing: on, for every reader alike
+        {"0", false},
+        {"1", true},
+        {"2", true},      // non-zero
     };
     for (const auto& c : autoClose) {
         TempProgramFolder folder;
         const std::string file = folder.writeFile(
             "Kirvo.ini", c.stored ? std::string("[ResultWindow]\nAutoClose=") + c.stored + "\n" : "[ResultWindow]\n");
-        EXPECT_EQ(readFlag(settings::AutoCloseAfterCompile, file), c.afterCompile) << (c.stored ? c.stored : "missing");
-        EXPECT_EQ(readFlag(settings::AutoCloseInLogWindow, file), c.inLogWindow);
-        EXPECT_EQ(readFlag(settings::AutoCloseInConfigureWindow, file), c.inConfigureWindow);
+        EXPECT_EQ(readFlag(settings::AutoClose, file), c.on) << (c.stored ? c.stored : "missing");
     }
 
     // A stored 2 tells the exactly-1 readers from the non-zero ones.

@@ -72,12 +72,12 @@ TEST_F(LauncherCommandsWindow, MenuChoicesReachTheCore) {
     EXPECT_EQ(configurations[1]->text(), "&2 : second");
     configurations[1]->trigger();
     EXPECT_EQ(setting("Setting", "Default"), "second");
-    EXPECT_EQ(w.statusPanel[1]->text(), "second");
+    EXPECT_EQ(w.statusPanel[1]->fullText(), "second");
     EXPECT_TRUE(w.mnuMenu[12]->menu()->actions()[1]->isChecked());
 
     // The configuration window opens at the page chosen; F8 at the page last shown.
     ASSERT_EQ(w.dropDown[2]->actions().size(), 5);
-    EXPECT_EQ(w.dropDown[2]->actions()[2]->text(), "BAT script");
+    EXPECT_EQ(w.dropDown[2]->actions()[2]->text().toStdString(), LoadResString(182, 0));
     w.dropDown[2]->actions()[2]->trigger();
     EXPECT_TRUE(w.config().isVisible());
     EXPECT_EQ(w.config().pages->currentIndex(), 2);
@@ -111,8 +111,12 @@ TEST_F(LauncherCommandsWindow, TheTrayIconsDoubleClickBringsTheWindowBack) {
     state_.InTray = true;
     w.hide();
     emit w.trayIcon->activated(QSystemTrayIcon::Trigger);
+    QCoreApplication::processEvents();
     EXPECT_FALSE(w.isVisible()) << "a single click does nothing";
     emit w.trayIcon->activated(QSystemTrayIcon::DoubleClick);
+    // Not from within the icon's own signal: that removes the icon.
+    EXPECT_FALSE(w.isVisible());
+    QCoreApplication::processEvents();
     EXPECT_TRUE(w.isVisible());
     EXPECT_FALSE(w.isMinimized());
     EXPECT_FALSE(state_.InTray);
@@ -148,7 +152,7 @@ TEST_F(LauncherCommandsWindow, TheCompileButtonStopsACompileThatNeverEnds) {
     EXPECT_EQ(captionWhileCompiling.toStdString(), LoadResString(510, 0));
     EXPECT_FALSE(w.launcher().compiling());
     EXPECT_EQ(w.mnuMenu[7]->text(), "&Execute Compiling");
-    EXPECT_EQ(w.statusPanel[1]->text().toStdString(), LoadResString(511, 0));
+    EXPECT_EQ(w.statusPanel[1]->fullText().toStdString(), LoadResString(511, 0));
 }
 
 TEST_F(LauncherCommandsWindow, SwitchingTheLanguageReloadsEveryCaptionAtOnce) {

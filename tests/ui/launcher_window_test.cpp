@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -282,6 +283,41 @@ TEST_F(LauncherWindowTest, TheLauncherBoxStaysInViewAtTheLargestIconSize) {
     EXPECT_EQ(w.Toolbar1->iconSize(), QSize(64, 64));
     EXPECT_TRUE(w.Combo1[0]->isVisible()) << "not behind the toolbar's overflow";
     EXPECT_GE(w.Combo1[0]->width(), w.fontMetrics().averageCharWidth() * 8);
+}
+
+TEST_F(LauncherWindowTest, EveryPositionIsAsHighAsWhatItShowsAndTheToolbarsComboBoxHasRoom) {
+    frmKirvo& w = started(state_.TargetFile);
+    for (const char* position : {"0", "1", "2"}) {
+        SCOPED_TRACE(position);
+        QCoreApplication::processEvents();
+        const int toolbar = w.Toolbar1->isVisible() ? w.Toolbar1->height() : 0;
+        const int combo = w.Combo1[1]->isVisible() ? w.Combo1[1]->height() : 0;
+        // Toolbar, the combo box of positions 1 and 2, the status bar: no
+        // empty strip between them.
+        EXPECT_LE(w.height() - (toolbar + combo + w.statusBar()->height()), 1)
+            << "window " << w.height() << " toolbar " << toolbar << " combo " << combo << " status "
+            << w.statusBar()->height();
+        if (std::string(position) == "0") {
+            EXPECT_TRUE(w.Combo1[0]->isVisible());
+            EXPECT_GE(w.Combo1[0]->lineEdit()->width(), 12 * w.Combo1[0]->fontMetrics().averageCharWidth());
+        }
+        QTest::keyClick(&w, Qt::Key_F5, Qt::ControlModifier);  // the next position
+    }
+}
+
+TEST_F(LauncherWindowTest, StatusPanelsShowWhatTheirTextsNeedAndCutTheRestInTheMiddle) {
+    frmKirvo& w = started(state_.TargetFile);
+    const QString progress = QStringLiteral("Now Converting to a-rather-long-song-name.mid");
+    w.setStatusPanel(1, progress.toStdString(), true);
+    w.setStatusPanel(2, "fakeplayer", true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.statusPanel[2]->text(), "fakeplayer") << "a short text is shown whole";
+    EXPECT_EQ(w.statusPanel[3]->text(), w.statusPanel[3]->fullText());
+    const QString shown = w.statusPanel[1]->text();
+    ASSERT_NE(shown, progress) << "the window is too narrow for all of it";
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Now"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral(".mid"))) << shown.toStdString();
+    EXPECT_EQ(w.statusPanel[1]->toolTip(), progress);
 }
 
 }  // namespace

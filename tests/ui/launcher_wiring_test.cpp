@@ -147,7 +147,8 @@ const std::vector<CommandRow>& commands() {
           inTray(wayOf(Way::TrayContext))}},
         {"minimise", "minimized", {keyWay(Qt::Key_F11)}},
         {"close", "closed", {keyWay(Qt::Key_F12), popUp(16)}},
-        {"next position", "position 1", ctrlFunctionKeys()},
+        // The window's height follows what the new position shows.
+        {"next position", "position 1, resized", ctrlFunctionKeys()},
         {"help", "help", {keyWay(Qt::Key_F1), button(7), popUp(0)}},
         {"about", "about", {keyWay(Qt::Key_F1, kCtrl)}},
         {"show", "out of the tray", {inTray(popUp(15)), inTray(wayOf(Way::TrayDoubleClick))}},
@@ -402,7 +403,10 @@ protected:
         case Way::PopupItem:
             watcher.choose = w.mnuMenu.at(static_cast<std::size_t>(way.index));
             if (way.inTray) {
+                // The tray's menu opens after the icon's own event, as a
+                // queued call.
                 emit w.trayIcon->activated(QSystemTrayIcon::Context);
+                QCoreApplication::processEvents();
             } else {
                 QTest::keyClick(w.Combo1[0]->lineEdit(), Qt::Key_F9);
             }
@@ -434,9 +438,11 @@ protected:
         }
         case Way::TrayContext:
             emit w.trayIcon->activated(QSystemTrayIcon::Context);
+            QCoreApplication::processEvents();  // run after the icon's own event
             return;
         case Way::TrayDoubleClick:
             emit w.trayIcon->activated(QSystemTrayIcon::DoubleClick);
+            QCoreApplication::processEvents();
             return;
         case Way::TrayMessage:
             emit w.trayIcon->messageClicked();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include "storage/ini_store.h"
@@ -46,6 +47,24 @@ TEST_F(LogWindowTest, ShowResultFillsTheTextAndShowsTheWindow) {
     EXPECT_EQ(window().windowTitle(), "Log Window - Kirvo");
     EXPECT_TRUE(window().txtText->isReadOnly());
     EXPECT_EQ(shownText(), "Kirvo:Detect compiling error.\n" + kRule + "\na\nb\nc\n");
+}
+
+TEST_F(LogWindowTest, RefreshReplacesAnOldVerdictOnlyWhileTheWindowShows) {
+    home_.writeFile("song.log", "fixed\r\n");
+    window().refresh();
+    EXPECT_FALSE(window().isVisible());
+    window().ShowResult(1);
+    window().refresh();
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_EQ(shownText(), "fixed\n");
+}
+
+TEST_F(LogWindowTest, TheVerdictsRuleNeedsNoHorizontalScrollBarAtTheDefaultWidth) {
+    home_.writeFile("song.log", "error\r\n");
+    window().ShowResult(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window().txtText->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(shownText(), "Kirvo:Detect compiling error.\n" + kRule + "\nerror\n") << "the text itself is kept";
 }
 
 TEST_F(LogWindowTest, DefaultPlacementAtFirstShow) {
@@ -102,6 +121,7 @@ TEST_F(LogWindowTest, AltAloneDoesNothing) {
 }
 
 TEST_F(LogWindowTest, ModifiedEscHidesOnlyWithAutoClose) {
+    WriteIniString("ResultWindow", "AutoClose", "0", state_.SettingsFile);
     window().ShowResult(0);
     key(Qt::Key_Escape, Qt::ShiftModifier);
     EXPECT_TRUE(window().isVisible());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "storage/ini_store.h"
 #include "support/temp_program_folder.h"
 
@@ -85,11 +87,11 @@ TEST_F(LogWindowRulesTest, CtrlCursorKeysMoveAndCtrlShiftCursorKeysResize) {
 }
 
 TEST_F(LogWindowRulesTest, DeactivationHidesWhileAutoCloseIsNotZeroReadEachTime) {
-    EXPECT_EQ(rules_.Form_Deactivate(), Action::None);  // no settings file
+    EXPECT_EQ(rules_.Form_Deactivate(), Action::Hide);  // no settings file: on, as after a compile
     const struct {
         const char* value;
         Action action;
-    } cases[] = {{"1", Action::Hide}, {"0", Action::None}, {"2", Action::Hide}, {"", Action::None}};
+    } cases[] = {{"1", Action::Hide}, {"0", Action::None}, {"2", Action::Hide}, {"", Action::Hide}};
     for (const auto& c : cases) {
         setAutoClose(c.value);
         EXPECT_EQ(rules_.Form_Deactivate(), c.action) << "AutoClose=" << c.value;
@@ -108,6 +110,28 @@ TEST_F(LogWindowRulesTest, LoadPlacesOnceAtTheStoredPlacementOrTheDefaults) {
     const std::optional<WindowRect> stored = next.Form_Load();
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(*stored, (WindowRect{1500, 750, 5000, 3700}));
+}
+
+TEST_F(LogWindowRulesTest, AFirstLoadGoesBesideTheLauncherNeverOverIt) {
+    const ScreenSize screen{15360, 11520};
+    const struct {
+        const char* what;
+        WindowRect launcher;
+        bool storedPosition;
+        WindowRect expected;
+    } cases[] = {
+        {"below it", {0, 0, 4410, 1364}, false, {0, 1364, 7200, 3700}},
+        {"to its right near the bottom", {300, 7000, 4410, 1364}, false, {4710, 7000, 7200, 3700}},
+        {"above it at the bottom right", {8000, 10000, 4410, 1364}, false, {8000, 6300, 7200, 3700}},
+        {"a stored position stays", {0, 0, 4410, 1364}, true, {1500, 0, 7200, 3700}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(state_.SettingsFile);
+        if (c.storedPosition) WriteIniString("ResultWindow", "Left", "1500", state_.SettingsFile);
+        LogWindowRules rules(state_);
+        EXPECT_EQ(rules.Form_Load(c.launcher, screen), c.expected);
+    }
 }
 
 TEST_F(LogWindowRulesTest, UnloadAnswersByModeAndTerminating) {

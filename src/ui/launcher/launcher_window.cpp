@@ -18,22 +18,26 @@
 
 #include "ui/common/window_helpers.h"
 #include "ui/launcher/launcher_icons.h"
+#include "ui/log/log_window.h"
 #include "view/key_codes.h"
 
 namespace kirvo {
 namespace {
 
-// The toolbar hands its room to an expanding widget, but only beyond the
-// width the widget asks for: asking for little keeps the combo box beside
-// the buttons at the default window width, rather than in the overflow menu.
+// The toolbar hands its room to an expanding widget beyond the width the
+// widget asks for: the combo box asks for room for a typed command line of
+// kLauncherComboCharacters, and the window is kept wide enough for it beside
+// the buttons (see showLauncherPosition).
 class LauncherCombo : public QComboBox {
 public:
-    using QComboBox::QComboBox;
-    QSize sizeHint() const override { return {kLauncherComboHintWidth, QComboBox::sizeHint().height()}; }
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    explicit LauncherCombo(QWidget* parent) : QComboBox(parent) {
+        setMinimumContentsLength(kLauncherComboCharacters);
+        setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    }
+    QSize sizeHint() const override { return QComboBox::minimumSizeHint(); }
 
 private:
-    static constexpr int kLauncherComboHintWidth = 40;
+    static constexpr int kLauncherComboCharacters = 12;
 };
 
 QComboBox* launcherCombo(QWidget* parent) {
@@ -46,6 +50,9 @@ QComboBox* launcherCombo(QWidget* parent) {
     combo->lineEdit()->setAcceptDrops(false);
     return combo;
 }
+
+// How soon an ended program is reaped.
+constexpr int kReapIntervalMs = 1000;
 
 WindowSizeState sizeStateOf(const QWidget* window) {
     if (window->isMinimized()) return WindowSizeState::Minimized;
@@ -101,6 +108,7 @@ frmKirvo::frmKirvo(AppState& state, Prompter& prompter, frmResult& log, std::fun
                               std::move(endOfRun)}) {
     setObjectName(QStringLiteral("frmKirvo"));
     setWindowIcon(programIcon());
+    log_.setNeighbour(this);
     setAcceptDrops(true);
     createToolbar();
     createPopup();
@@ -124,6 +132,8 @@ frmKirvo::frmKirvo(AppState& state, Prompter& prompter, frmResult& log, std::fun
         area->installEventFilter(this);
     }
     connect(&tmrTimer1, &QTimer::timeout, this, [this] { core([this] { launcher_.tmrTimer1_Timer(); }); });
+    reapTimer.setInterval(kReapIntervalMs);
+    connect(&reapTimer, &QTimer::timeout, this, [this] { core([this] { launcher_.reapStartedPrograms(); }); });
     core([this] { launcher_.Form_Load(); });
 }
 
@@ -172,6 +182,11 @@ void frmKirvo::followTarget() {
     const bool wanted = saveEventsWanted_ && launcher_.watchOn() && timerInterval_ > 0;
     saveWatch_.follow(wanted ? state_.TargetFile : std::string());
     launcher_.savesReported(saveWatch_.reportsEverySave());
+    if (state_.StartedPrograms.empty()) {
+        reapTimer.stop();
+    } else if (!reapTimer.isActive()) {
+        reapTimer.start();
+    }
 }
 
 // The commands of the keys, buttons and menus.
@@ -203,7 +218,7 @@ void frmKirvo::CMD_ShowHelp() {
 
 // The log alone, without a compile's verdict.
 void frmKirvo::showLog() {
-    core([this] { launcher_.ShowResult(0); });
+    core([this] { launcher_.CMD_ShowLog(); });
 }
 
 void frmKirvo::CMD_ShowConfig() {

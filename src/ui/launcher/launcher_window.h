@@ -22,6 +22,7 @@
 #include "ui/dialogs/qt_file_dialog.h"
 #include "ui/launcher/launcher_file_dialog.h"
 #include "ui/launcher/save_watch.h"
+#include "ui/launcher/status_panel.h"
 
 class QAction;
 class QComboBox;
@@ -58,8 +59,10 @@ public:
     QToolBar* Toolbar1 = nullptr;
     std::array<QAction*, 8> toolbarButton{};  // buttons 1 to 7
     std::array<QComboBox*, 2> Combo1{};
-    std::array<QLabel*, 4> statusPanel{};  // panels 1 to 3
+    std::array<StatusPanel*, 4> statusPanel{};  // panels 1 to 3
     QTimer tmrTimer1;
+    // Runs while started programs are recorded: those that end are reaped.
+    QTimer reapTimer;
     QMenu* mnuPop = nullptr;
     std::array<QAction*, 17> mnuMenu{};  // items 0 to 16
     QMenu* mnuHistory = nullptr;
@@ -83,8 +86,9 @@ public:
     void setTimer(bool running, int intervalMs) override;
     void showWindow(WindowShow how) override;
     void closeWindow() override;
-    void showResult(int code) override;
+    void showResult(int code, LogWindowFocus focus) override;
     void hideLogWindow() override;
+    void refreshLogWindow() override;
     void showAbout() override;
     void showPopUp(const PopUpState& popUp) override;
     void showConfig(int tab) override;
@@ -179,6 +183,7 @@ private:
     int iconPixels_ = 16;
     // The place read at creation, until the window is first shown.
     std::optional<WindowRect> storedPlacement_;
+    void resizeInPlace(const QSize& size);
     bool screenFollowed_ = false;
     WatchIndicator indicator_;
     std::array<QIcon, 9> images_;  // the image list, images 1 to 8

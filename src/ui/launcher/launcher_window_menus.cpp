@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "ui/launcher/launcher_window.h"
+#include "ui/launcher/status_panel.h"
 
 namespace kirvo {
 namespace {
@@ -75,6 +76,7 @@ void frmKirvo::createDropDowns() {
     dropDown[1] = choiceMenu(this, [this](int i) { core([&] { launcher_.historyToolbarItem_Click(i + 1); }); });
     dropDown[2] = choiceMenu(this, [this](int i) { core([&] { launcher_.CMD_ShowConfig(i + 1); }); });
     dropDown[4] = choiceMenu(this, [this](int i) { core([&] { launcher_.scriptToolbarItem_Click(i + 1); }); });
+    connect(dropDown[4], &QMenu::aboutToShow, this, [this] { core([this] { launcher_.configurationMenusOpening(); }); });
     dropDown[5] = choiceMenu(this, [this](int i) { core([&] { launcher_.playerToolbarItem_Click(i + 1); }); });
     dropDown[6] = choiceMenu(this, [this](int) { core([&] { launcher_.deleteLogFile(); }); });
     dropDown[6]->addAction(QString())->setData(0);
@@ -119,17 +121,13 @@ void frmKirvo::createPopup() {
 void frmKirvo::createStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("staStatusBar1"));
-    // The configuration's name gets the most room; long texts are cut, never
-    // widen the window.
-    const int stretch[] = {0, 2, 1, 1};
+    // Each panel gets the room its text needs while there is room (no
+    // stretch: what is left stays at the right end); short of it, the
+    // panels give up room and cut their texts in the middle.
     for (int panel = 1; panel <= 3; ++panel) {
-        auto* label = new QLabel(bar);
+        auto* label = new StatusPanel(bar);
         label->setObjectName(QStringLiteral("Panel%1").arg(panel));
-        label->setTextFormat(Qt::PlainText);
-        label->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-        label->setIndent(3);
-        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        bar->addWidget(label, stretch[panel]);
+        bar->addWidget(label);
         statusPanel[panel] = label;
     }
 }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -39,13 +40,18 @@ int toPixels(const QWidget* widget, int twips) {
 
 void frmKirvo::createTrayIcon() {
     trayIcon = new QSystemTrayIcon(programIcon(), this);
-    connect(trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::DoubleClick) {
-            CMD_OutIconFromTaskTray();
-        } else if (reason == QSystemTrayIcon::Context) {
-            CMD_ShowPopUp();
-        }
-    });
+    // Queued: the icon's own mouse event is still being handled when it
+    // signals, and Show and Exit remove the icon (its widget with it).
+    connect(
+        trayIcon, &QSystemTrayIcon::activated, this,
+        [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::DoubleClick) {
+                CMD_OutIconFromTaskTray();
+            } else if (reason == QSystemTrayIcon::Context) {
+                CMD_ShowPopUp();
+            }
+        },
+        Qt::QueuedConnection);
     connect(trayIcon, &QSystemTrayIcon::messageClicked, this, &frmKirvo::showLog);
 }
 
@@ -68,7 +74,7 @@ void frmKirvo::showWatchIndicator(const WatchIndicator& indicator) {
 
 void frmKirvo::setStatusPanel(int panel, const std::string& text, bool enabled) {
     if (panel < 1 || panel > 3) return;
-    statusPanel[panel]->setText(qText(text));
+    statusPanel[panel]->setFullText(qText(text));
     statusPanel[panel]->setEnabled(enabled);
 }
 
@@ -123,12 +129,16 @@ void frmKirvo::closeWindow() {
     close();
 }
 
-void frmKirvo::showResult(int code) {
-    log_.ShowResult(code);
+void frmKirvo::showResult(int code, LogWindowFocus focus) {
+    log_.ShowResult(code, focus == LogWindowFocus::Take ? frmResult::Focus::Take : frmResult::Focus::Leave);
 }
 
 void frmKirvo::hideLogWindow() {
     log_.hide();
+}
+
+void frmKirvo::refreshLogWindow() {
+    log_.refresh();
 }
 
 void frmKirvo::showAbout() {
@@ -196,15 +206,18 @@ void frmKirvo::setIconSize(int pixels) {
     // Large icons widen the window so that the launcher box stays in view,
     // not behind the toolbar's overflow.
     const int needed = sizeHint().width() + fontMetrics().averageCharWidth() * kLauncherBoxChars;
-    if (width() >= needed) return;
+    if (width() < needed) resizeInPlace(QSize(needed, height()));
+}
+
+void frmKirvo::resizeInPlace(const QSize& size) {
     if (storedPlacement_ && !isVisible()) {
-        // Not shown yet: the stored place again at the wider size, so that
-        // the placement rule keeps the whole window on the screen.
-        const int neededTwips = static_cast<int>(std::lround(needed * widgetTwipsPerPixel(this)));
-        PlaceWindow(this, storedPlacement_->left, storedPlacement_->top, std::max(storedPlacement_->width, neededTwips),
-                    storedPlacement_->height);
+        // Not shown yet: the stored place again at the new size, so that the
+        // placement rule keeps the whole window on the screen.
+        const double tpp = widgetTwipsPerPixel(this);
+        const auto twips = [tpp](int pixels) { return static_cast<int>(std::lround(pixels * tpp)); };
+        PlaceWindow(this, storedPlacement_->left, storedPlacement_->top, twips(size.width()), twips(size.height()));
     } else {
-        resize(needed, height());
+        resize(size);
     }
 }
 
@@ -230,8 +243,18 @@ void frmKirvo::showLauncherPosition(LauncherPosition position) {
     Toolbar1->setVisible(position != LauncherPosition::WithoutToolbar);
     toolbarComboAction_->setVisible(position == LauncherPosition::InToolbar);
     Combo1[1]->setVisible(position != LauncherPosition::InToolbar);
-    // The window's height is the user's; it only must hold what shows.
-    centralWidget()->setMinimumHeight(position == LauncherPosition::InToolbar ? 0 : Combo1[1]->sizeHint().height());
+    const bool inToolbar = position == LauncherPosition::InToolbar;
+    centralWidget()->setMinimumHeight(inToolbar ? 0 : Combo1[1]->sizeHint().height());
+    // In the toolbar the combo box keeps its room beside the buttons: a
+    // narrower window would put it out of sight in the toolbar's overflow.
+    Toolbar1->layout()->invalidate();
+    setMinimumWidth(inToolbar ? Toolbar1->sizeHint().width() : 0);
+    // The window becomes as high as what it shows, with no empty strip; the
+    // user may still make it higher (and no lower than that).
+    layout()->invalidate();
+    const int content = layout()->totalMinimumSize().height();
+    setMinimumHeight(content);
+    resizeInPlace(QSize(width(), content));
 }
 
 LauncherMetrics frmKirvo::metrics() const {

@@ -8,17 +8,22 @@
 
 #include "pipeline/log_text.h"
 #include "ui/common/window_helpers.h"
+#include "ui/launcher/launcher_icons.h"
 
 namespace kirvo {
 
 frmResult::frmResult(AppState& state, std::function<void()> unloadAll, QWidget* parent)
     : QWidget(parent, Qt::Window), state_(state), rules_(state), unloadAll_(std::move(unloadAll)) {
     setWindowTitle(QStringLiteral("Log Window - Kirvo"));
+    setWindowIcon(programIcon());
     txtText = new QPlainTextEdit(this);
     txtText->setObjectName(QStringLiteral("txtText"));
     txtText->setReadOnly(true);
     txtText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    txtText->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Long lines, the 78-dash rule under a verdict among them, wrap at the
+    // window's width rather than need a horizontal scroll bar.
+    txtText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    txtText->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     txtText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     txtText->installEventFilter(this);
     // The text box fills the client area at every size.
@@ -27,19 +32,42 @@ frmResult::frmResult(AppState& state, std::function<void()> unloadAll, QWidget* 
     layout->addWidget(txtText);
 }
 
-void frmResult::ShowResult(int status) {
+void frmResult::ShowResult(int status, Focus focus) {
     Form_Load();
     // nullopt: the log exists but cannot be read; the old text stays.
     if (const auto text = ResultText(status, LogFilePath(state_.TargetFile), state_.LanguageOffset)) {
         txtText->setPlainText(QString::fromStdString(*text));
+    }
+    // Only a show that is to take the focus may hand it over.
+    setAttribute(Qt::WA_ShowWithoutActivating, focus == Focus::Leave);
+    if (focus == Focus::Leave) {
+        if (isHidden() || isMinimized()) showNormal();
+        return;
     }
     showNormal();
     raise();
     activateWindow();
 }
 
+void frmResult::refresh() {
+    if (!isVisible()) return;
+    if (const auto text = ResultText(0, LogFilePath(state_.TargetFile), state_.LanguageOffset)) {
+        txtText->setPlainText(QString::fromStdString(*text));
+    }
+}
+
 void frmResult::Form_Load() {
-    if (const auto r = rules_.Form_Load()) PlaceWindow(this, r->left, r->top, r->width, r->height);
+    std::optional<WindowRect> neighbour;
+    if (neighbour_ != nullptr && neighbour_->isVisible()) {
+        // The outer rect: the title bar and frame included.
+        const QRect frame = neighbour_->frameGeometry();
+        const double tpp = widgetTwipsPerPixel(neighbour_);
+        const auto twips = [tpp](int pixels) { return static_cast<int>(pixels * tpp + 0.5); };
+        neighbour = WindowRect{twips(frame.x()), twips(frame.y()), twips(frame.width()), twips(frame.height())};
+    }
+    if (const auto r = rules_.Form_Load(neighbour, primaryScreenTwips())) {
+        PlaceWindow(this, r->left, r->top, r->width, r->height);
+    }
 }
 
 void frmResult::Form_Activate() {

@@ -22,8 +22,16 @@ public:
     // unloadAll runs when the window is closed in command mode.
     frmResult(AppState& state, std::function<void()> unloadAll, QWidget* parent = nullptr);
 
-    // Fills the text for status 0, 1 or 2 and brings the window forward.
-    void ShowResult(int status);
+    // Leave: the window shows without taking the keyboard from the program
+    // the user works in, and stays behind it when it showed already.
+    enum class Focus { Take, Leave };
+    // Fills the text for status 0, 1 or 2 and shows the window; Take brings
+    // it forward.
+    void ShowResult(int status, Focus focus = Focus::Take);
+    // While the window shows: the log alone again, the window left where it is.
+    void refresh();
+    // The window a first showing goes beside (the launcher).
+    void setNeighbour(const QWidget* neighbour) { neighbour_ = neighbour; }
 
     QPlainTextEdit* txtText = nullptr;
 
@@ -44,6 +52,7 @@ private:
     AppState& state_;
     LogWindowRules rules_;
     std::function<void()> unloadAll_;
+    const QWidget* neighbour_ = nullptr;
 };
 
 }  // namespace kirvo
