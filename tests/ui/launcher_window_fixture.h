@@ -35,12 +35,17 @@ inline std::string fixtureProgram(const std::string& name) {
 #endif
 }
 
+// A script line that runs the stand-in compiler on the target file.
+inline std::string fixtureCompilerLine(const std::string& name) {
+    return "\"" + fixtureProgram(name) + "\" \"$filepath$$filename$\" mid";
+}
+
 class LauncherWindowTest : public PipelineTest {
 protected:
     LauncherWindowTest() {
         state_.WindowMode = true;
         Config config;
-        config.lines = {"\"" + fixtureProgram("fake-compiler-writes") + "\" \"$filepath$$filename$\" mid"};
+        config.lines = {fixtureCompilerLine("fake-compiler-writes")};
         config.options = {{"UseCUI", "1"}, {"DetectError", "0"}};
         useConfig("fake", config);
     }
