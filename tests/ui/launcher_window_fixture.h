@@ -40,6 +40,13 @@ inline std::string fixtureCompilerLine(const std::string& name) {
     return "\"" + fixtureProgram(name) + "\" \"$filepath$$filename$\" mid";
 }
 
+// A compile that runs until it is stopped, on every system: Windows has no
+// sleep command, and the error of a missing one can end the compile before
+// a test sees it running.
+inline std::string endlessCompileLine() {
+    return "\"" + fixtureProgram("fake-compiler-slow") + "\" 1000 \"$filepath$$filename$\" mid";
+}
+
 class LauncherWindowTest : public PipelineTest {
 protected:
     LauncherWindowTest() {

@@ -478,8 +478,11 @@ protected:
     }
 
     static constexpr const char* kOldMusic = "old music\n";
+#ifndef _WIN32
+    // The desktop's opener: its stand-in comes first on the PATH.
     ScopedEnv opener_{"PATH", std::string(KIRVO_TEST_FIXTURES) + "/bin-xdg:" +
                                   (std::getenv("PATH") != nullptr ? std::getenv("PATH") : "/usr/bin:/bin")};
+#endif
     std::string help_;
 };
 
@@ -654,7 +657,7 @@ TEST_P(CommandStates, EachButtonAndItsPopupItemAgree) {
     if (situation == Situation::TargetWithoutLog) std::filesystem::remove(generated("log"));
     if (situation == Situation::Compiling) {
         Config endless;
-        endless.lines = {"\"" + fixtureProgram("fake-compiler-slow") + "\" 1000 \"$filepath$$filename$\" mid"};
+        endless.lines = {endlessCompileLine()};
         useConfig("fake", endless);
     }
     frmKirvo& w = started(situation == Situation::NoTarget ? "" : state_.TargetFile);
