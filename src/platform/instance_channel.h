@@ -7,8 +7,10 @@
 // requests to bring its window forward. One implementation per platform.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -23,6 +25,15 @@ struct InstanceRequest {
 
 // Requests carry at most this many bytes of a path; a longer one is unusable.
 inline constexpr std::size_t kMaxHandedOverPath = 16384;
+// A whole request is never longer than this: its two header lines and a
+// path one byte too long, which is enough to tell that it is.
+inline constexpr std::size_t kMaxInstanceRequest = sizeof("activate\nfile\n") - 1 + kMaxHandedOverPath + 1;
+
+// The bytes of a request that asks to come forward with file ("" for none),
+// and what the holder reads from the bytes one request brought. The same on
+// every platform.
+std::string instanceRequestBytes(const std::string& file);
+InstanceRequest parseInstanceRequest(std::string_view bytes);
 
 enum class InstanceClaim {
     Claimed,    // this process is the instance of its folder
@@ -44,12 +55,12 @@ public:
     InstanceClaim claim(bool activate);
 
     // The file (a full path) that claim(true) hands over with its request
-    // when another process holds the claim. POSIX only: on Windows the
-    // request carries no data.
+    // when another process holds the claim.
     void setHandOver(std::string file) { handOver_ = std::move(file); }
 
     // The handle to watch for requests (a socket descriptor on POSIX, an
-    // event handle on Windows); -1 while this process does not hold the claim.
+    // event handle on Windows, signalled while a request waits); -1 while
+    // this process does not hold the claim.
     long long readyHandle() const;
 
     // Takes every pending request without blocking; true when one of them
@@ -64,11 +75,14 @@ public:
     const std::string& lockFile() const { return lockFile_; }
 
 private:
+    struct Listener;  // Windows: the pipe the requests come through
+
     std::string address_;
     std::string lockFile_;
     std::string handOver_;
     long long claim_ = -1;     // POSIX: the locked file; Windows: the named mutex
-    long long requests_ = -1;  // POSIX: the listening socket; Windows: the event that carries the requests
+    long long requests_ = -1;  // POSIX: the listening socket; Windows: the listener's event
+    std::unique_ptr<Listener> listener_;
 };
 
 // A short stable name for a program folder: a hash in hexadecimal.

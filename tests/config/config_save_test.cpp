@@ -351,6 +351,16 @@ private:
 };
 #endif
 
+// Where the reason comes from the system's own file calls: on Windows a
+// system error code, not an errno.
+const std::error_category& systemReasons() {
+#ifdef _WIN32
+    return std::system_category();
+#else
+    return std::generic_category();
+#endif
+}
+
 TEST_F(ConfigSaveFiles, AFailedSaveLeavesEveryFileAsItWasAndTellsNothing) {
     const std::string storedSettings = "[Option]\r\nTimerInterval=100\r\n";
     const std::string storedConfiguration = "[Script]\r\nLine=1\r\nLine1=old\r\n";
@@ -359,6 +369,7 @@ TEST_F(ConfigSaveFiles, AFailedSaveLeavesEveryFileAsItWasAndTellsNothing) {
         const char* name;
         std::function<void()> breakIt;
         std::string failedFile;
+        const std::error_category& reasons = std::generic_category();
     };
     const Case cases[] = {
         {"the backup cannot be made", [&] { fs::remove(backup_), fs::create_directory(backup_); }, backup_},
@@ -367,7 +378,8 @@ TEST_F(ConfigSaveFiles, AFailedSaveLeavesEveryFileAsItWasAndTellsNothing) {
         {"the configuration file is a folder",
          [&] { fs::remove(configuration_), fs::create_directory(configuration_); }, configuration_},
         // Found only when the settings file has been replaced already.
-        {"the configuration's folder is gone", [&] { fs::remove_all(home_.path("cfg")); }, configuration_},
+        {"the configuration's folder is gone", [&] { fs::remove_all(home_.path("cfg")); }, configuration_,
+         systemReasons()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -384,7 +396,7 @@ TEST_F(ConfigSaveFiles, AFailedSaveLeavesEveryFileAsItWasAndTellsNothing) {
         EXPECT_NE(result.description.find(c.failedFile), std::string::npos) << result.description;
         EXPECT_NE(result.number, 0);
         EXPECT_NE(result.number, EIO) << "the reason is carried, not a generic one";
-        EXPECT_EQ(result.description, c.failedFile + ": " + std::generic_category().message(result.number));
+        EXPECT_EQ(result.description, c.failedFile + ": " + c.reasons.message(result.number));
         EXPECT_EQ(told(), std::vector<std::string>{});
         for (const auto& [file, bytes] : {std::pair{settings_, storedSettings},
                                           std::pair{configuration_, storedConfiguration},

@@ -171,17 +171,7 @@ TEST(InstanceChannel, ARequestIsRetriedWhileTheHolderIsNotYetListening) {
     close(lock);
 }
 
-// A client that writes raw bytes to the holder, as another program could.
-void sendRaw(const std::string& address, const std::string& bytes) {
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un target{};
-    target.sun_family = AF_UNIX;
-    std::strncpy(target.sun_path, address.c_str(), sizeof target.sun_path - 1);
-    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof target), 0);
-    ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
-    shutdown(fd, SHUT_WR);
-    close(fd);
-}
+#endif
 
 TEST(InstanceChannel, TheFileOfTheNextStartIsHandedOverWithItsRequest) {
     test::TempProgramFolder temp;
@@ -210,6 +200,19 @@ TEST(InstanceChannel, TheFileOfTheNextStartIsHandedOverWithItsRequest) {
         EXPECT_EQ(requests[0].file, c.received) << c.name;
         EXPECT_EQ(requests[0].fileUnusable, c.unusable) << c.name;
     }
+}
+
+#ifndef _WIN32
+// A client that writes raw bytes to the holder, as another program could.
+void sendRaw(const std::string& address, const std::string& bytes) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un target{};
+    target.sun_family = AF_UNIX;
+    std::strncpy(target.sun_path, address.c_str(), sizeof target.sun_path - 1);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof target), 0);
+    ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+    shutdown(fd, SHUT_WR);
+    close(fd);
 }
 
 TEST(InstanceChannel, RequestsThatAreNoPathsAreMarkedAndStrangersIgnored) {

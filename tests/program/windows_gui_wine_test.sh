@@ -2,8 +2,8 @@
 # kirvo-gui.exe from the deployed Windows folder under Wine, with the windows
 # platform on a virtual X server, driven by keys: F5 compiles through cmd.exe
 # with a cross-built fake compiler, F3 and a save compile again, F7 shows the
-# log window, F8 the configuration window, F12 ends the program and Kirvo.ini
-# holds the placement.
+# log window, F8 the configuration window, a second start hands its file
+# over, F12 ends the program and Kirvo.ini holds the placement.
 #
 # Usage: windows_gui_wine_test.sh FOLDER FAKE_COMPILER_EXE
 # Uses WINEPREFIX (a prefix that wineboot has made). Exits 77 (skipped) when
@@ -79,6 +79,16 @@ shot wine-configuration
 focus "$config"
 xdotool key Escape
 within 20 sh -c "! xdotool search --onlyvisible --name '^Configure - Kirvo\$' >/dev/null" || fail "Esc did not hide the configuration window"
+
+# A second start hands its file to the running launcher and ends at once.
+other=$home/other.mml
+printf 't120 efg\n' >"$other"
+KIRVO_HOME=$(windows_path "$home") timeout 30 "$wine" "$folder/kirvo-gui.exe" "$(windows_path "$other")" \
+    </dev/null >"$work/second.out" 2>"$work/second.err"
+status=$?
+[ "$status" -eq 0 ] || fail "the second start ended with $status"
+timeout 30 xdotool search --sync --onlyvisible --name '^other\.mml - Kirvo v' >/dev/null ||
+    fail "the handed-over file is not the target"
 
 focus
 xdotool key F12

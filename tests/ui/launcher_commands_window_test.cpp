@@ -136,7 +136,7 @@ TEST_F(LauncherCommandsWindow, WithoutATrayMinimisingLeavesTheWindowOnTheTaskBar
 
 TEST_F(LauncherCommandsWindow, TheCompileButtonStopsACompileThatNeverEnds) {
     Config endless;
-    endless.lines = {"sleep 1000"};
+    endless.lines = {endlessCompileLine()};
     useConfig("fake", endless);
     frmKirvo& w = started(state_.TargetFile);
     QString captionWhileCompiling;

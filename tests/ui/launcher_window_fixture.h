@@ -35,12 +35,24 @@ inline std::string fixtureProgram(const std::string& name) {
 #endif
 }
 
+// A script line that runs the stand-in compiler on the target file.
+inline std::string fixtureCompilerLine(const std::string& name) {
+    return "\"" + fixtureProgram(name) + "\" \"$filepath$$filename$\" mid";
+}
+
+// A compile that runs until it is stopped, on every system: Windows has no
+// sleep command, and the error of a missing one can end the compile before
+// a test sees it running.
+inline std::string endlessCompileLine() {
+    return "\"" + fixtureProgram("fake-compiler-slow") + "\" 1000 \"$filepath$$filename$\" mid";
+}
+
 class LauncherWindowTest : public PipelineTest {
 protected:
     LauncherWindowTest() {
         state_.WindowMode = true;
         Config config;
-        config.lines = {"\"" + fixtureProgram("fake-compiler-writes") + "\" \"$filepath$$filename$\" mid"};
+        config.lines = {fixtureCompilerLine("fake-compiler-writes")};
         config.options = {{"UseCUI", "1"}, {"DetectError", "0"}};
         useConfig("fake", config);
     }

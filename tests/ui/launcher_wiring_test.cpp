@@ -283,8 +283,8 @@ class LauncherWiring : public LauncherWindowTest {
 protected:
     LauncherWiring() {
         Config config;
-        config.lines = {compilerLine("fake-compiler-writes")};
-        config.player = kFixtureBin + "record-args";
+        config.lines = {fixtureCompilerLine("fake-compiler-writes")};
+        config.player = fixtureProgram("record-args");
         config.options = {{"UseCUI", "1"}, {"DetectError", "0"}, {"UseGUI", "1"}, {"UseAssociated", "0"}};
         useConfig("fake", config);
         // Something to play and a log to show from the start.
@@ -337,10 +337,10 @@ protected:
         if (a.music != b.music) e.push_back("compiled");
         for (std::size_t i = a.started.size(); i < b.started.size(); ++i) {
             const std::string& started = b.started[i];
-            e.push_back(started == kFixtureBin + "record-args"  ? "played"
-                        : started == help_                     ? "help"
-                        : started == kFixtureBin + "record-pwd" ? "launcher line"
-                                                               : "started " + started);
+            e.push_back(started == fixtureProgram("record-args")  ? "played"
+                        : started == help_                       ? "help"
+                        : started == fixtureProgram("record-pwd") ? "launcher line"
+                                                                 : "started " + started);
         }
         if (a.logFile && !b.logFile) e.push_back("log file deleted");
         if (!a.log && b.log) e.push_back("log");
@@ -467,7 +467,7 @@ protected:
         case Way::ComboEnter: {
             QComboBox* combo = w.Combo1.at(static_cast<std::size_t>(way.index));
             ASSERT_TRUE(combo->isVisible()) << "the launcher position shows the combo box";
-            QTest::keyClicks(combo->lineEdit(), QString::fromStdString(kFixtureBin + "record-pwd"));
+            QTest::keyClicks(combo->lineEdit(), QString::fromStdString(fixtureProgram("record-pwd")));
             QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
             return;
         }
@@ -484,8 +484,11 @@ protected:
     }
 
     static constexpr const char* kOldMusic = "old music\n";
+#ifndef _WIN32
+    // The desktop's opener: its stand-in comes first on the PATH.
     ScopedEnv opener_{"PATH", std::string(KIRVO_TEST_FIXTURES) + "/bin-xdg:" +
                                   (std::getenv("PATH") != nullptr ? std::getenv("PATH") : "/usr/bin:/bin")};
+#endif
     std::string help_;
 };
 
@@ -502,7 +505,11 @@ TEST_P(LauncherCommandWays, ReachesItsCommand) {
     if (c.effect.find("played") != std::string::npos) {
         EXPECT_EQ(awaitRecord(), (std::vector<std::string>{"1", generated()}));
     } else if (c.effect == "help") {
+#ifndef _WIN32
+        // Windows opens it by its file type's association, for which no
+        // stand-in can be put without changing the user's registry.
         EXPECT_EQ(awaitRecord(), (std::vector<std::string>{"1", help_}));
+#endif
     } else if (c.effect == "launcher line") {
         EXPECT_TRUE(appears(record_));
     }
@@ -656,7 +663,7 @@ TEST_P(CommandStates, EachButtonAndItsPopupItemAgree) {
     if (situation == Situation::TargetWithoutLog) std::filesystem::remove(generated("log"));
     if (situation == Situation::Compiling) {
         Config endless;
-        endless.lines = {"sleep 1000"};
+        endless.lines = {endlessCompileLine()};
         useConfig("fake", endless);
     }
     frmKirvo& w = started(situation == Situation::NoTarget ? "" : state_.TargetFile);
@@ -739,6 +746,14 @@ struct IntervalCase {
 };
 void PrintTo(const IntervalCase& c, std::ostream* os) { *os << c.name; }
 
+// Windows' file watch does not report every save (see FileWatch), so there
+// the typed interval stays the pace.
+#ifdef _WIN32
+constexpr int kWatchedPaceMs = 40;
+#else
+constexpr int kWatchedPaceMs = kReportedSavesTimerMs;
+#endif
+
 class WatchInterval : public LauncherWiring, public ::testing::WithParamInterface<IntervalCase> {};
 
 TEST_P(WatchInterval, TheConfigurationWindowChangesTheRunningTimer) {
@@ -749,6 +764,7 @@ TEST_P(WatchInterval, TheConfigurationWindowChangesTheRunningTimer) {
     key(Qt::Key_F3);
     ASSERT_TRUE(w.tmrTimer1.isActive());
     ASSERT_EQ(w.saveWatch().watching(), c.fileWatch);
+    EXPECT_EQ(w.saveWatch().reportsEverySave(), c.fileWatch && kWatchedPaceMs == kReportedSavesTimerMs);
     key(Qt::Key_F8);
     frmConfig& config = w.config();
     ASSERT_TRUE(config.isVisible());
@@ -770,7 +786,7 @@ INSTANTIATE_TEST_SUITE_P(Table, WatchInterval,
                                            IntervalCase{"Slower", false, "2500", true, 2500},
                                            IntervalCase{"Zero", false, "0", false, 0},
                                            // Every save is reported: the timer is only a safety net.
-                                           IntervalCase{"FasterWithFileWatch", true, "40", true, kReportedSavesTimerMs},
+                                           IntervalCase{"FasterWithFileWatch", true, "40", true, kWatchedPaceMs},
                                            IntervalCase{"SlowerWithFileWatch", true, "2500", true, 2500}),
                          [](const auto& p) { return std::string(p.param.name); });
 

@@ -16,6 +16,10 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(MimeTypes, ScoreFilesAreNamedByTheTypesInstalledWithTheProgram) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows names files by the extensions in its registry; Qt there reads no shared MIME "
+                    "packages, and the program installs none";
+#endif
     test::TempProgramFolder temp;
     const fs::path packages = fs::path(temp.folder()) / "mime" / "packages";
     fs::create_directories(packages);

@@ -16,13 +16,13 @@
 #include <thread>
 
 namespace kirvo::platform {
+
+struct InstanceChannel::Listener {};
+
 namespace {
 
-// A request: "activate\n", then optionally "file\n" and the path's bytes up
-// to the end of the stream (a path may hold any byte but NUL).
-constexpr std::string_view kActivate = "activate\n";
-constexpr std::string_view kFileHeader = "file\n";
-constexpr std::size_t kMaxRequest = kActivate.size() + kFileHeader.size() + kMaxHandedOverPath + 1;
+// A request's bytes end with the stream.
+constexpr std::size_t kMaxRequest = kMaxInstanceRequest;
 constexpr int kReplyWaitMs = 200;
 // The holder listens right after it has taken the lock; a request that comes
 // in between is retried this long.
@@ -90,13 +90,7 @@ bool sendAll(int fd, std::string_view bytes, std::chrono::steady_clock::time_poi
 
 // Best effort: the other instance runs whether or not the request reaches it.
 void askToComeForward(const std::string& path, const std::string& file) {
-    std::string request(kActivate);
-    if (!file.empty()) {
-        // One byte past the limit is enough for the holder to see that the
-        // path is too long.
-        request += kFileHeader;
-        request.append(file, 0, kMaxHandedOverPath + 1);
-    }
+    const std::string request = instanceRequestBytes(file);
     sockaddr_un address{};
     if (!fillAddress(path, address)) return;
     const auto deadline = std::chrono::steady_clock::now() + kListenWait;
@@ -211,18 +205,6 @@ std::string readRequest(int client) {
     return bytes;
 }
 
-InstanceRequest parseRequest(std::string_view bytes) {
-    InstanceRequest request;
-    if (bytes.substr(0, kActivate.size()) != kActivate) return request;
-    request.activate = true;
-    bytes.remove_prefix(kActivate.size());
-    if (bytes.substr(0, kFileHeader.size()) != kFileHeader) return request;
-    bytes.remove_prefix(kFileHeader.size());
-    request.file = std::string(bytes.substr(0, kMaxHandedOverPath));
-    request.fileUnusable = bytes.empty() || bytes.size() > kMaxHandedOverPath || bytes.find('\0') != std::string_view::npos;
-    return request;
-}
-
 }  // namespace
 
 std::vector<InstanceRequest> InstanceChannel::takeRequests() {
@@ -236,7 +218,7 @@ std::vector<InstanceRequest> InstanceChannel::takeRequests() {
         ucred peer{};
         socklen_t size = sizeof peer;
         if (getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == getuid()) {
-            InstanceRequest request = parseRequest(readRequest(client));
+            InstanceRequest request = parseInstanceRequest(readRequest(client));
             if (request.activate) requests.push_back(std::move(request));
         }
         close(client);

@@ -20,11 +20,7 @@ bool InstanceGuard::blnPrevInstance(bool activate, const std::string& handOver) 
         const long long handle = channel_.readyHandle();
 #ifdef _WIN32
         auto* notifier = new QWinEventNotifier(reinterpret_cast<Qt::HANDLE>(static_cast<qintptr>(handle)));
-        // The notifier's own wait takes the auto-reset event's signal: its
-        // activation is the request itself (a request to come forward; a
-        // file is not handed over on this platform).
-        connect(notifier, &QWinEventNotifier::activated, this,
-                [this] { emit anotherStart(platform::InstanceRequest{true, std::nullopt, false}); });
+        connect(notifier, &QWinEventNotifier::activated, this, &InstanceGuard::onReady);
 #else
         auto* notifier = new QSocketNotifier(static_cast<qintptr>(handle), QSocketNotifier::Read);
         connect(notifier, &QSocketNotifier::activated, this, &InstanceGuard::onReady);
