@@ -73,6 +73,11 @@ std::vector<std::string> ParameterArguments(const std::string& parameters) {
 }
 
 ShellResult clsExecute::ShellX(const ShellRequest& request) {
+    // A stop request (Ctrl+C, SIGTERM) that comes while the program starts is
+    // recorded from before the start: taken as it comes, it would end this
+    // program and leave the one started running. The wait acts on it.
+    std::optional<platform::StopRequestWatch> stopRequests;
+    if (request.wait) stopRequests.emplace();
     // What we wait for leads a process group of its own, so that stopping it
     // reaches everything it has started.
     std::optional<ProcessId> started =
