@@ -92,7 +92,24 @@ bool Document::legacyFor(const IniWrite& write) {
         }
         trackingUtf8_ = true;
     }
-    return invalidLines_ > 0;
+    if (invalidLines_ > 0) return true;
+    if (!platform::prefersLegacyForTwoByteText()) return false;
+    bool nonAscii = false;
+    for (const auto& group : groups_) {
+        for (const auto& line : group) {
+            if (!onlyTwoByteSequences(line.text)) return false;
+            nonAscii = nonAscii || !isAscii(line.text);
+        }
+    }
+    return nonAscii;
+}
+
+// Whether the key line already reads as value: such a line is left as it
+// is, so that a save of values nobody changed keeps their bytes, whatever a
+// conversion there and back would make of them.
+bool Document::readsAs(Position position, std::string_view value, bool legacy) {
+    const Parsed parsed = parse(at(position).text, position.group == 0 && position.index == 0);
+    return fromFileText(parsed.value, legacy, codePage_) == value;
 }
 
 void Document::setText(Line& line, std::string_view text) {
@@ -113,7 +130,10 @@ void Document::apply(const IniWrite& write) {
     if (!found) return appendSection(section, key, value);
     if (!found->keysIndexed) indexKeys(*found);
     const auto keyLine = found->keys.find(toLowerAscii(key));
-    if (keyLine != found->keys.end()) return replaceValue(keyLine->second, value);
+    if (keyLine != found->keys.end()) {
+        if (readsAs(keyLine->second, withoutLineBreaks(write.value), legacy)) return;
+        return replaceValue(keyLine->second, value);
+    }
     addKey(*found, key, value);
 }
 

@@ -58,6 +58,7 @@ private:
     void reindex();
 
     bool legacyFor(const IniWrite& write);
+    bool readsAs(Position position, std::string_view value, bool legacy);
     void setText(Line& line, std::string_view text);
     std::uint32_t groupAfter(std::uint32_t contentLine);
     std::uint32_t newGroup();
