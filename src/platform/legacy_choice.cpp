@@ -18,4 +18,8 @@ void chooseLegacyText(unsigned codePage, bool preferForTwoByteText) {
 unsigned chosenLegacyCodePage() { return chosenCodePage; }
 bool prefersLegacyForTwoByteText() { return twoByteTextIsLegacy; }
 
+bool codePageHolds(std::string_view text, unsigned codePage) {
+    return legacyToUtf8(utf8ToLegacy(text, codePage), codePage) == text;
+}
+
 }  // namespace kirvo::platform

@@ -38,4 +38,8 @@ std::string legacyToUtf8(std::string_view bytes, unsigned codePage = kAnsiCodePa
 // "?", never a look-alike (a full-width quote must not turn into a quote).
 std::string utf8ToLegacy(std::string_view text, unsigned codePage = kAnsiCodePage);
 
+// Whether codePage has every character of text: it comes back from a
+// conversion there and back unchanged.
+bool codePageHolds(std::string_view text, unsigned codePage);
+
 }  // namespace kirvo::platform

@@ -355,6 +355,9 @@ TEST(ConfigSaveLegacy, ApplyChangesOnlyTheTickedKeyOfShiftJisFiles) {
     const std::string settingsBefore = test::TempProgramFolder::readFile(settings);
     const std::string configurationBefore = test::TempProgramFolder::readFile(configuration);
     settings::chooseLegacyTextOf(settings);
+#ifdef _WIN32
+    platform::chooseLegacyText(932, true);  // a Japanese Windows: its ANSI code page
+#endif
 
     SaveInput input;
     input.settingsFile = settings;
