@@ -13,6 +13,7 @@ namespace kirvo::platform {
 // Code page numbers as Windows counts them; these two name the system's own.
 inline constexpr unsigned kAnsiCodePage = 0;  // the ANSI code page of the system
 inline constexpr unsigned kOemCodePage = 1;   // what a new console, and so cmd.exe, reads
+inline constexpr unsigned kConsoleOutputCodePage = 2;  // what this program's console shows
 
 // The code page kAnsiCodePage stands for from now on (kAnsiCodePage again:
 // the system's), and whether a content that is valid UTF-8 but holds no

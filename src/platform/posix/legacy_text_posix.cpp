@@ -78,7 +78,7 @@ unsigned resolvedCodePage(unsigned codePage) {
         const unsigned chosen = chosenLegacyCodePage();
         return chosen != kAnsiCodePage ? chosen : systemCodePage();
     }
-    if (codePage == kOemCodePage) return kUtf8CodePage;
+    if (codePage == kOemCodePage || codePage == kConsoleOutputCodePage) return kUtf8CodePage;
     return codePage;
 }
 

@@ -14,6 +14,10 @@ unsigned resolvedCodePage(unsigned codePage) {
         return chosen != kAnsiCodePage ? chosen : ::GetACP();
     }
     if (codePage == kOemCodePage) return ::GetOEMCP();
+    if (codePage == kConsoleOutputCodePage) {
+        const UINT console = ::GetConsoleOutputCP();  // 0 without a console
+        return console != 0 ? console : ::GetOEMCP();
+    }
     return codePage;
 }
 
