@@ -98,6 +98,7 @@ void Launcher::ViewChange_StatusBar(int panel, const std::string& text, const st
 void Launcher::ViewChange_DefinedScript() {
     std::vector<std::string> names;
     ListFiles(ConfigurationFolder() + "*.ini", names, true);
+    for (std::string& name : names) name = ConfigurationNameShown(name);
     ShellSort(names);
     std::erase(names, std::string());
     ConfigNames_ = names;
