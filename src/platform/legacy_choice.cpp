@@ -6,17 +6,17 @@ namespace kirvo::platform {
 namespace {
 
 std::atomic<unsigned> chosenCodePage{kAnsiCodePage};
-std::atomic<bool> twoByteTextIsLegacy{false};
+std::atomic<bool> ambiguousTextIsLegacy{false};
 
 }  // namespace
 
-void chooseLegacyText(unsigned codePage, bool preferForTwoByteText) {
+void chooseLegacyText(unsigned codePage, bool preferForAmbiguousText) {
     chosenCodePage = codePage;
-    twoByteTextIsLegacy = preferForTwoByteText;
+    ambiguousTextIsLegacy = preferForAmbiguousText;
 }
 
 unsigned chosenLegacyCodePage() { return chosenCodePage; }
-bool prefersLegacyForTwoByteText() { return twoByteTextIsLegacy; }
+bool prefersLegacyForAmbiguousText() { return ambiguousTextIsLegacy; }
 
 bool codePageHolds(std::string_view text, unsigned codePage) {
     return legacyToUtf8(utf8ToLegacy(text, codePage), codePage) == text;

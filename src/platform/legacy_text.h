@@ -16,13 +16,13 @@ inline constexpr unsigned kOemCodePage = 1;   // what a new console, and so cmd.
 inline constexpr unsigned kConsoleOutputCodePage = 2;  // what this program's console shows
 
 // The code page kAnsiCodePage stands for from now on (kAnsiCodePage again:
-// the system's), and whether a content that is valid UTF-8 but holds no
-// character beyond U+07FF (two-byte sequences only, as a short run of
-// half-width katakana in Shift_JIS happens to be) is read in that code page.
+// the system's), and whether a content that is valid UTF-8 by chance (every
+// byte beyond ASCII one that code page 932 reads as a half-width katakana, as
+// a short run of them in Shift_JIS happens to be) is read in that code page.
 // Set at start from the settings; the INI store asks for them.
-void chooseLegacyText(unsigned codePage, bool preferForTwoByteText);
+void chooseLegacyText(unsigned codePage, bool preferForAmbiguousText);
 unsigned chosenLegacyCodePage();
-bool prefersLegacyForTwoByteText();
+bool prefersLegacyForAmbiguousText();
 
 // The number of the code page codePage stands for (65001 for UTF-8).
 unsigned resolvedCodePage(unsigned codePage);

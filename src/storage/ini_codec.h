@@ -2,8 +2,9 @@
 
 // Between a file's bytes and the program's UTF-8: a content that is not UTF-8
 // and has no BOM is in a legacy code page. So is a content without BOM that
-// is UTF-8 of two-byte sequences only, when the user prefers that
-// (platform::prefersLegacyForTwoByteText): a few half-width katakana in
+// is UTF-8 whose every other byte is one code page 932 reads as a half-width
+// katakana (A1 to DF), when the user prefers that
+// (platform::prefersLegacyForAmbiguousText): a few half-width katakana in
 // Shift_JIS are such bytes, Japanese text in UTF-8 never is. Deciding needs a
 // look at the whole content, so it is made only for a text that is not ASCII
 // (every code page keeps ASCII). Internal to the INI store.
@@ -26,10 +27,11 @@ inline bool isAscii(std::string_view text) {
 // True when converting text could depend on whether the content is legacy.
 inline bool needsDecision(std::string_view text) { return !isAscii(text); }
 
-// For valid UTF-8: no character takes more than two bytes.
-inline bool onlyTwoByteSequences(std::string_view utf8) {
-    for (const char c : utf8) {
-        if (static_cast<unsigned char>(c) >= 0xE0) return false;
+// Every byte is ASCII or one that code page 932 reads as a half-width katakana.
+inline bool onlyHalfWidthKatakanaBytes(std::string_view text) {
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x80 && (b < 0xA1 || b > 0xDF)) return false;
     }
     return true;
 }
@@ -37,7 +39,7 @@ inline bool onlyTwoByteSequences(std::string_view utf8) {
 // Whether a content without BOM is in the legacy code page.
 inline bool legacyContent(std::string_view content) {
     if (!platform::isValidUtf8(content)) return true;
-    return platform::prefersLegacyForTwoByteText() && !isAscii(content) && onlyTwoByteSequences(content);
+    return platform::prefersLegacyForAmbiguousText() && !isAscii(content) && onlyHalfWidthKatakanaBytes(content);
 }
 
 inline std::string toFileText(std::string_view text, bool legacy, unsigned codePage) {

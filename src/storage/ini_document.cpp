@@ -93,11 +93,15 @@ bool Document::legacyFor(const IniWrite& write) {
         trackingUtf8_ = true;
     }
     if (invalidLines_ > 0) return true;
-    if (!platform::prefersLegacyForTwoByteText()) return false;
+    return !wroteUtf8_ && ambiguousNow();
+}
+
+bool Document::ambiguousNow() const {
+    if (!platform::prefersLegacyForAmbiguousText()) return false;
     bool nonAscii = false;
     for (const auto& group : groups_) {
         for (const auto& line : group) {
-            if (!onlyTwoByteSequences(line.text)) return false;
+            if (!onlyHalfWidthKatakanaBytes(line.text)) return false;
             nonAscii = nonAscii || !isAscii(line.text);
         }
     }
@@ -122,6 +126,16 @@ void Document::setText(Line& line, std::string_view text) {
 
 void Document::apply(const IniWrite& write) {
     const bool legacy = legacyFor(write);
+    applyIn(write, legacy);
+    // Text written in UTF-8 that a read would take for the code page: a BOM
+    // says UTF-8 from now on, as it would after a write of its own.
+    if (!legacy && !bom_ && (needsDecision(write.section) || needsDecision(write.key) || needsDecision(write.value))) {
+        wroteUtf8_ = true;
+        if (ambiguousNow()) bom_ = addBom_ = true;
+    }
+}
+
+void Document::applyIn(const IniWrite& write, bool legacy) {
     const std::string section = withoutLineBreaks(toFileText(write.section, legacy, codePage_));
     const std::string key = withoutLineBreaks(toFileText(write.key, legacy, codePage_));
     const std::string value = storedForm(withoutLineBreaks(toFileText(write.value, legacy, codePage_)));
@@ -253,7 +267,8 @@ std::string Document::text() const {
         for (const auto& line : group) size += line.text.size() + line.lineBreak.size();
     }
     std::string result;
-    result.reserve(size);
+    result.reserve(size + kBom.size());
+    if (addBom_) result.append(kBom);
     const auto appendGroup = [&result](const std::vector<Line>& group) {
         for (const auto& line : group) {
             result.append(line.text);

@@ -197,7 +197,7 @@ inline constexpr NumberedStringField EditorCommand{Editors, "Item", "", IniValue
 // Chooses how files that are not UTF-8 are read from now on: in the code page
 // of LegacyCodePage; without it in 932 for a Japanese user on POSIX, else in
 // the system's ANSI code page. A Japanese user with code page 932 also gets
-// a content of two-byte UTF-8 sequences only read in it (platform/legacy_text.h).
+// a content that is UTF-8 only by chance read in it (platform/legacy_text.h).
 // Both keys are ASCII: reading them needs no choice yet.
 void chooseLegacyTextOf(const std::string& settingsFile);
 

@@ -170,6 +170,38 @@ TEST(IniLegacy, TwoByteUtf8IsTheCodePageWhenTheUserPrefersIt) {
     platform::chooseLegacyText(platform::kAnsiCodePage, false);
 }
 
+// "é" in UTF-8 (C3 A9) is also two half-width katakana in code page 932: a
+// file that holds only such text gets a BOM when Kirvo writes it, so that it
+// reads back as written; "à" (C3 A0) is no Shift_JIS text and needs none.
+TEST(IniLegacy, WrittenUtf8ThatWouldReadAsTheCodePageGetsABom) {
+    const std::string e = "caf\xc3\xa9";
+    const std::string a = "\xc3\xa0";
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string content = "[S]\r\nk=1\r\n";
+    platform::chooseLegacyText(kShiftJis, true);
+    struct Case {
+        std::vector<IniWrite> writes;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{{"S", "k", e}}, bom + "[S]\r\nk=" + e + "\r\n"},
+        {{{"S", "k", a}}, "[S]\r\nk=" + a + "\r\n"},
+        {{{"S", "k", e}, {"S", "j", "\xef\xbe\x90"}}, bom + "[S]\r\nk=" + e + "\r\nj=\xef\xbe\x90\r\n"},
+        {{{"S", "k", e}, {"S", "k", "1"}}, bom + content},
+    };
+    for (const auto& c : cases) {
+        const std::string batch = ini::applyWrites(content, c.writes, kShiftJis);
+        EXPECT_EQ(batch, c.expected);
+        std::string sequential = content;
+        for (const auto& w : c.writes) sequential = ini::applyWrites(sequential, {w}, kShiftJis);
+        EXPECT_EQ(batch, sequential);
+        std::string value;
+        ASSERT_TRUE(ini::lookup(batch, "S", "k", value, kShiftJis));
+        EXPECT_EQ(value, c.writes.back().key == "k" ? c.writes.back().value : c.writes.front().value);
+    }
+    platform::chooseLegacyText(platform::kAnsiCodePage, false);
+}
+
 TEST(IniLegacy, TheSettingsChooseTheCodePage) {
     test::TempProgramFolder temp;
     struct Case {
@@ -190,10 +222,10 @@ TEST(IniLegacy, TheSettingsChooseTheCodePage) {
         const unsigned expected = c.settings.find("LegacyCodePage") == std::string::npos ? platform::kAnsiCodePage
                                                                                            : c.posixCodePage;
         EXPECT_EQ(platform::chosenLegacyCodePage(), expected) << c.settings;
-        EXPECT_EQ(platform::prefersLegacyForTwoByteText(), c.prefer && ::GetACP() == 932) << c.settings;
+        EXPECT_EQ(platform::prefersLegacyForAmbiguousText(), c.prefer && ::GetACP() == 932) << c.settings;
 #else
         EXPECT_EQ(platform::chosenLegacyCodePage(), c.posixCodePage) << c.settings;
-        EXPECT_EQ(platform::prefersLegacyForTwoByteText(), c.prefer) << c.settings;
+        EXPECT_EQ(platform::prefersLegacyForAmbiguousText(), c.prefer) << c.settings;
 #endif
     }
     platform::chooseLegacyText(platform::kAnsiCodePage, false);

@@ -26,13 +26,22 @@ unsigned systemCodePage() {
 
 // One converter per direction and code page and thread: an iconv_t holds
 // state and is not to be shared.
+struct Converters {
+    std::map<std::pair<unsigned, bool>, iconv_t> open;
+    ~Converters() {
+        for (const auto& [key, cd] : open) {
+            if (cd != reinterpret_cast<iconv_t>(-1)) ::iconv_close(cd);
+        }
+    }
+};
+
 iconv_t converter(unsigned codePage, bool toUtf8) {
-    thread_local std::map<std::pair<unsigned, bool>, iconv_t> converters;
+    thread_local Converters converters;
     const auto key = std::make_pair(codePage, toUtf8);
-    if (const auto found = converters.find(key); found != converters.end()) return found->second;
+    if (const auto found = converters.open.find(key); found != converters.open.end()) return found->second;
     const std::string name = "CP" + std::to_string(codePage);
     const iconv_t made = toUtf8 ? ::iconv_open("UTF-8", name.c_str()) : ::iconv_open(name.c_str(), "UTF-8");
-    converters.emplace(key, made);
+    converters.open.emplace(key, made);
     return made;
 }
 
