@@ -138,7 +138,7 @@ TEST(IniLegacy, ASaveOfUnchangedValuesKeepsTheirBytes) {
 
 // A Japanese user's short file in code page 932 can be valid UTF-8 by
 // chance: ﾐｸ in Shift_JIS is the bytes of U+0438 in UTF-8.
-TEST(IniLegacy, TwoByteUtf8IsTheCodePageWhenTheUserPrefersIt) {
+TEST(IniLegacy, Utf8ByChanceIsTheCodePageWhenTheUserPrefersIt) {
     const std::string miku = "\xef\xbe\x90\xef\xbd\xb8";
     const std::string mikuSjis = "\xd0\xb8";
     struct Case {
