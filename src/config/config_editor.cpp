@@ -9,7 +9,9 @@
 #include "pipeline/process_runner.h"
 #include "pipeline/required_tools.h"
 #include "pipeline/string_table.h"
+#include "storage/file_utils.h"
 #include "storage/paths.h"
+#include "storage/program_paths.h"
 
 namespace kirvo::config {
 
@@ -22,6 +24,7 @@ constexpr int kChangedOutside = 530;
 constexpr int kNameHidden = 531;
 constexpr int kNameTooLong = 532;
 constexpr int kNameBlank = 533;
+constexpr int kRenameToUtf8 = 581;
 
 // The fields of a configuration; the defaults for no name.
 ConfigurationValues configurationValuesOf(const std::string& selectorText) {
@@ -76,9 +79,33 @@ ConfigWindowValues ConfigEditor::readFiles() const {
     return files;
 }
 
+// A configuration copied from Windows without renaming has its file name in
+// the legacy code page: it is used as it is, and the user is offered its
+// UTF-8 name (once per name while the window lives). The name shown stays.
+void ConfigEditor::offerUtf8Name() {
+    const std::string file = configurationFileOf(values_.configurationName);
+    const std::string utf8File = ConfigurationFolder() + configurationNameOf(values_.configurationName) + ".ini";
+    if (file == utf8File || !renameOffered_.insert(file).second) return;
+    // The name's own bytes: both names look alike once shown.
+    std::string bytes;
+    const std::string name = FileName(file);
+    for (const char c : std::string_view(name).substr(0, name.size() - 4)) {  // without ".ini"
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        const auto b = static_cast<unsigned char>(c);
+        if (!bytes.empty()) bytes += ' ';
+        bytes += kHex[b >> 4];
+        bytes += kHex[b & 0xF];
+    }
+    const std::string question = text(kRenameToUtf8) + "\n" + ConfigurationFolder() + ConfigurationNameShown(name) +
+                                 " (" + bytes + ")\n-> " + utf8File;
+    if (prompter_.MsgBoxCheck(ports_.view.windowHandle(), question, kButtonsQuestionYesNo) != kAnswerYes) return;
+    blnMoveFile(file, utf8File);
+}
+
 void ConfigEditor::Form_Load(const std::string& selectorText) {
     loaded_ = true;
     values_.configurationName = selectorText;
+    offerUtf8Name();
     values_ = readFiles();
     ViewUpdate_RequiredInfo();
     saved_ = values_;
@@ -104,6 +131,7 @@ void ConfigEditor::Form_Activate() {
 
 void ConfigEditor::chooseConfiguration(const std::string& selectorText) {
     values_.configurationName = selectorText;
+    offerUtf8Name();
     loadConfiguration();
     // A configuration just read has nothing waiting to be saved.
     saved_.configurationName = values_.configurationName;

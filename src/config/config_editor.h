@@ -7,6 +7,7 @@
 // reports every edit with edit() and shows what ConfigEditorView is told.
 
 #include <functional>
+#include <set>
 #include <string>
 
 #include "config/config_save.h"
@@ -118,6 +119,7 @@ private:
     void showAll();
     void showStates();
     void loadConfiguration();
+    void offerUtf8Name();
     // The information line for the required files as the box shows them.
     void ViewUpdate_RequiredInfo();
     void dropOnFilterList(const std::string& path);
@@ -129,6 +131,7 @@ private:
     ConfigWindowValues values_;
     // The values as last loaded or saved: what waits to be saved differs.
     ConfigWindowValues saved_;
+    std::set<std::string> renameOffered_;  // files whose UTF-8 name was offered
     // The files' fields as the window last read or wrote them: a file whose
     // fields differ now was changed by someone else.
     ConfigWindowValues onDisk_;

@@ -100,6 +100,7 @@ namespace {
 std::vector<std::string> configurationNames() {
     std::vector<std::string> names;
     ListFiles(ConfigurationFolder() + "*.ini", names, true);
+    for (std::string& name : names) name = ConfigurationNameShown(name);
     ShellSort(names);
     std::erase(names, std::string());
     return names;

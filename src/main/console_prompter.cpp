@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "platform/legacy_text.h"
+
 namespace kirvo {
 
 int SafeAnswerFor(int buttons) {
@@ -15,18 +17,22 @@ int SafeAnswerFor(int buttons) {
     }
 }
 
-ConsolePrompter::ConsolePrompter() : out_(std::cerr) {}
+ConsolePrompter::ConsolePrompter() : ConsolePrompter(std::cerr) {}
 
-ConsolePrompter::ConsolePrompter(std::ostream& out) : out_(out) {}
+ConsolePrompter::ConsolePrompter(std::ostream& out, unsigned codePage) : out_(out), codePage_(codePage) {}
 
 int ConsolePrompter::MsgBoxCheck(WindowHandle /*owner*/, const std::string& prompt, int buttons) {
-    out_ << MessageTitle(MessageKind::Check) << ": " << prompt << '\n' << std::flush;
+    out_ << platform::utf8ToLegacy(MessageTitle(MessageKind::Check) + ": " + prompt + "\n",
+                                   codePage_)
+         << std::flush;
     return SafeAnswerFor(buttons);
 }
 
 void ConsolePrompter::ShowErrorMessage(WindowHandle /*owner*/, int number, const std::string& description,
                                        const std::string& place) {
-    out_ << MessageTitle(MessageKind::Error) << ": " << ErrorMessageText(number, description, place) << '\n'
+    out_ << platform::utf8ToLegacy(MessageTitle(MessageKind::Error) + ": " +
+                                       ErrorMessageText(number, description, place) + "\n",
+                                   codePage_)
          << std::flush;
 }
 

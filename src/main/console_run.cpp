@@ -9,6 +9,7 @@
 #include "pipeline/log_text.h"
 #include "pipeline/string_table.h"
 #include "platform/instance_channel.h"
+#include "platform/legacy_text.h"
 #include "platform/process.h"
 #include "storage/program_paths.h"
 
@@ -23,8 +24,12 @@ public:
         return channel_.claim(activate) == platform::InstanceClaim::OtherRuns;
     }
     void ShowResult(int status) override {
-        if (auto text = ResultText(status, LogFilePath(state_.TargetFile), state_.LanguageOffset)) {
-            std::fwrite(text->data(), 1, text->size(), stdout);
+        std::size_t own = 0;
+        if (auto text = ResultText(status, LogFilePath(state_.TargetFile), state_.LanguageOffset, &own)) {
+            // Our header in the console's code page; the log as the compiler wrote it.
+            const std::string shown =
+                platform::utf8ToLegacy(text->substr(0, own), platform::kConsoleOutputCodePage) + text->substr(own);
+            std::fwrite(shown.data(), 1, shown.size(), stdout);
             std::fflush(stdout);
         }
     }
@@ -39,7 +44,7 @@ private:
 
 int runConsole(const StartArguments& start) {
     if (const auto note = seedNote(seedUserProgramFolder(), ReadLanguageOffset(SettingsFilePath()))) {
-        std::fprintf(stderr, "kirvo: %s\n", note->c_str());
+        std::fputs(platform::utf8ToLegacy("kirvo: " + *note + "\n", platform::kConsoleOutputCodePage).c_str(), stderr);
     }
     AppState state;
     platform::InstanceChannel channel(ProgramFolder());

@@ -86,6 +86,7 @@ StartUpOutcome windowMode(const StartArguments& start, AppState& state, Prompter
 StartUpOutcome RunStartUp(const StartArguments& start, AppState& state, Prompter& prompter, StartUpPorts& ports,
                           const EventPump& pump) {
     state.SettingsFile = SettingsFilePath();
+    settings::chooseLegacyTextOf(state.SettingsFile);
     state.LanguageOffset = ReadLanguageOffset(state.SettingsFile);
     // Every setting would read as its default, and a later save would put
     // the defaults in its place: say so and stop.

@@ -1,5 +1,6 @@
 #include "pipeline/compile_run.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -13,6 +14,7 @@
 #include "pipeline/required_tools.h"
 #include "pipeline/string_table.h"
 #include "pipeline/unexpected_error.h"
+#include "platform/legacy_text.h"
 #include "platform/text.h"
 #include "storage/file_utils.h"
 #include "storage/ini_store.h"
@@ -35,10 +37,29 @@ constexpr int kTargetIsTheGenerated = 521;
 constexpr int kConfigurationUnreadable = 522;
 constexpr int kTargetNotRegular = 524;
 constexpr int kTargetPathTooLong = 525;
+constexpr int kNameOutsideConsoleCodePage = 580;
 constexpr std::string_view kConvertingPrefix = "Now Converting to ";
 constexpr std::string_view kTempMacro = "$temp$";
 
 enum class Form { Window, Command };
+
+// compileSteps refused the run with a message: nothing ran, nothing to play.
+constexpr std::int32_t kRefusedBeforeRunning = -1;
+
+// The first line of script that the console's code page cannot hold. cmd.exe
+// would read a "?" in place of each missing character, and "?" is a
+// wildcard: a del of such a name takes other files.
+std::optional<std::string> lineOutsideConsoleCodePage(const std::string& script) {
+    if (platform::codePageHolds(script, platform::kOemCodePage)) return std::nullopt;
+    std::size_t start = 0;
+    while (start < script.size()) {
+        const std::size_t end = std::min(script.find('\n', start), script.size());
+        const std::string line = script.substr(start, end - start);
+        if (!platform::codePageHolds(line, platform::kOemCodePage)) return line;
+        start = end + 1;
+    }
+    return script;
+}
 
 // A line break would be invisible between the quotes of the message.
 std::string characterName(char c) {
@@ -113,7 +134,9 @@ private:
                 tell(*stop);
                 return kCompileOk;
             }
-            if (const std::int32_t code = compileSteps(); code != kCompileOk) {
+            const std::int32_t code = compileSteps();
+            if (code == kRefusedBeforeRunning) return kCompileOk;
+            if (code != kCompileOk) {
                 if (windowForm() && context_.hooks) context_.hooks->ShowResult(code);
                 return code;
             }
@@ -168,17 +191,26 @@ private:
 
         std::string script = readNumberedLines(configuration::ScriptLine, c);
 
-        const bool shortNames =
-            FileName(target()).find(' ') != std::string::npos || readFlag(configuration::ForceShortName, c);
+        // A target the console's code page cannot hold runs on its short name.
+        const bool shortNames = FileName(target()).find(' ') != std::string::npos ||
+                                readFlag(configuration::ForceShortName, c) ||
+                                !platform::codePageHolds(target(), platform::kOemCodePage);
+
+        // The window form names the current configuration by "".
+        std::string macroConfiguration = windowForm() ? std::string() : c;
+        script = ExpandMacros(script, true, shortNames, macroConfiguration, target(), context_.state.SettingsFile);
+        // Without a short name such a name stays: refused before anything is
+        // deleted or run.
+        if (const auto line = lineOutsideConsoleCodePage(script)) {
+            tell(text(kNameOutsideConsoleCodePage) + *line);
+            return kRefusedBeforeRunning;
+        }
+
         if (shortNames) {
             const std::string shortTarget = ShortPath(target());
             deleteOldResult(ChangeExtension(shortTarget, "LOG"));
             if (deleteOldResult(ChangeExtension(shortTarget, ext_))) oldTime = 0;
         }
-
-        // The window form names the current configuration by "".
-        std::string macroConfiguration = windowForm() ? std::string() : c;
-        script = ExpandMacros(script, true, shortNames, macroConfiguration, target(), context_.state.SettingsFile);
 
         const bool step = windowForm() && readFlag(configuration::StepModeInCompile, c);
         if (step) script = replaceAll(script, "\n", "\n" + pauseLine() + "\n");

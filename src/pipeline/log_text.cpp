@@ -1,5 +1,6 @@
 #include "pipeline/log_text.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -98,7 +99,8 @@ std::string CutToUtf16Units(std::string_view text, std::size_t limit) {
     return std::string(text.substr(0, i));
 }
 
-std::optional<std::string> ResultText(int status, const std::string& logPath, int languageOffset) {
+std::optional<std::string> ResultText(int status, const std::string& logPath, int languageOffset,
+                                      std::size_t* ownLength) {
     std::string text(kProgramTitle);
     text += ':';
     const bool found = !logPath.empty() && blnFileExists(logPath);
@@ -112,7 +114,9 @@ std::optional<std::string> ResultText(int status, const std::string& logPath, in
             text += ')';
         }
         text += '\n';
-        return CutToUtf16Units(text, kLogTextLimit);
+        std::string cut = CutToUtf16Units(text, kLogTextLimit);
+        if (ownLength) *ownLength = cut.size();
+        return cut;
     }
     const std::optional<std::string> bytes = readAll(logPath);
     if (!bytes) return std::nullopt;
@@ -124,8 +128,11 @@ std::optional<std::string> ResultText(int status, const std::string& logPath, in
         text.append(kLogRuleWidth, '-');
         text += '\n';
     }
+    const std::size_t own = text.size();
     text += JoinLogLines(*bytes);
-    return CutToUtf16Units(text, kLogTextLimit);
+    std::string cut = CutToUtf16Units(text, kLogTextLimit);
+    if (ownLength) *ownLength = std::min(own, cut.size());
+    return cut;
 }
 
 }  // namespace kirvo

@@ -29,7 +29,9 @@ std::string CutToUtf16Units(std::string_view text, std::size_t limit);
 
 // The text for status 0, 1, 2 or 3 (stopped) and the log file at logPath, cut to
 // kLogTextLimit. nullopt when the log exists but cannot be read: the window
-// then keeps the text it has.
-std::optional<std::string> ResultText(int status, const std::string& logPath, int languageOffset);
+// then keeps the text it has. ownLength, when given, gets the length of the
+// leading part that is Kirvo's own UTF-8 text; the rest is the log's bytes.
+std::optional<std::string> ResultText(int status, const std::string& logPath, int languageOffset,
+                                      std::size_t* ownLength = nullptr);
 
 }  // namespace kirvo

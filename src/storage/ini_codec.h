@@ -1,10 +1,13 @@
 #pragma once
 
 // Between a file's bytes and the program's UTF-8: a content that is not UTF-8
-// and has no BOM is in a legacy code page. Deciding that needs a look at the
-// whole content, so it is made only when a conversion could change bytes: on
-// Windows for a text that is not ASCII (every ANSI code page keeps ASCII), on
-// POSIX never (the conversions there keep the bytes). Internal to the INI store.
+// and has no BOM is in a legacy code page. So is a content without BOM that
+// is UTF-8 whose every other byte is one code page 932 reads as a half-width
+// katakana (A1 to DF), when the user prefers that
+// (platform::prefersLegacyForAmbiguousText): a few half-width katakana in
+// Shift_JIS are such bytes, Japanese text in UTF-8 never is. Deciding needs a
+// look at the whole content, so it is made only for a text that is not ASCII
+// (every code page keeps ASCII). Internal to the INI store.
 
 #include <string>
 #include <string_view>
@@ -14,12 +17,6 @@
 
 namespace kirvo::ini {
 
-#ifdef _WIN32
-inline constexpr bool kConversionsCanChangeBytes = true;
-#else
-inline constexpr bool kConversionsCanChangeBytes = false;
-#endif
-
 inline bool isAscii(std::string_view text) {
     for (const char c : text) {
         if (static_cast<unsigned char>(c) >= 0x80) return false;
@@ -28,7 +25,22 @@ inline bool isAscii(std::string_view text) {
 }
 
 // True when converting text could depend on whether the content is legacy.
-inline bool needsDecision(std::string_view text) { return kConversionsCanChangeBytes && !isAscii(text); }
+inline bool needsDecision(std::string_view text) { return !isAscii(text); }
+
+// Every byte is ASCII or one that code page 932 reads as a half-width katakana.
+inline bool onlyHalfWidthKatakanaBytes(std::string_view text) {
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x80 && (b < 0xA1 || b > 0xDF)) return false;
+    }
+    return true;
+}
+
+// Whether a content without BOM is in the legacy code page.
+inline bool legacyContent(std::string_view content) {
+    if (!platform::isValidUtf8(content)) return true;
+    return platform::prefersLegacyForAmbiguousText() && !isAscii(content) && onlyHalfWidthKatakanaBytes(content);
+}
 
 inline std::string toFileText(std::string_view text, bool legacy, unsigned codePage) {
     return legacy ? platform::utf8ToLegacy(text, codePage) : std::string(text);
@@ -53,7 +65,7 @@ public:
 private:
     bool legacy() {
         if (!decided_) {
-            legacy_ = !content_.starts_with(kBom) && !platform::isValidUtf8(content_);
+            legacy_ = !content_.starts_with(kBom) && legacyContent(content_);
             decided_ = true;
         }
         return legacy_;

@@ -92,7 +92,28 @@ bool Document::legacyFor(const IniWrite& write) {
         }
         trackingUtf8_ = true;
     }
-    return invalidLines_ > 0;
+    if (invalidLines_ > 0) return true;
+    return !wroteUtf8_ && ambiguousNow();
+}
+
+bool Document::ambiguousNow() const {
+    if (!platform::prefersLegacyForAmbiguousText()) return false;
+    bool nonAscii = false;
+    for (const auto& group : groups_) {
+        for (const auto& line : group) {
+            if (!onlyHalfWidthKatakanaBytes(line.text)) return false;
+            nonAscii = nonAscii || !isAscii(line.text);
+        }
+    }
+    return nonAscii;
+}
+
+// Whether the key line already reads as value: such a line is left as it
+// is, so that a save of values nobody changed keeps their bytes, whatever a
+// conversion there and back would make of them.
+bool Document::readsAs(Position position, std::string_view value, bool legacy) {
+    const Parsed parsed = parse(at(position).text, position.group == 0 && position.index == 0);
+    return fromFileText(parsed.value, legacy, codePage_) == value;
 }
 
 void Document::setText(Line& line, std::string_view text) {
@@ -105,6 +126,16 @@ void Document::setText(Line& line, std::string_view text) {
 
 void Document::apply(const IniWrite& write) {
     const bool legacy = legacyFor(write);
+    applyIn(write, legacy);
+    // Text written in UTF-8 that a read would take for the code page: a BOM
+    // says UTF-8 from now on, as it would after a write of its own.
+    if (!legacy && !bom_ && (needsDecision(write.section) || needsDecision(write.key) || needsDecision(write.value))) {
+        wroteUtf8_ = true;
+        if (ambiguousNow()) bom_ = addBom_ = true;
+    }
+}
+
+void Document::applyIn(const IniWrite& write, bool legacy) {
     const std::string section = withoutLineBreaks(toFileText(write.section, legacy, codePage_));
     const std::string key = withoutLineBreaks(toFileText(write.key, legacy, codePage_));
     const std::string value = storedForm(withoutLineBreaks(toFileText(write.value, legacy, codePage_)));
@@ -113,7 +144,10 @@ void Document::apply(const IniWrite& write) {
     if (!found) return appendSection(section, key, value);
     if (!found->keysIndexed) indexKeys(*found);
     const auto keyLine = found->keys.find(toLowerAscii(key));
-    if (keyLine != found->keys.end()) return replaceValue(keyLine->second, value);
+    if (keyLine != found->keys.end()) {
+        if (readsAs(keyLine->second, withoutLineBreaks(write.value), legacy)) return;
+        return replaceValue(keyLine->second, value);
+    }
     addKey(*found, key, value);
 }
 
@@ -233,7 +267,8 @@ std::string Document::text() const {
         for (const auto& line : group) size += line.text.size() + line.lineBreak.size();
     }
     std::string result;
-    result.reserve(size);
+    result.reserve(size + kBom.size());
+    if (addBom_) result.append(kBom);
     const auto appendGroup = [&result](const std::vector<Line>& group) {
         for (const auto& line : group) {
             result.append(line.text);

@@ -57,7 +57,11 @@ private:
     // the structure the index holds: index everything again.
     void reindex();
 
+    void applyIn(const IniWrite& write, bool legacy);
     bool legacyFor(const IniWrite& write);
+    // Valid UTF-8 that the user prefers to read in the code page (ini_codec.h).
+    bool ambiguousNow() const;
+    bool readsAs(Position position, std::string_view value, bool legacy);
     void setText(Line& line, std::string_view text);
     std::uint32_t groupAfter(std::uint32_t contentLine);
     std::uint32_t newGroup();
@@ -74,6 +78,8 @@ private:
     std::deque<std::string> owned_;          // text of changed and added lines
     std::string_view lineBreak_;
     bool bom_ = false;
+    bool addBom_ = false;    // text() puts a BOM first
+    bool wroteUtf8_ = false; // a write went in as UTF-8 text that is not ASCII
     unsigned codePage_;
     bool trackingUtf8_ = false;    // invalidLines_ is kept once a write needs it
     std::size_t invalidLines_ = 0; // lines that are not UTF-8

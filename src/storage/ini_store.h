@@ -25,10 +25,12 @@
 // ends with the same quote) is stored inside one more pair of double quotes,
 // so that it reads back as written; other values are stored as they are.
 // A file that is not UTF-8 (and has no BOM) was written in a legacy code page,
-// by default the system's ANSI one: values read from it are converted to
-// UTF-8, and written sections, keys and values are converted to that code
-// page, so the file stays in it and unchanged bytes stay as they are. On POSIX
-// the conversions keep the bytes.
+// by default the one chosen at start (platform::chooseLegacyText), else the
+// system's ANSI one: values read from it are converted to UTF-8, and written
+// sections, keys and values are converted to that code page, so the file
+// stays in it and unchanged bytes stay as they are. A write of a value the
+// key already reads as leaves its line as it is (a save of untouched values
+// keeps their bytes even where the code page has two codes for a character).
 // A rewrite is atomic: a temporary file beside the target, then a rename; on
 // failure the old file stays intact. A file that is a symbolic link stays one:
 // the end of its chain of links is rewritten. Temporaries that writers killed

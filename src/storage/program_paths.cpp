@@ -1,9 +1,12 @@
 #include "storage/program_paths.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/fs_path.h"
+#include "platform/legacy_text.h"
 #include "platform/os.h"
+#include "storage/file_utils.h"
 #include "storage/paths.h"
 #include "storage/wildcard.h"
 
@@ -67,7 +70,21 @@ std::string ConfigurationFolder() {
 }
 
 std::string ConfigurationFile(std::string_view name) {
-    return ConfigurationFolder() + std::string(name) + ".ini";
+    std::string file = ConfigurationFolder() + std::string(name) + ".ini";
+#ifndef _WIN32
+    // A file copied from Windows without renaming has its name in the legacy
+    // code page: found by the name it shows, never made a second time.
+    const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii && !blnPathExists(file) && platform::codePageHolds(name, platform::kAnsiCodePage)) {
+        std::string legacy = ConfigurationFolder() + platform::utf8ToLegacy(name) + ".ini";
+        if (legacy != file && blnPathExists(legacy)) return legacy;
+    }
+#endif
+    return file;
+}
+
+std::string ConfigurationNameShown(std::string_view onDisk) {
+    return platform::isValidUtf8(onDisk) ? std::string(onDisk) : platform::legacyToUtf8(onDisk);
 }
 
 bool ListFiles(const std::string& pattern, std::vector<std::string>& list, bool titlesOnly) {

@@ -33,7 +33,12 @@ std::string programFolderFrom(std::string_view kirvoHome, std::string_view execu
                               bool executableFolderWritable, std::string_view userConfigFolder);
 std::string SettingsFilePath();                      // ProgramFolder() + "Kirvo.ini"
 std::string ConfigurationFolder();                   // ProgramFolder() + "cfg" + separator
-std::string ConfigurationFile(std::string_view name);  // ConfigurationFolder() + name + ".ini"
+// ConfigurationFolder() + name + ".ini"; on POSIX, when that is missing, the
+// file whose name is name in the legacy code page, if there is one.
+std::string ConfigurationFile(std::string_view name);
+// The name a configuration file's title on disk is listed by: itself when
+// UTF-8, else what the legacy code page makes of it.
+std::string ConfigurationNameShown(std::string_view onDisk);
 // full: the file of the current configuration (Setting/Default of
 // settingsFile); else its name.
 std::string ConfigurationPath(bool full, const std::string& settingsFile);

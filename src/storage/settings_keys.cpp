@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/legacy_text.h"
 #include "platform/text.h"
 
 namespace kirvo {
@@ -163,6 +164,18 @@ std::string historyKey(std::int32_t slot) { return "His0" + std::to_string(slot)
 
 std::vector<std::string> readHistorySlots(const std::string& file) {
     return valuesOf(sectionOf(file, HistorySection), 0, kHistorySlots - 1, historyKey);
+}
+
+void chooseLegacyTextOf(const std::string& settingsFile) {
+    constexpr unsigned kShiftJis = 932;
+    const bool japanese = readString(Language, settingsFile) == LanguageJapanese;
+    const std::int32_t stored = readInt(LegacyCodePage, settingsFile);
+    // 0 and 1 name the system's own code pages, not a code page of their own.
+    unsigned codePage = stored > 1 && stored <= 65535 ? static_cast<unsigned>(stored) : platform::kAnsiCodePage;
+#ifndef _WIN32
+    if (codePage == platform::kAnsiCodePage && japanese) codePage = kShiftJis;
+#endif
+    platform::chooseLegacyText(codePage, japanese && platform::resolvedCodePage(codePage) == kShiftJis);
 }
 
 }  // namespace settings

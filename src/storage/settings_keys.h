@@ -109,6 +109,9 @@ inline constexpr StringKey Language{"Setting", "Language", "English"};
 inline constexpr std::string_view LanguageJapanese = "Japanese";
 inline constexpr std::string_view LanguageEnglish = "English";
 inline constexpr StringKey Editor{"Setting", "Editor", "", IniValueLength::Whole};
+// The code page of files that are not UTF-8; 0 for the default (see
+// chooseLegacyTextOf).
+inline constexpr IntKey LegacyCodePage{"Setting", "LegacyCodePage", 0};
 
 // Section Option.
 inline constexpr FlagKey AlwaysTop{"Option", "AlwaysTop", 0, FlagTest::NonZero};
@@ -193,6 +196,13 @@ inline constexpr NumberedList Players{"PlayerList", "ItemCount"};
 inline constexpr NumberedStringField PlayerCommand{Players, "Item", "", IniValueLength::Whole};
 inline constexpr NumberedList Editors{"EditorList", "ItemCount"};
 inline constexpr NumberedStringField EditorCommand{Editors, "Item", "", IniValueLength::Whole};
+
+// Chooses how files that are not UTF-8 are read from now on: in the code page
+// of LegacyCodePage; without it in 932 for a Japanese user on POSIX, else in
+// the system's ANSI code page. A Japanese user with code page 932 also gets
+// a content that is UTF-8 only by chance read in it (platform/legacy_text.h).
+// Both keys are ASCII: reading them needs no choice yet.
+void chooseLegacyTextOf(const std::string& settingsFile);
 
 }  // namespace settings
 

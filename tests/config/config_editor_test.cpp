@@ -10,6 +10,7 @@
 #include "pipeline/pipeline_fixture.h"
 #include "support/answering_dialog.h"
 #include "pipeline/string_table.h"
+#include "platform/legacy_text.h"
 #include "storage/ini_store.h"
 
 namespace kirvo::config {
@@ -424,6 +425,46 @@ TEST_F(ConfigEditorTest, ReferButtonsAskForAFileAndFillTheirFields) {
     }
 #endif
 }
+
+#ifndef _WIN32
+// cfg/テスト.ini copied from Windows without renaming: its name is Shift_JIS
+// bytes. The window opens and saves that file (never a second one), and
+// offers its UTF-8 name once, naming both.
+TEST_F(ConfigEditorTest, AConfigurationNamedInTheCodePageIsUsedAndItsUtf8NameOffered) {
+    const std::string test = "\xe3\x83\x86\xe3\x82\xb9\xe3\x83\x88";
+    const std::string testSjis = "\x83\x65\x83\x58\x83\x67";
+    platform::chooseLegacyText(932, true);
+    const std::string legacyFile = temp_.writeFile("cfg/" + testSjis + ".ini",
+                                                   "[Script]\r\nLine=1\r\nLine1=echo \x83\x5c\r\n");
+    const std::string utf8File = temp_.path("cfg/" + test + ".ini");
+    const auto iniFiles = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(temp_.path("cfg"))) {
+            if (entry.path().extension() == ".ini") names.push_back(entry.path().filename().string());
+        }
+        return names;
+    };
+
+    prompter_.answer = kAnswerNo;
+    loaded(test);
+    EXPECT_EQ(view_.shown.configuration.script, "echo \xe3\x82\xbd\r\n");
+    ASSERT_EQ(prompter_.shown.size(), 1u);
+    EXPECT_EQ(prompter_.shown[0].text,
+              LoadResString(581, 0) + "\n" + utf8File + " (83 65 83 58 83 67)\n-> " + utf8File);
+    editor_.chooseConfiguration(test);
+    EXPECT_EQ(prompter_.shown.size(), 1u) << "offered once";
+    ASSERT_TRUE(editor_.ApplyConfigure());
+    EXPECT_EQ(iniFiles(), std::vector<std::string>{testSjis + ".ini"});
+    EXPECT_EQ(ReadIniString("Script", "Line1", "", legacyFile), "echo \xe3\x82\xbd");
+
+    ConfigEditor agreeing{state_, prompter_, {view_, notifier_, dialog_, [] {}}};
+    prompter_.answer = kAnswerYes;
+    agreeing.Form_Load(test);
+    EXPECT_EQ(iniFiles(), std::vector<std::string>{test + ".ini"});
+    EXPECT_EQ(view_.shown.configuration.script, "echo \xe3\x82\xbd\r\n");
+    platform::chooseLegacyText(platform::kAnsiCodePage, false);
+}
+#endif
 
 }  // namespace
 }  // namespace kirvo::config

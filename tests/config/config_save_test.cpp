@@ -15,8 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "config/config_load.h"
+#include "platform/legacy_text.h"
 #include "storage/ini_store.h"
 #include "storage/paths.h"
+#include "storage/settings_keys.h"
 #include "support/temp_program_folder.h"
 
 namespace kirvo::config {
@@ -321,6 +324,75 @@ TEST_F(ConfigSaveFiles, SaveWritesBothFilesTellsTheLauncherAndKeepsTheLastConten
     const std::string afterSecond = test::TempProgramFolder::readFile(configuration_);
     ASSERT_TRUE(save("three\r\n").ok);
     EXPECT_EQ(test::TempProgramFolder::readFile(backup_), afterSecond) << "the backup is replaced";
+}
+
+// A program folder copied from Windows: both files in code page 932 with
+// CR LF, the configuration file named in UTF-8. The window reads every
+// field, one check box is ticked, Apply: each file differs from what it was
+// in that key only, and holds no text in another encoding.
+TEST(ConfigSaveLegacy, ApplyChangesOnlyTheTickedKeyOfShiftJisFiles) {
+    const std::string test = "\xe3\x83\x86\xe3\x82\xb9\xe3\x83\x88";  // テスト
+    const std::string testSjis = "\x83\x65\x83\x58\x83\x67";
+    const std::string softTableSjis = "\x83\x5c\x83\x74\x83\x67\x95\x5c";  // ソフト表: second bytes "\"
+    test::TempProgramFolder home;
+    const std::string settings = home.writeFile("Kirvo.ini", "[Setting]\r\n"
+                                                             "Default=" + testSjis + "\r\n"
+                                                             "Language=Japanese\r\n"
+                                                             "Editor=C:\\" + softTableSjis + "\\ed.exe\r\n"
+                                                             "[ExternalProgram]\r\n"
+                                                             "ItemCount=1\r\n"
+                                                             "Item1=" + testSjis + "\r\n"
+                                                             "Command1=C:\\" + softTableSjis + "\\run.exe\r\n"
+                                                             "StartUpFolder1=C:\\" + softTableSjis + "\r\n");
+    const std::string configuration =
+        home.writeFile("cfg/" + test + ".ini", "[Configure]\r\n"
+                                               "Player=C:\\" + softTableSjis + "\\play.exe\r\n"
+                                               "[Option]\r\n"
+                                               "ForceShortName=0\r\n"
+                                               "[Script]\r\n"
+                                               "Line=1\r\n"
+                                               "Line1=echo \"" + softTableSjis + "\"\r\n");
+    const std::string settingsBefore = test::TempProgramFolder::readFile(settings);
+    const std::string configurationBefore = test::TempProgramFolder::readFile(configuration);
+    settings::chooseLegacyTextOf(settings);
+#ifdef _WIN32
+    platform::chooseLegacyText(932, true);  // a Japanese Windows: its ANSI code page
+#endif
+
+    SaveInput input;
+    input.settingsFile = settings;
+    input.configurationFile = configuration;
+    input.values.configurationName = test;
+    input.values.settings = loadSettingsValues(settings);
+    input.values.filters = loadFilterItems(settings);
+    input.values.externalPrograms = loadExternalProgramItems(settings);
+    input.values.configuration = loadConfigurationValues(configuration);
+    EXPECT_EQ(input.values.configuration.player, "C:\\\xe3\x82\xbd\xe3\x83\x95\xe3\x83\x88\xe8\xa1\xa8\\play.exe");
+    input.values.configuration.forceShortName = 1;
+    RecordingNotifier notifier;
+    ASSERT_TRUE(applySave(planSave(storedForSave(input)), notifier).ok);
+
+    const auto check = [](const std::string& before, const std::string& after, const std::string& changedLine) {
+        // Every line as it was, in order, but the changed one.
+        std::size_t at = 0;
+        for (std::size_t start = 0; start < before.size();) {
+            const std::size_t end = before.find("\r\n", start) + 2;
+            const std::string line = before.substr(start, end - start);
+            start = end;
+            if (line.starts_with(changedLine)) continue;
+            at = after.find(line, at);
+            ASSERT_NE(at, std::string::npos) << line;
+        }
+        // Added keys, if any, in the same code page: no UTF-8 text beside Shift_JIS.
+        EXPECT_EQ(platform::legacyToUtf8(after, 932).find("\xef\xbf\xbd"), std::string::npos);
+        EXPECT_FALSE(platform::isValidUtf8(after));
+    };
+    const std::string configurationAfter = test::TempProgramFolder::readFile(configuration);
+    check(configurationBefore, configurationAfter, "ForceShortName=");
+    EXPECT_NE(configurationAfter.find("ForceShortName=1\r\n"), std::string::npos);
+    check(settingsBefore, test::TempProgramFolder::readFile(settings), "\xff");
+    EXPECT_EQ(ReadIniString("Setting", "Default", "", settings), test);
+    platform::chooseLegacyText(platform::kAnsiCodePage, false);
 }
 
 #ifdef __linux__

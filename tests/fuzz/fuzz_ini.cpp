@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/legacy_text.h"
 #include "platform/text.h"
 #include "storage/ini_store.h"
 
@@ -23,6 +24,9 @@ const std::string kPlatformBreak = "\r\n";
 const std::string kPlatformBreak = "\n";
 #endif
 const std::string kBom = "\xEF\xBB\xBF";
+// The rules below are on bytes as they are: no code page conversion.
+constexpr unsigned kKeepBytes = 65001;
+constexpr unsigned kShiftJis = 932;
 
 void check(bool condition) {
     if (!condition) std::abort();
@@ -187,21 +191,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string content = input.ConsumeRemainingBytesAsString();
 
     // Raw texts: lines only where the rules put them, and one batch equals single writes.
-    const std::string afterFirst = kirvo::ini::applyWrites(content, {first});
+    const std::string afterFirst = kirvo::ini::applyWrites(content, {first}, kKeepBytes);
     checkOnlyTheWrittenLineChanged(content, afterFirst, first);
-    check(kirvo::ini::applyWrites(content, {first, second}) == kirvo::ini::applyWrites(afterFirst, {second}));
+    check(kirvo::ini::applyWrites(content, {first, second}, kKeepBytes) ==
+          kirvo::ini::applyWrites(afterFirst, {second}, kKeepBytes));
 
     // Well-formed texts read back exactly, and other keys read as before.
     IniWrite clean{wellFormed(first.section, "]"), wellFormed(first.key, "="), wellFormed(first.value, "")};
     if (!clean.key.empty() && (clean.key[0] == ';' || clean.key[0] == '#' || clean.key[0] == '[')) clean.key[0] = '_';
-    const std::string written = kirvo::ini::applyWrites(content, {clean});
+    const std::string written = kirvo::ini::applyWrites(content, {clean}, kKeepBytes);
     checkOnlyTheWrittenLineChanged(content, written, clean);
     std::string value;
-    check(kirvo::ini::lookup(written, clean.section, clean.key, value) && value == clean.value);
+    check(kirvo::ini::lookup(written, clean.section, clean.key, value, kKeepBytes) && value == clean.value);
     if (!(kirvo::equalsNoCase(second.section, clean.section) && kirvo::equalsNoCase(second.key, clean.key))) {
         std::string before, after;
-        const bool foundBefore = kirvo::ini::lookup(content, second.section, second.key, before);
-        const bool foundAfter = kirvo::ini::lookup(written, second.section, second.key, after);
+        const bool foundBefore = kirvo::ini::lookup(content, second.section, second.key, before, kKeepBytes);
+        const bool foundAfter = kirvo::ini::lookup(written, second.section, second.key, after, kKeepBytes);
         check(foundBefore == foundAfter && before == after);
     }
 
@@ -213,15 +218,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string oneByOne = content;
     for (const char c : batchPattern) {
         batch.push_back(pool[static_cast<unsigned char>(c) % std::size(pool)]);
-        oneByOne = kirvo::ini::applyWrites(oneByOne, {batch.back()});
+        oneByOne = kirvo::ini::applyWrites(oneByOne, {batch.back()}, kKeepBytes);
     }
-    check(kirvo::ini::applyWrites(content, batch) == oneByOne);
+    check(kirvo::ini::applyWrites(content, batch, kKeepBytes) == oneByOne);
 
     checkCut(second.value, limit);
     checkCut(content, limit);
     checkLeadingInt(first.value);
     checkLeadingInt(second.value);
     kirvo::ini::intValue(second.value, -1);
-    kirvo::ini::sectionValues(content, second.section);
+    kirvo::ini::sectionValues(content, second.section, kKeepBytes);
+
+    // The same batch for a Japanese user (code page 932, UTF-8 by chance read
+    // in it): conversions, the choice per write and the BOM rule still give
+    // one batch equal to single writes.
+    kirvo::platform::chooseLegacyText(kShiftJis, true);
+    std::string converted = content;
+    for (const IniWrite& write : batch) converted = kirvo::ini::applyWrites(converted, {write}, kShiftJis);
+    check(kirvo::ini::applyWrites(content, batch, kShiftJis) == converted);
+    kirvo::ini::sectionValues(content, second.section, kShiftJis);
+    kirvo::platform::chooseLegacyText(kirvo::platform::kAnsiCodePage, false);
     return 0;
 }

@@ -39,5 +39,15 @@ TEST(ConsolePrompter, WritesTheErrorLine) {
     EXPECT_EQ(out.str(), "Kirvo - Error: File not found (53:Play)\n");
 }
 
+// Under code page 932 a message in UTF-8 would show as garbage.
+TEST(ConsolePrompter, WritesInTheConsolesOutputCodePage) {
+    std::ostringstream out;
+    ConsolePrompter prompter(out, 932);
+    prompter.MsgBoxCheck(0, "\xe8\xa8\xad\xe5\xae\x9a\xe3\x83\x95\xe3\x82\xa1\xe3\x82\xa4\xe3\x83\xab", kButtonsInfoOk);
+    prompter.ShowErrorMessage(0, 53, "\xe6\x9b\xb2", "Play");
+    EXPECT_EQ(out.str(), "Kirvo - Check: \x90\xdd\x92\xe8\x83\x74\x83\x40\x83\x43\x83\x8b\n"
+                         "Kirvo - Error: \x8b\xc8 (53:Play)\n");
+}
+
 }  // namespace
 }  // namespace kirvo

@@ -146,6 +146,55 @@ TEST_F(CompileRunWin32Test, NonAsciiTargetReachesCmdInItsConsoleCodePage) {
                                      platform::kOemCodePage));
 }
 
+// A character the console's code page lacks would reach cmd.exe as "?", a
+// wildcard: del "<folder>\?.old" takes every one-letter .old file. Such a
+// target runs on its short name; a script that still holds one is refused
+// before anything is deleted or run.
+TEST_F(CompileRunWin32Test, NamesTheConsoleCodePageLacksNeverReachTheBatchFile) {
+    const std::string kyoku = "\xe6\x9b\xb2";  // U+66F2
+    if (platform::codePageHolds(kyoku, platform::kOemCodePage)) GTEST_SKIP() << "the console code page has it";
+    const std::string song = temp_.writeFile("songs/" + kyoku + ".mml", "abc\n");
+    struct Case {
+        std::string line;
+        bool refused;
+    };
+    const Case cases[] = {
+        // The target's own name: its short name goes in, the result gets the long one.
+        {"copy \"$filepath$$filename$\" \"$filepath$$filename2$.mid\" >nul & del \"$filepath$$filename2$.old\"",
+         false},
+        // Written in the script itself: there is no short form of it.
+        {"del \"$filepath$" + kyoku + ".old\"", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        temp_.writeFile("songs/a.old", "keep");
+        temp_.writeFile("songs/b.old", "keep");
+        std::filesystem::remove(platform::toFsPath(temp_.path("songs/" + kyoku + ".mid")));
+        std::filesystem::remove(platform::toFsPath(scriptFile()));
+        prompter_.shown.clear();
+        state_.TargetFile = song;
+        Config config;
+        config.lines = {c.line};
+        useConfig("mml", config);
+        if (!c.refused && FileName(ShortPath(song)) == kyoku + ".mml") {
+            GTEST_SKIP() << "the file system gives no short names";
+        }
+        EXPECT_EQ(compileCommand(), kCompileOk);
+        EXPECT_EQ(read("songs/a.old"), "keep");
+        EXPECT_EQ(read("songs/b.old"), "keep");
+        if (c.refused) {
+            ASSERT_EQ(prompter_.shown.size(), 1u);
+            EXPECT_EQ(prompter_.shown[0].text,
+                      text(580) + "del \"" + ShortPath(temp_.path("songs")) + "\\" + kyoku + ".old\"");
+            EXPECT_FALSE(exists(scriptFile())) << "nothing was written";
+        } else {
+            EXPECT_TRUE(prompter_.shown.empty());
+            EXPECT_EQ(read("songs/" + kyoku + ".mid"), "abc\n");
+            EXPECT_TRUE(platform::codePageHolds(TempProgramFolder::readFile(scriptFile()), platform::kOemCodePage));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kirvo
 

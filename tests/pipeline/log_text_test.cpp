@@ -87,6 +87,37 @@ TEST_F(ResultTextTest, HeadsTheLogForErrorResults) {
               "Kirvo:コンパイルエラーが発生しました。\n" + kRule + "\nline 1\nline 2\nline 3\n");
 }
 
+// The console writes Kirvo's own part in its code page and the log's bytes
+// as they are: the two must be told apart.
+TEST_F(ResultTextTest, SaysWhereItsOwnTextEnds) {
+    const std::string log = "\x8b\xc8\r\n";  // a Shift_JIS log line
+    const std::string header = "Kirvo:\xe3\x82\xb3\xe3\x83\xb3\xe3\x83\x91\xe3\x82\xa4\xe3\x83\xab"
+                               "\xe3\x82\xa8\xe3\x83\xa9\xe3\x83\xbc\xe3\x81\x8c\xe7\x99\xba\xe7\x94\x9f"
+                               "\xe3\x81\x97\xe3\x81\xbe\xe3\x81\x97\xe3\x81\x9f\xe3\x80\x82\n" + kRule + "\n";
+    struct Case {
+        int status;
+        bool logExists;
+        std::string own;
+        std::string rest;
+    };
+    const Case cases[] = {
+        {1, true, header, "\x8b\xc8\n"},
+        {0, true, "", "\x8b\xc8\n"},
+        {0, false, "Kirvo:\xe3\x83\xad\xe3\x82\xb0\xe3\x83\x95\xe3\x82\xa1\xe3\x82\xa4\xe3\x83\xab"
+                   "\xe3\x81\x8c\xe8\xa6\x8b\xe3\x81\xa4\xe3\x81\x8b\xe3\x82\x8a\xe3\x81\xbe\xe3\x81\x9b"
+                   "\xe3\x82\x93\xe3\x80\x82\n", ""},
+    };
+    for (const auto& c : cases) {
+        if (c.logExists) home_.writeFile("song.log", log);
+        else std::filesystem::remove(log_);
+        std::size_t own = 12345;
+        const auto t = ResultText(c.status, log_, kJapaneseOffset, &own);
+        ASSERT_TRUE(t.has_value());
+        EXPECT_EQ(t->substr(0, own), c.own) << c.status << c.logExists;
+        EXPECT_EQ(t->substr(own), c.rest) << c.status << c.logExists;
+    }
+}
+
 TEST_F(ResultTextTest, ReportsAMissingLogOnOneLine) {
     EXPECT_EQ(text(0), "Kirvo:Log file not found.\n");
     EXPECT_EQ(text(1), "Kirvo:Detect compiling error.(Log file not found.)\n");

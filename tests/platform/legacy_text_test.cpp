@@ -30,31 +30,49 @@ TEST(LegacyText, Utf8Validity) {
     for (const auto& c : cases) EXPECT_EQ(isValidUtf8(c.bytes), c.valid) << c.bytes;
 }
 
-#ifdef _WIN32
 TEST(LegacyText, ShiftJisBothWays) {
-    const std::string kyoku = "\xe6\x9b\xb2";                       // U+66F2
-    const std::string settei = "\xe8\xa8\xad\xe5\xae\x9a";          // U+8A2D U+5B9A
-    const std::string so = "\xe3\x82\xbd";                          // U+30BD: its second byte is "\"
-    EXPECT_EQ(legacyToUtf8("\x8b\xc8", 932), kyoku);
-    EXPECT_EQ(legacyToUtf8("a=\x90\xdd\x92\xe8", 932), "a=" + settei);
-    EXPECT_EQ(utf8ToLegacy(kyoku + ".mml", 932), "\x8b\xc8.mml");
-    EXPECT_EQ(utf8ToLegacy(so, 932), "\x83\x5c");
-    EXPECT_EQ(legacyToUtf8(utf8ToLegacy(settei + so, 932), 932), settei + so);
+    struct Case {
+        std::string sjis;
+        std::string utf8;
+    };
+    const Case cases[] = {
+        {"\x8b\xc8", "\xe6\x9b\xb2"},                                  // U+66F2
+        {"a=\x90\xdd\x92\xe8", "a=\xe8\xa8\xad\xe5\xae\x9a"},          // U+8A2D U+5B9A
+        {"\x83\x65\x83\x58\x83\x67", "\xe3\x83\x86\xe3\x82\xb9\xe3\x83\x88"},
+        // Second bytes that are "\": a shell would take them for escapes.
+        {"\x83\x5c\x83\x74\x83\x67\x95\x5c", "\xe3\x82\xbd\xe3\x83\x95\xe3\x83\x88\xe8\xa1\xa8"},
+        {"\xd0\xb8", "\xef\xbe\x90\xef\xbd\xb8"},                      // half-width katakana
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(legacyToUtf8(c.sjis, 932), c.utf8) << c.utf8;
+        EXPECT_EQ(utf8ToLegacy(c.utf8, 932), c.sjis) << c.utf8;
+    }
     EXPECT_EQ(utf8ToLegacy("caf\xc3\xa9", 437), "caf\x82");
 }
 
 TEST(LegacyText, MissingCharactersBecomeAQuestionMarkNeverALookAlike) {
     EXPECT_EQ(utf8ToLegacy("\xe6\x9b\xb2", 437), "?");
+    EXPECT_EQ(utf8ToLegacy("\xe6\x9b\xb2.mml", 1252), "?.mml");
     // A full-width quote must not close a quoted word of a batch file.
     EXPECT_EQ(utf8ToLegacy("a\xef\xbc\x82" "b", 437), "a?b");
 }
-#else
-TEST(LegacyText, PosixKeepsTheBytes) {
+
+TEST(LegacyText, ChosenCodePageStandsForTheAnsiOne) {
+    chooseLegacyText(932, false);
+    EXPECT_EQ(resolvedCodePage(kAnsiCodePage), 932u);
+    EXPECT_EQ(legacyToUtf8("\x8b\xc8"), "\xe6\x9b\xb2");
+    chooseLegacyText(kAnsiCodePage, false);
+    EXPECT_NE(resolvedCodePage(kAnsiCodePage), kAnsiCodePage);
+}
+
+#ifndef _WIN32
+TEST(LegacyText, PosixConsoleIsUtf8AndUndefinedBytesAreReplaced) {
     for (const std::string bytes : {"\x8b\xc8", "\xe6\x9b\xb2", "caf\xe9", ""}) {
-        EXPECT_EQ(legacyToUtf8(bytes, 932), bytes);
-        EXPECT_EQ(utf8ToLegacy(bytes, 932), bytes);
-        EXPECT_EQ(utf8ToLegacy(bytes), bytes);
+        EXPECT_EQ(utf8ToLegacy(bytes, kOemCodePage), bytes);
+        EXPECT_EQ(legacyToUtf8(bytes, kOemCodePage), bytes);
     }
+    // 0xA0 and a lead byte at the end mean nothing in code page 932.
+    EXPECT_EQ(legacyToUtf8("a\xa0" "b\x83", 932), "a\xef\xbf\xbd" "b\xef\xbf\xbd");
 }
 #endif
 

@@ -64,6 +64,33 @@ TEST_F(CommandModeTest, CompilesTheExampleSongWithTheRealCompiler) {
     EXPECT_TRUE(run.err.empty()) << run.err;
 }
 
+// A program folder from the Windows program: settings and configuration in
+// code page 932 with CR LF, the configuration file named in UTF-8 or, copied
+// without renaming, in Shift_JIS. Its Default names that file, and the script
+// reaches the shell in UTF-8 (the second bytes of ソ and 表 are "\", which the
+// shell would take for escapes).
+TEST_F(CommandModeTest, ShiftJisFilesFromWindowsCompile) {
+    const std::string test = "\xe3\x83\x86\xe3\x82\xb9\xe3\x83\x88";  // テスト
+    const std::string testSjis = "\x83\x65\x83\x58\x83\x67";
+    const std::string softTable = "\xe3\x82\xbd\xe3\x83\x95\xe3\x83\x88\xe8\xa1\xa8";  // ソフト表
+    const std::string softTableSjis = "\x83\x5c\x83\x74\x83\x67\x95\x5c";
+    temp_.writeFile("Kirvo.ini", "[Setting]\r\nDefault=" + testSjis + "\r\nLanguage=Japanese\r\n");
+    const std::string configuration = "[Configure]\r\nConsole=/bin/sh\r\nExtension=txt\r\n"
+                                      "[Option]\r\nUseCUI=1\r\nDetectError=1\r\n"
+                                      "[Script]\r\nLine=1\r\n"
+                                      "Line1=echo \"" + softTableSjis + "\" > \"$filepath$$filename2$.txt\"\r\n";
+    for (const std::string& fileName : {test, testSjis}) {
+        SCOPED_TRACE(fileName);
+        fs::remove_all(temp_.path("cfg"));
+        fs::remove(temp_.path("song.txt"));
+        temp_.writeFile("cfg/" + fileName + ".ini", configuration);
+        const ProgramRun run = kirvo("-compilenow " + shellQuoted(song_));
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(TempProgramFolder::readFile(temp_.path("song.txt")), softTable + "\n");
+        EXPECT_EQ(std::distance(fs::directory_iterator(temp_.path("cfg")), fs::directory_iterator()), 1);
+    }
+}
+
 TEST_F(CommandModeTest, ACompilerFailureIsDetectedAndItsLogShown) {
     const std::string bad = temp_.writeFile("bad.mml", "\xff\xfe not text\n");
     const ProgramRun run = kirvo("-compilenow " + shellQuoted(bad));

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <random>
 
+#include "platform/legacy_text.h"
 #include "platform/os.h"
 #include "storage/ini_store.h"
 #include "storage/paths.h"
@@ -33,6 +34,30 @@ TEST(ProgramPaths, KirvoHomeGivesTheFolderWithOneTrailingSeparator) {
         EXPECT_EQ(ConfigurationFile("PMD"), folder + "cfg" + sep + "PMD.ini");
     }
 }
+
+#ifndef _WIN32
+// cfg/テスト.ini copied from Windows without renaming: its name is Shift_JIS
+// bytes. It is listed as テスト and found by that name; a file of the UTF-8
+// name, when there is one, comes first.
+TEST(ProgramPaths, AConfigurationNamedInTheCodePageIsFoundByTheNameItShows) {
+    const std::string test = "\xe3\x83\x86\xe3\x82\xb9\xe3\x83\x88";
+    const std::string testSjis = "\x83\x65\x83\x58\x83\x67";
+    TempProgramFolder temp;
+    ScopedEnv env("KIRVO_HOME", temp.folder());
+    platform::chooseLegacyText(932, true);
+    const std::string legacyFile = temp.writeFile("cfg/" + testSjis + ".ini", "[Option]\r\n");
+    EXPECT_EQ(ConfigurationNameShown(testSjis), test);
+    EXPECT_EQ(ConfigurationNameShown(test), test);
+    EXPECT_EQ(ConfigurationNameShown("mml"), "mml");
+    EXPECT_EQ(ConfigurationFile(test), legacyFile);
+    // A name the code page lacks (U+00E9) is never mapped to a "?" file.
+    temp.writeFile("cfg/caf?.ini", "");
+    EXPECT_EQ(ConfigurationFile("caf\xc3\xa9"), temp.path("cfg/caf\xc3\xa9.ini"));
+    const std::string utf8File = temp.writeFile("cfg/" + test + ".ini", "");
+    EXPECT_EQ(ConfigurationFile(test), utf8File);
+    platform::chooseLegacyText(platform::kAnsiCodePage, false);
+}
+#endif
 
 TEST(ProgramPaths, WithoutKirvoHomeTheWritableExecutableFolderIsUsed) {
     ScopedEnv env("KIRVO_HOME", std::nullopt);

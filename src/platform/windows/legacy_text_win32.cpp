@@ -7,18 +7,22 @@
 #include "platform/windows/wide.h"
 
 namespace kirvo::platform {
-namespace {
 
-UINT resolved(unsigned codePage) {
-    if (codePage == kAnsiCodePage) return ::GetACP();
+unsigned resolvedCodePage(unsigned codePage) {
+    if (codePage == kAnsiCodePage) {
+        const unsigned chosen = chosenLegacyCodePage();
+        return chosen != kAnsiCodePage ? chosen : ::GetACP();
+    }
     if (codePage == kOemCodePage) return ::GetOEMCP();
+    if (codePage == kConsoleOutputCodePage) {
+        const UINT console = ::GetConsoleOutputCP();  // 0 without a console
+        return console != 0 ? console : ::GetOEMCP();
+    }
     return codePage;
 }
 
-}  // namespace
-
 std::string legacyToUtf8(std::string_view bytes, unsigned codePage) {
-    const UINT page = resolved(codePage);
+    const UINT page = resolvedCodePage(codePage);
     if (page == CP_UTF8 || bytes.empty() || bytes.size() > INT_MAX) return std::string(bytes);
     const int length = static_cast<int>(bytes.size());
     const int needed = ::MultiByteToWideChar(page, 0, bytes.data(), length, nullptr, 0);
@@ -29,7 +33,7 @@ std::string legacyToUtf8(std::string_view bytes, unsigned codePage) {
 }
 
 std::string utf8ToLegacy(std::string_view text, unsigned codePage) {
-    const UINT page = resolved(codePage);
+    const UINT page = resolvedCodePage(codePage);
     if (page == CP_UTF8 || text.empty()) return std::string(text);
     const std::wstring wide = toWide(text);
     if (wide.empty() || wide.size() > INT_MAX) return std::string(text);
