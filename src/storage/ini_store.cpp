@@ -370,65 +370,62 @@ namespace {
 void dropReadCopies() {
     if (ini::scopeCopies != nullptr) ini::scopeCopies->clear();
 }
+
+// A write's work, with what it throws told as the reason.
+template <class Work>
+FileResult guardedWrite(Work work) {
+    try {
+        return work();
+    } catch (const std::bad_alloc&) {
+        return FileResult::ofErrno(ENOMEM);
+    } catch (const std::system_error& error) {
+        return error.code();
+    } catch (...) {
+        return FileResult::ofErrno(EIO);
+    }
+}
+
+// The file a rewrite of file replaces, and its bytes when it exists.
+FileResult targetAndBytes(const std::string& file, ini::WriteTarget& target, ini::FileBytes& bytes) {
+    if (FileResult writable = ini::writeTargetOf(platform::toFsPath(file), target); !writable) return writable;
+    if (target.exists) return ini::readFile(target.path, bytes);
+    return {};
+}
 }  // namespace
 
 FileResult WriteIniStrings(const std::vector<IniWrite>& writes, const std::string& file) {
     dropReadCopies();
-    try {
+    return guardedWrite([&]() -> FileResult {
         if (writes.empty()) return {};
         ini::WriteTarget target;
-        if (FileResult writable = ini::writeTargetOf(platform::toFsPath(file), target); !writable) return writable;
         ini::FileBytes bytes;
-        if (target.exists) {
-            if (FileResult read = ini::readFile(target.path, bytes); !read) return read;
-        }
+        if (FileResult loaded = targetAndBytes(file, target, bytes); !loaded) return loaded;
         const std::string_view content = bytes.view();
         const std::string result = ini::applyWrites(content, writes);
         if (target.exists && result == content) return {};
         return ini::replaceTarget(target, result, ini::Durability::Durable);
-    } catch (const std::bad_alloc&) {
-        return FileResult::ofErrno(ENOMEM);
-    } catch (const std::system_error& error) {
-        return error.code();
-    } catch (...) {
-        return FileResult::ofErrno(EIO);
-    }
+    });
 }
 
 FileResult PrepareIniWrites(const std::vector<IniWrite>& writes, const std::string& file, IniRewrite& rewrite) {
-    try {
+    return guardedWrite([&]() -> FileResult {
         ini::WriteTarget target;
-        if (FileResult writable = ini::writeTargetOf(platform::toFsPath(file), target); !writable) return writable;
         ini::FileBytes bytes;
-        if (target.exists) {
-            if (FileResult read = ini::readFile(target.path, bytes); !read) return read;
-        }
+        if (FileResult loaded = targetAndBytes(file, target, bytes); !loaded) return loaded;
         rewrite.file = file;
         rewrite.before = target.exists ? std::optional<std::string>(bytes.view()) : std::nullopt;
         rewrite.after = ini::applyWrites(bytes.view(), writes);
         return {};
-    } catch (const std::bad_alloc&) {
-        return FileResult::ofErrno(ENOMEM);
-    } catch (const std::system_error& error) {
-        return error.code();
-    } catch (...) {
-        return FileResult::ofErrno(EIO);
-    }
+    });
 }
 
 FileResult ReplaceIniContent(const std::string& file, std::string_view content) {
     dropReadCopies();
-    try {
+    return guardedWrite([&]() -> FileResult {
         ini::WriteTarget target;
         if (FileResult writable = ini::writeTargetOf(platform::toFsPath(file), target); !writable) return writable;
         return ini::replaceTarget(target, content, ini::Durability::Durable);
-    } catch (const std::bad_alloc&) {
-        return FileResult::ofErrno(ENOMEM);
-    } catch (const std::system_error& error) {
-        return error.code();
-    } catch (...) {
-        return FileResult::ofErrno(EIO);
-    }
+    });
 }
 
 }  // namespace kirvo

@@ -35,10 +35,18 @@ trap 'exit 1' HUP INT PIPE TERM
 start_xvfb() {
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
     xvfb=$!
-    within 20 test -s "$work/display" || fail "Xvfb did not start"
+    within 20 display_named || fail "Xvfb did not start"
     DISPLAY=:$(cat "$work/display")
     export DISPLAY
     unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+    # Named is not yet answering on a busy machine: a client that comes too
+    # early cannot open the display.
+    within 20 xdpyinfo >/dev/null 2>&1 || fail "Xvfb does not answer on $DISPLAY"
+}
+
+# The display number is written whole, with its line break.
+display_named() {
+    [ -s "$work/display" ] && [ "$(tail -c 1 "$work/display" | od -An -c | tr -d ' ')" = '\n' ]
 }
 
 # Says what failed, with the logs of the work folder and the settings file.
