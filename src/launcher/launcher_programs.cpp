@@ -26,12 +26,15 @@ namespace {
 
 constexpr int kNotStarted = 607;
 constexpr int kEndedWithStatus = 608;
+constexpr int kErrorOutputFollows = 609;
 
 }  // namespace
 
 void Launcher::reapStartedPrograms() {
     for (const FailedStart& failed : ReapStartedPrograms(state_)) {
-        ViewChange_StatusBar(1, failed.name + text(kEndedWithStatus) + std::to_string(failed.exitCode), "");
+        std::string message = failed.name + text(kEndedWithStatus) + std::to_string(failed.exitCode);
+        if (!failed.errorLine.empty()) message += text(kErrorOutputFollows) + failed.errorLine;
+        ViewChange_StatusBar(1, message, "");
     }
 }
 

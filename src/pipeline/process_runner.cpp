@@ -4,7 +4,9 @@
 #include <chrono>
 #include <optional>
 
+#include "platform/legacy_text.h"
 #include "platform/stop_request.h"
+#include "platform/text.h"
 #include "storage/file_utils.h"
 #include "storage/paths.h"
 
@@ -46,7 +48,8 @@ bool looksLikeUrl(const std::string& text) {
 std::optional<ProcessId> shellOpen(const platform::SpawnRequest& request) {
     if (platform::findProgram(request.program)) return platform::spawnProgram(request);
     if (blnPathExists(request.program) || looksLikeUrl(request.program)) {
-        return platform::openWithAssociatedProgram(request.program, request.showCommand, request.owner);
+        return platform::openWithAssociatedProgram(request.program, request.showCommand, request.owner,
+                                                   request.keepErrorOutput);
     }
     return std::nullopt;
 }
@@ -82,11 +85,11 @@ ShellResult clsExecute::ShellX(const ShellRequest& request) {
     // reaches everything it has started.
     std::optional<ProcessId> started =
         shellOpen({request.program, ParameterArguments(request.parameters), request.workingFolder,
-                   request.showCommand, request.console, request.owner, request.wait});
+                   request.showCommand, request.console, request.owner, request.wait, request.keepErrorOutput});
     if (!started) {
         // The plain start: the path alone in a normal window, in the current folder.
         started = platform::spawnProgram({request.program, {}, "", platform::kShowNormal, request.console, 0,
-                                          request.wait});
+                                          request.wait, request.keepErrorOutput});
     }
     ShellResult result;
     if (!started) return result;
@@ -128,7 +131,10 @@ bool clsExecute::waitForProcess(ProcessId process, int& exitCode, const EventPum
 
 ShellResult RunProgram(AppState& state, const ShellRequest& request) {
     clsExecute runner;
-    const ShellResult result = runner.ShellX(request);
+    ShellRequest kept = request;
+    // Only a recorded program is reaped, and only then is its error output read.
+    kept.keepErrorOutput = state.WindowMode && !request.wait;
+    const ShellResult result = runner.ShellX(kept);
     if (result.started && state.WindowMode) {
         ProgramRecord record;
         record.Name = FileName(request.program);
@@ -152,14 +158,64 @@ std::vector<FailedStart> ReapStartedPrograms(AppState& state, std::int64_t nowMs
         int code = 0;
         // Error: not a program of ours (any more); nothing to keep.
         const platform::WaitResult result = platform::waitForExit(record.ProcessHandle, 0, code);
-        if (result == platform::WaitResult::Running) return false;
-        platform::releaseProcess(record.ProcessHandle);
-        if (result == platform::WaitResult::Exited && code != 0 && nowMs - record.StartedAtMs <= kFailedStartMs) {
-            failed.push_back({record.Name, code});
+        const bool soon = nowMs - record.StartedAtMs <= kFailedStartMs;
+        if (result == platform::WaitResult::Running) {
+            if (!soon) platform::discardErrorOutput(record.ProcessHandle);
+            return false;
         }
+        if (result == platform::WaitResult::Exited && code != 0 && soon) {
+            failed.push_back({record.Name, code,
+                              FirstErrorLine(platform::errorOutputStart(record.ProcessHandle, kErrorOutputReadBytes))});
+        }
+        platform::releaseProcess(record.ProcessHandle);
         return true;
     });
     return failed;
+}
+
+namespace {
+
+// The length of the UTF-8 sequence that starts text, 0 when none does.
+std::size_t validSequenceLength(std::string_view text) {
+    for (std::size_t length = 1; length <= 4 && length <= text.size(); ++length) {
+        if (platform::isValidUtf8(text.substr(0, length))) return length;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string FirstErrorLine(std::string_view output) {
+    std::string_view line;
+    while (!output.empty()) {
+        const std::size_t end = output.find_first_of("\r\n");
+        line = output.substr(0, end);
+        output.remove_prefix(end == std::string_view::npos ? output.size() : end + 1);
+        if (!trimSpace(line).empty()) break;
+        line = {};
+    }
+    std::string safe;
+    std::size_t cut = 0;  // where the text may be cut: after the last whole character within the limit
+    bool longer = false;
+    for (std::size_t i = 0; i < line.size();) {
+        const std::size_t length = validSequenceLength(line.substr(i));
+        const unsigned char first = static_cast<unsigned char>(line[i]);
+        if (length == 0) {
+            safe += "\xEF\xBF\xBD";  // U+FFFD for the byte that starts no character
+        } else if (length == 1 && (first < 0x20 || first == 0x7F)) {
+            safe += ' ';  // a tab, an escape of a colour sequence
+        } else {
+            safe.append(line.substr(i, length));
+        }
+        i += length == 0 ? 1 : length;
+        if (safe.size() > kErrorLineBytes) {
+            longer = true;
+            break;
+        }
+        cut = safe.size();
+    }
+    if (longer) safe = trimSpace(std::string_view(safe).substr(0, cut)) + "...";
+    return trimSpace(safe);
 }
 
 void EndWaitedPrograms() {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pipeline/compile_stop.h"
@@ -43,6 +44,9 @@ struct ShellRequest {
     // Looked at between the steps of a wait: once requested, the program and
     // everything it has started are ended and the wait returns.
     const CompileStop* stop = nullptr;
+    // The program's error output is kept for the report of a failed start
+    // (see platform::SpawnRequest); RunProgram sets it for what it records.
+    bool keepErrorOutput = false;
 };
 
 struct ShellResult {
@@ -87,6 +91,7 @@ std::int64_t steadyNowMs();
 struct FailedStart {
     std::string name;
     int exitCode = 0;
+    std::string errorLine;  // the first line of its error output; "" when none
 };
 // How soon after its start a program's failure counts as a failed start
 // (the reaping runs about once a second).
@@ -96,7 +101,20 @@ inline constexpr std::int64_t kFailedStartMs = 2000;
 // stays): a record is kept for AutoShutDown only while its program runs.
 // Returns those that ended with a failure status within kFailedStartMs of
 // their start, as of nowMs.
+// The kept error output of a program still running after that time is
+// emptied (only a failed start reads it).
 std::vector<FailedStart> ReapStartedPrograms(AppState& state, std::int64_t nowMs = steadyNowMs());
+
+// How much of a program's error output is read, and how long its first line
+// may be in the status bar.
+inline constexpr std::size_t kErrorOutputReadBytes = 512;
+inline constexpr std::size_t kErrorLineBytes = 200;
+
+// The first line of error output that is not blank, as the status bar can
+// show it: trimmed, each invalid UTF-8 byte and control character replaced
+// (U+FFFD, a blank), cut after at most kErrorLineBytes at a character's end
+// with "..." added.
+std::string FirstErrorLine(std::string_view output);
 
 // Ends every program a ShellX wait is waiting for, with everything it has
 // started: asked to end, killed after a grace time of 2 s when anything of it

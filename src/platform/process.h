@@ -12,6 +12,7 @@
 // child was reaped, and is never signalled once it has ended (so a reused id
 // is safe).
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -45,6 +46,11 @@ struct SpawnRequest {
     // starts. On Windows the job also ends with this program, however that
     // ends, until the process is released.
     bool ownProcessGroup = false;
+    // Its standard error goes to an unlinked temporary file of its own, kept
+    // with the process id until releaseProcess (see errorOutputStart). When
+    // no such file can be made, the program starts with this program's.
+    // Windows: for programs started by CreateProcess alone, not console ones.
+    bool keepErrorOutput = false;
 };
 
 // The full path of the executable file a program names: the path itself when
@@ -58,8 +64,17 @@ std::optional<ProcessId> spawnProgram(const SpawnRequest& request);
 // Opens a document or URL with the desktop's associated program; the id is
 // that of the opener process.
 // Windows uses showCommand and owner; the desktop opener on POSIX has neither.
+// keepErrorOutput as in SpawnRequest (POSIX only: the shell has no error output).
 std::optional<ProcessId> openWithAssociatedProgram(const std::string& documentOrUrl, int showCommand = kShowNormal,
-                                                   std::uintptr_t owner = 0);
+                                                   std::uintptr_t owner = 0, bool keepErrorOutput = false);
+
+// The first bytes (at most maxBytes) the process has written to its kept
+// error output since it started or was last discarded; "" when none is kept.
+std::string errorOutputStart(ProcessId process, std::size_t maxBytes);
+
+// Empties the kept error output, so that a program that goes on writing
+// there for hours does not fill the temporary folder.
+void discardErrorOutput(ProcessId process);
 
 enum class WaitResult { Exited, Running, Error };
 
@@ -82,7 +97,8 @@ bool terminateProcess(ProcessId process);
 // a process without a job is terminated alone.
 bool endProcessGroup(ProcessId process, int graceMs);
 
-// Forgets the id. A child that is still running is reaped once it ends.
+// Forgets the id and closes its kept error output. A child that is still
+// running is reaped once it ends.
 void releaseProcess(ProcessId process);
 
 // Reaps every child that has ended; see the note at the top.

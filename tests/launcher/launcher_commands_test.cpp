@@ -222,6 +222,31 @@ TEST_F(LauncherCommands, LauncherItemsAreListedStartedAtCreationAndFromTheComboB
     EXPECT_EQ(state_.StartedPrograms.size(), 2u);
 }
 
+TEST_F(LauncherCommands, AProgramThatFailsAtItsStartIsReportedWithTheFirstLineOfItsErrorOutput) {
+    Launcher& launcher = loaded();
+    const struct {
+        std::string parameters;
+        std::string panel;
+    } cases[] = {
+        {"1 Couldn't open output device\\nmore", "error-then-exit" + text(608) + "1" + text(609) +
+                                                     "Couldn't open output device"},
+        {"2", "error-then-exit" + text(608) + "2"},  // nothing written: the status alone
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.parameters);
+        view_.calls.clear();
+        view_.combos[0] = {test::kFixtureBin + "error-then-exit|" + c.parameters, -1};
+        launcher.CMD_RunLauncherItem(0);
+        ASSERT_EQ(state_.StartedPrograms.size(), 1u);
+        int code = 0;
+        ASSERT_EQ(platform::waitForExit(state_.StartedPrograms[0].ProcessHandle, 10000, code),
+                  platform::WaitResult::Exited);
+        launcher.reapStartedPrograms();
+        EXPECT_EQ(view_.callsStartingWith("panel 1"), std::vector<std::string>{"panel 1 " + c.panel});
+        EXPECT_TRUE(state_.StartedPrograms.empty());
+    }
+}
+
 TEST_F(LauncherCommands, TypedLinesThatNameNoProgramStartNothing) {
     Launcher& launcher = loaded();
     const std::string bytes = test::TempProgramFolder::readFile(state_.SettingsFile);

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <thread>
 
+#include "platform/fs_path.h"
 #include "support/child_process.h"
 #include "support/scoped_env.h"
 #include "support/temp_program_folder.h"
@@ -25,6 +30,46 @@ std::string exitCodeProgram(test::TempProgramFolder& temp) { return temp.writeFi
 const std::string kExitCodeName = "exit-code";
 std::string exitCodeProgram(test::TempProgramFolder&) { return kBin + kExitCodeName; }
 #endif
+
+// Writes the text after the code to its standard error, then ends with the code.
+#ifdef _WIN32
+const std::string kErrorThenExit = KIRVO_ERROR_THEN_EXIT;
+const char* const kTempVariable = "TMP";
+#else
+const std::string kErrorThenExit = kBin + "error-then-exit";
+const char* const kTempVariable = "TMPDIR";
+#endif
+
+TEST(FirstErrorLine, TakesTheFirstLineThatIsNotBlankAndMakesItSafeForTheStatusBar) {
+    const std::string e = "\xC3\xA9";  // one character of two bytes
+    std::string accents = "a";
+    for (int i = 0; i < 150; ++i) accents += e;
+    const std::string replacement = "\xEF\xBF\xBD";
+    const struct {
+        const char* what;
+        std::string output;
+        std::string line;
+    } cases[] = {
+        {"nothing", "", ""},
+        {"only blank lines", "\n  \r\n\t\n", ""},
+        {"first of several", "first\nsecond\n", "first"},
+        {"blank lines and blanks before it", "\n\r\n   timidity: no device  \r\nnext", "timidity: no device"},
+        {"no line break at the end", "partial", "partial"},
+        {"control characters become blanks", "\x1b[31mred\tcolumn\x7f", "[31mred column"},
+        {"invalid bytes each become U+FFFD", "a\xFF" "b\xC0\xAF" "c\xE3\x81", "a" + replacement + "b" + replacement +
+                                                                               replacement + "c" + replacement +
+                                                                               replacement},
+        {"a surrogate is invalid", "\xED\xA0\x80!", replacement + replacement + replacement + "!"},
+        {"valid UTF-8 stays", "\xE3\x81\x82 \xF0\x9F\x8E\xB5", "\xE3\x81\x82 \xF0\x9F\x8E\xB5"},
+        {"exactly the limit stays whole", std::string(kErrorLineBytes, 'x'), std::string(kErrorLineBytes, 'x')},
+        {"longer is cut", std::string(kErrorLineBytes + 1, 'x'), std::string(kErrorLineBytes, 'x') + "..."},
+        // 1 + 99 * 2 = 199 bytes fit; the hundredth character would end past the limit.
+        {"cut at the end of a character", accents + "\nnext", accents.substr(0, 199) + "..."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FirstErrorLine(c.output), c.line) << c.what;
+    }
+}
 
 TEST(ShowCommandFromState, MapsMinimizedAndMaximizedAndEverythingElseToNormal) {
     const struct {
@@ -236,6 +281,71 @@ TEST(RunProgram, RecordsOnlyInWindowMode) {
         EXPECT_EQ(platform::waitForExit(record.ProcessHandle, 10000, exitCode), platform::WaitResult::Exited);
         platform::releaseProcess(record.ProcessHandle);
     }
+}
+
+TEST(ReapStartedPrograms, AFailedStartIsReportedWithTheFirstLineOfItsErrorOutput) {
+    const std::string longLine(kErrorLineBytes + 100, 'x');
+    const struct {
+        const char* what;
+        std::string parameters;  // the code, then what the program writes to its standard error
+        bool reported;
+        std::string line;
+        bool noTemporaryFolder = false;
+    } cases[] = {
+        {"its first line", "1 Couldn't open output device\\nsecond line\\n", true, "Couldn't open output device"},
+        {"no error output", "2", true, ""},
+        {"a long line, cut", "1 " + longLine + "\\nnext", true, longLine.substr(0, kErrorLineBytes) + "..."},
+        {"invalid UTF-8, made safe", "1 bad \\0377 byte", true, "bad \xEF\xBF\xBD byte"},
+        {"succeeded despite error output", "0 warning: slow disk", false, ""},
+        // Without a temporary folder the program starts as it would without one.
+        {"no file for the error output", "1 lost", true, "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempProgramFolder temp;
+        const test::ScopedEnv tempFolder(kTempVariable, c.noTemporaryFolder
+                                                            ? std::optional<std::string>(temp.path("missing"))
+                                                            : std::optional<std::string>(temp.folder()));
+        AppState state;
+        state.WindowMode = true;
+        ASSERT_TRUE(RunProgram(state, {.program = kErrorThenExit, .parameters = c.parameters}).started);
+        const ProgramRecord record = state.StartedPrograms.at(0);
+        int code = 0;
+        ASSERT_EQ(platform::waitForExit(record.ProcessHandle, 20000, code), platform::WaitResult::Exited);
+        const std::vector<FailedStart> failed = ReapStartedPrograms(state, record.StartedAtMs + 500);
+        EXPECT_TRUE(state.StartedPrograms.empty());
+        if (!c.reported) {
+            EXPECT_TRUE(failed.empty());
+            continue;
+        }
+        ASSERT_EQ(failed.size(), 1u);
+        EXPECT_EQ(failed[0].exitCode, std::atoi(c.parameters.c_str()));
+        EXPECT_EQ(failed[0].errorLine, c.line);
+        // The file is unlinked from the start and closed with the record.
+        EXPECT_TRUE(std::filesystem::is_empty(platform::toFsPath(temp.folder()))) << "a file was left";
+    }
+}
+
+TEST(ReapStartedPrograms, EmptiesTheErrorOutputOfAProgramStillRunningAfterItsStart) {
+    test::TempProgramFolder temp;
+    const test::ScopedEnv tempFolder(kTempVariable, temp.folder());
+    AppState state;
+    state.WindowMode = true;
+    ASSERT_TRUE(RunProgram(state, {.program = kErrorThenExit, .parameters = "run early"}).started);
+    const ProgramRecord record = state.StartedPrograms.at(0);
+    const std::unique_ptr<void, std::function<void(void*)>> stop(&state, [&record](void*) {
+        TerminateProgram(record.ProcessHandle);
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (platform::errorOutputStart(record.ProcessHandle, 100).empty() &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ReapStartedPrograms(state, record.StartedAtMs + 500);
+    EXPECT_EQ(platform::errorOutputStart(record.ProcessHandle, 100), "early") << "kept while it may still fail";
+    ReapStartedPrograms(state, record.StartedAtMs + kFailedStartMs + 1);
+    EXPECT_EQ(platform::errorOutputStart(record.ProcessHandle, 100), "") << "not emptied once it runs";
+    EXPECT_EQ(state.StartedPrograms.size(), 1u);
 }
 
 #ifndef _WIN32  // the slow fixture; zombies are a POSIX matter

@@ -46,6 +46,7 @@ struct Child {
     bool exited = false;
     int exitCode = 0;
     bool released = false;
+    int errorFile = -1;  // its standard error, kept until released; -1: none
 };
 
 std::mutex tableMutex;
@@ -62,6 +63,31 @@ constexpr std::string_view kTreeEntryPrefix = "KIRVO_COMPILE_TREE=";
 void closePidfd(Child& child) {
     if (child.pidfd >= 0) ::close(child.pidfd);
     child.pidfd = -1;
+}
+
+void closeErrorFile(Child& child) {
+    if (child.errorFile >= 0) ::close(child.errorFile);
+    child.errorFile = -1;
+}
+
+// An unlinked file in the temporary folder for a child's standard error:
+// nothing to drain while the child runs, nothing left behind, and a
+// grandchild that keeps it open writes on unharmed. Opened for appending, so
+// that emptying it (discardErrorOutput) puts the child's next line at its
+// start. -1 when none can be made.
+int newErrorFile() {
+    std::string folder = environmentVariable("TMPDIR");
+    if (folder.empty()) folder = "/tmp";
+#ifdef O_TMPFILE
+    const int unnamed = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_APPEND | O_CLOEXEC, 0600);
+    if (unnamed >= 0) return unnamed;
+#endif
+    // Without O_TMPFILE (kernel or file system): a named file, unlinked at once.
+    std::string name = folder + "/kirvo-errors.XXXXXX";
+    const int named = ::mkostemp(name.data(), O_APPEND | O_CLOEXEC);
+    if (named < 0) return -1;
+    ::unlink(name.c_str());
+    return named;
 }
 
 int exitCodeOf(int status) {
@@ -211,7 +237,7 @@ int openPidfdLocked(pid_t pid) {
 }
 
 std::optional<ProcessId> startChild(const std::vector<std::string>& argv, const std::string& workingFolder,
-                                    bool ownProcessGroup = false) {
+                                    bool ownProcessGroup, bool keepErrorOutput) {
     // The environment, with the tree's mark for a group leader.
     std::string treeMark;
     std::vector<char*> environment;
@@ -243,6 +269,8 @@ std::optional<ProcessId> startChild(const std::vector<std::string>& argv, const 
     // A program started from a window has no input; a console program that
     // gets a terminal reads the terminal, not this descriptor.
     bool ready = ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0) == 0;
+    const int errorFile = keepErrorOutput ? newErrorFile() : -1;
+    if (errorFile >= 0) ready = ready && ::posix_spawn_file_actions_adddup2(&actions, errorFile, 2) == 0;
     if (!workingFolder.empty()) {
         ready = ready && ::posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str()) == 0;
     }
@@ -280,6 +308,7 @@ std::optional<ProcessId> startChild(const std::vector<std::string>& argv, const 
     ::posix_spawn_file_actions_destroy(&actions);
     std::lock_guard lock(tableMutex);
     if (!spawned) {
+        if (errorFile >= 0) ::close(errorFile);
 #ifdef __linux__
         if (!anyGroupLeaderRunningLocked()) adoptOrphansLocked(false);
 #endif
@@ -290,6 +319,7 @@ std::optional<ProcessId> startChild(const std::vector<std::string>& argv, const 
     child.pidfd = openPidfdLocked(pid);
     child.groupLeader = ownProcessGroup;
     child.treeMark = treeMark;
+    child.errorFile = errorFile;
     children[pid] = child;
     return pid;
 }
@@ -441,10 +471,11 @@ std::optional<ProcessId> spawnProgram(const SpawnRequest& request) {
     const auto path = findProgram(request.program);
     if (!path) return std::nullopt;
     return startChild(spawnArgv(*path, request, currentTerminalEnvironment()), request.workingFolder,
-                      request.ownProcessGroup);
+                      request.ownProcessGroup, request.keepErrorOutput);
 }
 
-std::optional<ProcessId> openWithAssociatedProgram(const std::string& documentOrUrl, int, std::uintptr_t) {
+std::optional<ProcessId> openWithAssociatedProgram(const std::string& documentOrUrl, int, std::uintptr_t,
+                                                   bool keepErrorOutput) {
     reapFinishedChildren();
 #ifdef __APPLE__
     const auto opener = findProgram("open");
@@ -452,7 +483,33 @@ std::optional<ProcessId> openWithAssociatedProgram(const std::string& documentOr
     const auto opener = findProgram("xdg-open");
 #endif
     if (!opener || documentOrUrl.empty()) return std::nullopt;
-    return startChild({*opener, documentOrUrl}, "");
+    return startChild({*opener, documentOrUrl}, "", false, keepErrorOutput);
+}
+
+std::string errorOutputStart(ProcessId process, std::size_t maxBytes) {
+    std::lock_guard lock(tableMutex);
+    const auto found = children.find(process);
+    if (found == children.end() || found->second.errorFile < 0) return {};
+    std::string bytes(maxBytes, '\0');
+    std::size_t got = 0;
+    while (got < maxBytes) {
+        // pread: the offset the child shares stays where it is.
+        const ssize_t read = ::pread(found->second.errorFile, bytes.data() + got, maxBytes - got,
+                                     static_cast<off_t>(got));
+        if (read < 0 && errno == EINTR) continue;
+        if (read <= 0) break;
+        got += static_cast<std::size_t>(read);
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
+void discardErrorOutput(ProcessId process) {
+    std::lock_guard lock(tableMutex);
+    const auto found = children.find(process);
+    if (found == children.end() || found->second.errorFile < 0) return;
+    // A failure leaves the file as it was: it is only read for a failed start.
+    [[maybe_unused]] const int truncated = ::ftruncate(found->second.errorFile, 0);
 }
 
 WaitResult waitForExit(ProcessId process, int timeoutMs, int& exitCode) {
@@ -495,6 +552,7 @@ void releaseProcess(ProcessId process) {
     const auto found = children.find(process);
     if (found == children.end()) return;
     closePidfd(found->second);
+    closeErrorFile(found->second);
     if (reapIfEnded(process, found->second)) {
         children.erase(found);
     } else {

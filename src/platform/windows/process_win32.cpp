@@ -9,6 +9,8 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <string>
+#include <vector>
 #include <string_view>
 #include <system_error>
 
@@ -28,6 +30,8 @@ std::set<ProcessId> processes;  // guarded by tableMutex
 // The job of each process started in one of its own; the job handle goes
 // with the process handle.
 std::map<ProcessId, HANDLE> jobs;  // guarded by tableMutex
+// The kept error output of each process that has one (our handle to it).
+std::map<ProcessId, HANDLE> errorFiles;  // guarded by tableMutex
 
 // The exit code of the programs a stop ends.
 constexpr UINT kStoppedExitCode = 1;
@@ -96,6 +100,52 @@ bool terminateLocked(ProcessId process) {
     return ::TerminateProcess(handle, 0) != FALSE;
 }
 
+// A child's standard error: a temporary file that goes when its last handle
+// closes. Ours reads and empties it; the child's, inherited, appends only, so
+// that after an emptying its next line is at the start again.
+struct ErrorFile {
+    HANDLE ours = nullptr;
+    HANDLE child = nullptr;
+};
+
+void closeErrorFile(ErrorFile& file) {
+    if (file.child) ::CloseHandle(file.child);
+    if (file.ours) ::CloseHandle(file.ours);
+    file = {};
+}
+
+// Both handles null when none can be made.
+ErrorFile newErrorFile() {
+    wchar_t folder[MAX_PATH + 1];
+    const DWORD length = ::GetTempPathW(MAX_PATH + 1, folder);
+    if (length == 0 || length > MAX_PATH) return {};
+    wchar_t name[MAX_PATH + 1];
+    if (!::GetTempFileNameW(folder, L"krv", 0, name)) return {};  // creates the file
+    ErrorFile file;
+    file.ours = ::CreateFileW(name, GENERIC_READ | GENERIC_WRITE | DELETE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file.ours == INVALID_HANDLE_VALUE) {
+        ::DeleteFileW(name);
+        return {};
+    }
+    const HANDLE self = ::GetCurrentProcess();
+    if (!::DuplicateHandle(self, file.ours, self, &file.child, FILE_APPEND_DATA | SYNCHRONIZE | FILE_READ_ATTRIBUTES,
+                           TRUE, 0)) {
+        file.child = nullptr;
+        closeErrorFile(file);
+    }
+    return file;
+}
+
+// True for an executable of the windows subsystem. A console program gets a
+// console of its own, whose output handles a redirected error output would
+// take away: it keeps the shell's start.
+bool isWindowsSubsystemProgram(const std::string& path) {
+    const DWORD_PTR type = ::SHGetFileInfoW(toWide(path).c_str(), 0, nullptr, 0, SHGFI_EXETYPE);
+    return HIWORD(type) != 0;
+}
+
 bool hasFolderPart(std::string_view program) {
     return program.find_first_of("\\/:") != std::string_view::npos;
 }
@@ -157,24 +207,64 @@ std::optional<ProcessId> shellExecute(const std::string& file, const std::vector
 // The plain start: CreateProcess with the arguments as they are. inJob: the
 // process stays suspended until it is in a job of its own, so that nothing it
 // starts escapes the job.
-std::optional<ProcessId> createProcess(const std::string& path, const SpawnRequest& request, bool inJob = false) {
+// errorFile: the child's standard error, the only handle it inherits; taken
+// over (kept with the process, or closed).
+std::optional<ProcessId> createProcess(const std::string& path, const SpawnRequest& request, bool inJob = false,
+                                       ErrorFile* errorFile = nullptr) {
     std::wstring commandLine = commandLineOf(spawnArgv(path, request, currentTerminalEnvironment()));
     const std::wstring application = toWide(path);
     const std::wstring folder = toWide(request.workingFolder);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = static_cast<WORD>(request.showCommand);
+    STARTUPINFOEXW startup{};
+    startup.StartupInfo.cb = sizeof(STARTUPINFOW);
+    startup.StartupInfo.dwFlags = STARTF_USESHOWWINDOW;
+    startup.StartupInfo.wShowWindow = static_cast<WORD>(request.showCommand);
     PROCESS_INFORMATION started{};
     // A console program gets its own console, shown as the request says.
-    const DWORD flags = CREATE_UNICODE_ENVIRONMENT | (request.console ? CREATE_NEW_CONSOLE : 0) |
-                        (inJob ? CREATE_SUSPENDED : 0);
+    DWORD flags = CREATE_UNICODE_ENVIRONMENT | (request.console ? CREATE_NEW_CONSOLE : 0) |
+                  (inJob ? CREATE_SUSPENDED : 0);
+    // The error file is the one handle the child inherits: none of this
+    // program's leaks into it.
+    std::vector<char> attributeBuffer;
+    LPPROC_THREAD_ATTRIBUTE_LIST attributes = nullptr;
+    const bool redirected = errorFile && errorFile->child;
+    if (redirected) {
+        SIZE_T size = 0;
+        ::InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+        attributeBuffer.resize(size);
+        attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributeBuffer.data());
+        if (!::InitializeProcThreadAttributeList(attributes, 1, 0, &size)) {
+            closeErrorFile(*errorFile);
+            return std::nullopt;
+        }
+        if (!::UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, &errorFile->child,
+                                         sizeof(HANDLE), nullptr, nullptr)) {
+            ::DeleteProcThreadAttributeList(attributes);
+            closeErrorFile(*errorFile);
+            return std::nullopt;
+        }
+        startup.StartupInfo.cb = sizeof(startup);
+        startup.StartupInfo.dwFlags |= STARTF_USESTDHANDLES;
+        startup.StartupInfo.hStdError = errorFile->child;
+        startup.lpAttributeList = attributes;
+        flags |= EXTENDED_STARTUPINFO_PRESENT;
+    }
     // .bat and .cmd files are run by the command interpreter when named as
     // the application, so no special case is needed for them.
-    const BOOL ok = ::CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE, flags,
-                                     nullptr, folder.empty() ? nullptr : folder.c_str(), &startup, &started);
-    if (!ok) return std::nullopt;
+    const BOOL ok = ::CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, redirected, flags,
+                                     nullptr, folder.empty() ? nullptr : folder.c_str(), &startup.StartupInfo,
+                                     &started);
+    if (attributes) ::DeleteProcThreadAttributeList(attributes);
+    if (!ok) {
+        if (errorFile) closeErrorFile(*errorFile);
+        return std::nullopt;
+    }
     const ProcessId process = remember(started.hProcess);
+    if (redirected) {
+        ::CloseHandle(errorFile->child);  // the child has its own
+        std::lock_guard lock(tableMutex);
+        errorFiles[process] = errorFile->ours;
+        *errorFile = {};
+    }
     if (inJob) {
         joinNewJob(process);
         ::ResumeThread(started.hThread);
@@ -235,6 +325,14 @@ std::optional<ProcessId> spawnProgram(const SpawnRequest& request) {
         return std::nullopt;
     }
     if (request.ownProcessGroup) return startInJob(*path, request);
+    // Kept error output needs an inherited handle, which only CreateProcess
+    // gives; when it refuses (elevation), the shell starts the program.
+    if (request.keepErrorOutput && !request.console && isWindowsSubsystemProgram(*path)) {
+        ErrorFile errorFile = newErrorFile();
+        if (errorFile.child) {
+            if (auto started = createProcess(*path, request, false, &errorFile)) return started;
+        }
+    }
     if (auto started = shellExecute(*path, request.arguments, request.workingFolder, request.showCommand,
                                     request.owner)) {
         return started;
@@ -243,7 +341,7 @@ std::optional<ProcessId> spawnProgram(const SpawnRequest& request) {
 }
 
 std::optional<ProcessId> openWithAssociatedProgram(const std::string& documentOrUrl, int showCommand,
-                                                   std::uintptr_t owner) {
+                                                   std::uintptr_t owner, bool) {
     if (documentOrUrl.empty()) return std::nullopt;
     return shellExecute(documentOrUrl, {}, "", showCommand, owner);
 }
@@ -281,10 +379,42 @@ bool endProcessGroup(ProcessId process, int graceMs) {
     return true;
 }
 
+std::string errorOutputStart(ProcessId process, std::size_t maxBytes) {
+    std::lock_guard lock(tableMutex);
+    const auto found = errorFiles.find(process);
+    if (found == errorFiles.end()) return {};
+    std::string bytes(maxBytes, '\0');
+    std::size_t got = 0;
+    while (got < maxBytes) {
+        OVERLAPPED at{};  // a read at an offset, whatever the file pointer
+        at.Offset = static_cast<DWORD>(got);
+        DWORD read = 0;
+        if (!::ReadFile(found->second, bytes.data() + got, static_cast<DWORD>(maxBytes - got), &read, &at) ||
+            read == 0) {
+            break;
+        }
+        got += read;
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
+void discardErrorOutput(ProcessId process) {
+    std::lock_guard lock(tableMutex);
+    const auto found = errorFiles.find(process);
+    if (found == errorFiles.end()) return;
+    LARGE_INTEGER start{};
+    if (::SetFilePointerEx(found->second, start, nullptr, FILE_BEGIN)) ::SetEndOfFile(found->second);
+}
+
 void releaseProcess(ProcessId process) {
     std::lock_guard lock(tableMutex);
     if (processes.erase(process) == 0) return;
     ::CloseHandle(handleOf(process));
+    if (const auto file = errorFiles.find(process); file != errorFiles.end()) {
+        ::CloseHandle(file->second);
+        errorFiles.erase(file);
+    }
     if (const auto job = jobs.find(process); job != jobs.end()) {
         // Released after its wait: what the program left running on purpose
         // (a player started in the background) outlives the job as before.
