@@ -27,7 +27,6 @@ std::string linesText(const IniSnapshot& file, const NumberedStringField& field)
     return text;
 }
 
-
 // What a field's control shows for its key; item n of a numbered key.
 FieldValue loadedValue(const IniSnapshot& file, const ConfigField& field, std::int32_t n) {
     struct Reader {
@@ -35,6 +34,7 @@ FieldValue loadedValue(const IniSnapshot& file, const ConfigField& field, std::i
         const ConfigField& field;
         std::int32_t n;
         FieldValue operator()(const StringKey* key) const {
+            // The one choice is the language: "Japanese" exactly, else English.
             if (field.kind == FieldKind::Choice) {
                 return LanguageOffsetFor(file.text(*key)) == kJapaneseOffset ? static_cast<int>(Language::Japanese)
                                                                              : static_cast<int>(Language::English);
