@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "config/option_keys.h"
+#include "config/config_fields.h"
 #include "pipeline/string_table.h"
 #include "storage/ini_snapshot.h"
 #include "storage/settings_keys.h"
@@ -11,7 +11,6 @@ namespace kirvo::config {
 namespace {
 
 namespace keys = settings;
-namespace cfg = configuration;
 
 constexpr std::int32_t kMaxCheckValue = 2;
 constexpr std::int32_t kMaxWindowStateCode = 3;
@@ -26,6 +25,44 @@ std::string linesText(const IniSnapshot& file, const NumberedStringField& field)
         text += "\r\n";
     }
     return text;
+}
+
+// What a field's control shows for its key; item n of a numbered key.
+FieldValue loadedValue(const IniSnapshot& file, const ConfigField& field, std::int32_t n) {
+    struct Reader {
+        const IniSnapshot& file;
+        const ConfigField& field;
+        std::int32_t n;
+        FieldValue operator()(const StringKey* key) const {
+            // The one choice is the language: "Japanese" exactly, else English.
+            if (field.kind == FieldKind::Choice) {
+                return LanguageOffsetFor(file.text(*key)) == kJapaneseOffset ? static_cast<int>(Language::Japanese)
+                                                                             : static_cast<int>(Language::English);
+            }
+            return file.text(*key);
+        }
+        FieldValue operator()(const IntKey* key) const {
+            if (field.kind == FieldKind::Number) return std::to_string(file.number(*key));
+            return windowStatePosition(file.number(*key));
+        }
+        FieldValue operator()(const FlagKey* key) const { return checkValue(file.number(*key)); }
+        FieldValue operator()(const NumberedStringField* key) const {
+            if (field.kind == FieldKind::Lines) return linesText(file, *key);
+            return file.text(*key, n);
+        }
+        FieldValue operator()(const NumberedIntField* key) const { return windowStatePosition(file.number(*key, n)); }
+        FieldValue operator()(const NumberedFlagField* key) const { return checkValue(file.number(*key, n)); }
+    };
+    return std::visit(Reader{file, field, n}, field.key);
+}
+
+// Every field of record's kind from file (item n for the lists' records).
+template <class Record>
+void loadFields(const IniSnapshot& file, std::int32_t n, Record& record) {
+    for (const ConfigField& field : configFields()) {
+        const auto* access = std::get_if<FieldAccess<Record>>(&field.access);
+        if (access != nullptr && !field.secondControl) access->set(record, loadedValue(file, field, n));
+    }
 }
 
 }  // namespace
@@ -43,66 +80,30 @@ CheckValue checkValue(std::int32_t storedValue) {
 SettingsValues loadSettingsValues(const std::string& settingsFile) {
     const IniSnapshot file(settingsFile);
     SettingsValues values;
-    values.editor = file.text(keys::Editor);
-    values.editorWindowState = windowStatePosition(file.number(keys::EditorWindowState));
-    values.useAssociatedEditor = checkValue(file.number(keys::UseAssociatedEditor));
-    for (std::size_t i = 0; i < kLauncherOptions; ++i) {
-        values.options[i] = checkValue(file.number(launcherOptionKey(static_cast<LauncherOption>(i))));
-    }
-    values.language = LanguageOffsetFor(file.text(keys::Language)) == kJapaneseOffset ? Language::Japanese
-                                                                                       : Language::English;
-    values.timerIntervalText = std::to_string(file.number(keys::TimerInterval));
-    values.iconSizeText = std::to_string(file.number(keys::IconSize));
+    loadFields(file, 0, values);
     return values;
 }
 
 ConfigurationValues loadConfigurationValues(const std::string& configurationFile) {
     const IniSnapshot file(configurationFile);
     ConfigurationValues values;
-    values.script = linesText(file, cfg::ScriptLine);
-    values.requiredFiles = linesText(file, cfg::RequiredFile);
-    values.useCUI = checkValue(file.number(cfg::UseCUI));
-    values.console = file.text(cfg::Console);
-    values.cuiWindowState = windowStatePosition(file.number(cfg::CUIWindowState));
-    values.extension = file.text(cfg::Extension);
-    values.forceShortName = checkValue(file.number(cfg::ForceShortName));
-    // The box shows the stored value; the readers' tests do not matter here.
-    values.stepMode = checkValue(file.number(cfg::StepModeInCompile));
-    values.detectError = checkValue(file.number(cfg::DetectError));
-    values.useGUI = checkValue(file.number(cfg::UseGUIInPlay));
-    values.player = file.text(cfg::Player);
-    values.guiWindowState = windowStatePosition(file.number(cfg::GUIWindowState));
-    values.useAssociated = checkValue(file.number(cfg::UseAssociated));
+    loadFields(file, 0, values);
     return values;
 }
 
 std::vector<FilterItem> loadFilterItems(const std::string& settingsFile) {
     const IniSnapshot file(settingsFile);
     const std::int32_t count = file.itemsToRead(keys::FileFilters, keys::FilterWords);
-    std::vector<FilterItem> items;
-    items.reserve(static_cast<std::size_t>(count));
-    for (std::int32_t n = 1; n <= count; ++n) {
-        items.push_back({.Name = file.text(keys::FilterName, n),
-                         .Extension = file.text(keys::FilterExtensions, n),
-                         .Default = file.text(keys::FilterConfiguration, n)});
-    }
+    std::vector<FilterItem> items(static_cast<std::size_t>(count));
+    for (std::int32_t n = 1; n <= count; ++n) loadFields(file, n, items[static_cast<std::size_t>(n - 1)]);
     return items;
 }
 
 std::vector<ExternalProgramItem> loadExternalProgramItems(const std::string& settingsFile) {
     const IniSnapshot file(settingsFile);
     const std::int32_t count = file.itemsToRead(keys::ExternalPrograms, keys::ExternalProgramWords);
-    std::vector<ExternalProgramItem> items;
-    items.reserve(static_cast<std::size_t>(count));
-    for (std::int32_t n = 1; n <= count; ++n) {
-        items.push_back({.Name = file.text(keys::ExternalProgramName, n),
-                         .Command = file.text(keys::ExternalProgramCommand, n),
-                         .Option = file.text(keys::ExternalProgramOption, n),
-                         .StartUpFolder = file.text(keys::ExternalProgramStartUpFolder, n),
-                         .AutoRun = checkValue(file.number(keys::ExternalProgramAutoRun, n)),
-                         .AutoShutDown = checkValue(file.number(keys::ExternalProgramAutoShutDown, n)),
-                         .WindowState = windowStatePosition(file.number(keys::ExternalProgramWindowState, n)) + 1});
-    }
+    std::vector<ExternalProgramItem> items(static_cast<std::size_t>(count));
+    for (std::int32_t n = 1; n <= count; ++n) loadFields(file, n, items[static_cast<std::size_t>(n - 1)]);
     return items;
 }
 

@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <variant>
 
-#include "config/option_keys.h"
+#include "config/config_fields.h"
 #include "pipeline/string_table.h"
 #include "pipeline/unexpected_error.h"
 #include "platform/fs_path.h"
@@ -20,17 +20,6 @@ namespace kirvo::config {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The ranges the launcher takes (its timer and its icons): a number outside
-// them is held at the nearer end, so what is stored is what runs.
-struct NumberRange {
-    std::int64_t low, high;
-    std::int32_t defaultValue;
-    std::string_view defaultText;
-};
-inline constexpr NumberRange kTimerRange{0, 65535, 250, "250"};
-// Icons below 16 pixels are unusable; above 64 the toolbar has no room.
-inline constexpr NumberRange kIconSizeRange{16, 64, 16, "16"};
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -137,61 +126,91 @@ private:
     std::vector<SaveStep> notices_;
 };
 
-CheckValue optionOf(const SettingsValues& settings, LauncherOption option) {
-    return settings.options[static_cast<std::size_t>(option)];
-}
-
-void planLauncherOptions(const SaveInput& input, PlanBuilder& plan) {
-    const SettingsValues& s = input.values.settings;
-    const std::string& file = input.settingsFile;
-    std::string name = input.values.configurationName;
-    plan.write(file, iniWrite(settings::CurrentConfiguration, CleanFileName(name)));
-    const CheckValue alwaysTop = optionOf(s, LauncherOption::AlwaysTop);
-    const bool topChanged = alwaysTop != input.storedAlwaysTop;
-    if (topChanged) plan.write(file, numberWrite(settings::AlwaysTop, alwaysTop));
-    using O = LauncherOption;
-    for (const O option : {O::AutoSetFile, O::AutoOpen, O::AutoWatch, O::AutoMinimize, O::TaskTray, O::UseAltPopUp,
-                           O::AutoShutDown, O::AutoClose}) {
-        plan.write(file, numberWrite(launcherOptionKey(option), optionOf(s, option)));
+// The stored value a WhenChanged field is compared with: the fields the
+// launcher is told about when they change.
+bool differsFromStored(const SaveInput& input, const ConfigField& field, const FieldValue& value) {
+    switch (field.notice) {
+    case FieldNotice::TopMost:
+        return std::get<int>(value) != input.storedAlwaysTop;
+    case FieldNotice::IconSize:
+        return std::get<int>(value) != input.storedIconSize;
+    case FieldNotice::Language:
+        return (std::get<int>(value) == static_cast<int>(Language::Japanese)) !=
+               (input.storedLanguage == settings::LanguageJapanese);
+    case FieldNotice::None:
+    case FieldNotice::AltPopUp:
+    case FieldNotice::TimerInterval:
+        return true;
     }
-    plan.write(file, iniWrite(settings::Editor, s.editor));
-    plan.write(file, windowStateWrite(settings::EditorWindowState, s.editorWindowState));
-    plan.write(file, numberWrite(settings::UseAssociatedEditor, s.useAssociatedEditor));
-    // The launcher takes these values as it reads them from the file.
-    if (topChanged) plan.add(SaveNotice{SetTopMost{passes(settings::AlwaysTop.test, alwaysTop)}});
-    plan.add(SaveNotice{
-        SetUseAltPopUp{passes(settings::UseAltPopUp.test, optionOf(s, LauncherOption::UseAltPopUp))}});
+    return true;
 }
 
-void planConfiguration(const SaveInput& input, PlanBuilder& plan) {
-    const ConfigurationValues& c = input.values.configuration;
-    const std::string& file = input.configurationFile;
-    namespace keys = configuration;
-    plan.write(file, {
-                         numberWrite(keys::UseCUI, c.useCUI),
-                         iniWrite(keys::Console, c.console),
-                         windowStateWrite(keys::CUIWindowState, c.cuiWindowState),
-                         iniWrite(keys::Extension, c.extension),
-                         numberWrite(keys::ForceShortName, c.forceShortName),
-                         numberWrite(keys::StepModeInCompile, c.stepMode),
-                         numberWrite(keys::DetectError, c.detectError),
-                         numberWrite(keys::UseGUIAfterCompile, c.useGUI),
-                         iniWrite(keys::Player, c.player),
-                         windowStateWrite(keys::GUIWindowState, c.guiWindowState),
-                         numberWrite(keys::UseAssociated, c.useAssociated),
-                     });
-    plan.write(file, multiLineListWrites(keys::ScriptLine, c.script));
-    plan.write(file, multiLineListWrites(keys::RequiredFile, c.requiredFiles));
+SaveNotice noticeOf(const ConfigField& field, const FlagKey* flag, int value) {
+    switch (field.notice) {
+    case FieldNotice::TopMost:
+        return SetTopMost{passes(flag->test, value)};
+    case FieldNotice::AltPopUp:
+        return SetUseAltPopUp{passes(flag->test, value)};
+    case FieldNotice::TimerInterval:
+        return ChangeTimerInterval{value};
+    case FieldNotice::IconSize:
+        return ViewChangeIconSize{static_cast<std::uint8_t>(value)};
+    case FieldNotice::Language:
+    case FieldNotice::None:
+        break;
+    }
+    return ChangeLanguage{value == static_cast<int>(Language::Japanese) ? kJapaneseOffset : kEnglishOffset};
 }
 
-// The language written, and the offset the program switches to; nothing when
-// the choice is the stored one (a missing Language reads as English).
-std::optional<std::pair<std::string_view, int>> languageChange(const SaveInput& input) {
-    const bool storedJapanese = input.storedLanguage == settings::LanguageJapanese;
-    const bool japanese = input.values.settings.language == Language::Japanese;
-    if (storedJapanese == japanese) return std::nullopt;
-    if (japanese) return std::pair{settings::LanguageJapanese, kJapaneseOffset};
-    return std::pair{settings::LanguageEnglish, kEnglishOffset};
+// The writes of one field's value; item n for a numbered key.
+std::vector<IniWrite> fieldWrites(const ConfigField& field, const FieldValue& value, std::int32_t n) {
+    struct Writer {
+        const ConfigField& field;
+        const FieldValue& value;
+        std::int32_t n;
+        std::vector<IniWrite> operator()(const StringKey* key) const {
+            if (field.kind == FieldKind::Choice) {
+                const bool japanese = std::get<int>(value) == static_cast<int>(Language::Japanese);
+                return {iniWrite(*key, japanese ? settings::LanguageJapanese : settings::LanguageEnglish)};
+            }
+            return {iniWrite(*key, std::get<std::string>(value))};
+        }
+        std::vector<IniWrite> operator()(const IntKey* key) const {
+            if (field.kind == FieldKind::Number) return {iniWrite(*key, std::get<int>(value))};
+            return {windowStateWrite(*key, std::get<int>(value))};
+        }
+        std::vector<IniWrite> operator()(const FlagKey* key) const { return {numberWrite(*key, std::get<int>(value))}; }
+        std::vector<IniWrite> operator()(const NumberedStringField* key) const {
+            if (field.kind == FieldKind::Lines) return multiLineListWrites(*key, std::get<std::string>(value));
+            return {iniWrite(*key, n, std::get<std::string>(value))};
+        }
+        std::vector<IniWrite> operator()(const NumberedIntField* key) const {
+            return {iniWrite(*key, n, std::get<int>(value) + 1)};
+        }
+        std::vector<IniWrite> operator()(const NumberedFlagField* key) const {
+            return {numberWrite(*key, n, std::get<int>(value))};
+        }
+    };
+    return std::visit(Writer{field, value, n}, field.key);
+}
+
+// Every field of record's kind, in the table's order, into file; the notice
+// of each field written.
+template <class Record>
+void planFields(const SaveInput& input, const Record& record, std::int32_t n, const std::string& file,
+                PlanBuilder& plan) {
+    for (const ConfigField& field : configFields()) {
+        const auto* access = std::get_if<FieldAccess<Record>>(&field.access);
+        if (access == nullptr || field.secondControl || field.save == SaveRule::NotWritten) continue;
+        FieldValue value = access->get(record);
+        // A number field saves its number, held in range.
+        if (field.range != nullptr) value = fieldNumber(std::get<std::string>(value), *field.range).value;
+        if (field.save == SaveRule::WhenChanged && !differsFromStored(input, field, value)) continue;
+        plan.write(file, fieldWrites(field, value, n));
+        if (field.notice == FieldNotice::None) continue;
+        const auto* flag = std::get_if<const FlagKey*>(&field.key);
+        plan.add(noticeOf(field, flag != nullptr ? *flag : nullptr, std::get<int>(value)));
+    }
 }
 
 void planLists(const SaveInput& input, PlanBuilder& plan) {
@@ -199,27 +218,12 @@ void planLists(const SaveInput& input, PlanBuilder& plan) {
     const auto& programs = input.values.externalPrograms;
     plan.write(file, iniWrite(settings::ExternalPrograms, static_cast<std::int32_t>(programs.size())));
     for (std::size_t i = 0; i < programs.size(); ++i) {
-        const ExternalProgramItem& item = programs[i];
-        const auto n = static_cast<std::int32_t>(i + 1);
-        // AutoShutDown<n> is the launcher's own: the window never writes it.
-        plan.write(file, {
-                             iniWrite(settings::ExternalProgramName, n, item.Name),
-                             iniWrite(settings::ExternalProgramCommand, n, item.Command),
-                             iniWrite(settings::ExternalProgramOption, n, item.Option),
-                             iniWrite(settings::ExternalProgramStartUpFolder, n, item.StartUpFolder),
-                             numberWrite(settings::ExternalProgramAutoRun, n, item.AutoRun),
-                             iniWrite(settings::ExternalProgramWindowState, n, item.WindowState),
-                         });
+        planFields(input, programs[i], static_cast<std::int32_t>(i + 1), file, plan);
     }
     const auto& filters = input.values.filters;
     plan.write(file, iniWrite(settings::FileFilters, static_cast<std::int32_t>(filters.size())));
     for (std::size_t i = 0; i < filters.size(); ++i) {
-        const auto n = static_cast<std::int32_t>(i + 1);
-        plan.write(file, {
-                             iniWrite(settings::FilterName, n, filters[i].Name),
-                             iniWrite(settings::FilterExtensions, n, filters[i].Extension),
-                             iniWrite(settings::FilterConfiguration, n, filters[i].Default),
-                         });
+        planFields(input, filters[i], static_cast<std::int32_t>(i + 1), file, plan);
     }
 }
 
@@ -297,31 +301,22 @@ SaveInput storedForSave(SaveInput input) {
 
 SavePlan planSave(const SaveInput& input) {
     PlanBuilder plan;
-    const std::string& settingsFile = input.settingsFile;
     const SettingsValues& s = input.values.settings;
     plan.add(BackupCopy{input.configurationFile, ChangeExtension(input.configurationFile, "txt")});
-    planLauncherOptions(input, plan);
-    planConfiguration(input, plan);
-
-    const FieldNumber timer = fieldNumber(s.timerIntervalText, kTimerRange);
-    plan.write(settingsFile, iniWrite(settings::TimerInterval, timer.value));
-    const FieldNumber iconSize = fieldNumber(s.iconSizeText, kIconSizeRange);
-    const bool iconSizeChanged = iconSize.value != input.storedIconSize;
-    if (iconSizeChanged) plan.write(settingsFile, iniWrite(settings::IconSize, iconSize.value));
-    const auto language = languageChange(input);
-    if (language) plan.write(settingsFile, iniWrite(settings::Language, language->first));
+    std::string name = input.values.configurationName;
+    plan.write(input.settingsFile, iniWrite(settings::CurrentConfiguration, CleanFileName(name)));
+    planFields(input, s, 0, input.settingsFile, plan);
+    planFields(input, input.values.configuration, 0, input.configurationFile, plan);
     planLists(input, plan);
 
-    plan.add(SaveNotice{ChangeTimerInterval{timer.value}});
-    if (iconSizeChanged) plan.add(SaveNotice{ViewChangeIconSize{static_cast<std::uint8_t>(iconSize.value)}});
-    if (language) plan.add(SaveNotice{ChangeLanguage{language->second}});
     plan.add(SaveNotice{ShowRequiredTools{input.configurationFile, input.values.configuration.console}});
     plan.add(SaveNotice{AddExternalProgram{}});
     plan.add(SaveNotice{RefreshAfterSave{}});
 
     return {plan.take(),
             {joinedLines(input.values.configuration.script), joinedLines(input.values.configuration.requiredFiles),
-             timer.shownText, iconSize.shownText}};
+             fieldNumber(s.timerIntervalText, kTimerRange).shownText,
+             fieldNumber(s.iconSizeText, kIconSizeRange).shownText}};
 }
 
 SaveResult applySave(const SavePlan& plan, SaveNotifier& notifier) {

@@ -335,6 +335,21 @@ TEST_F(ConfigWiring, EveryControlOnThePagesHasARow) {
     }
 }
 
+// The field table places each field's control, and its label, on the page it names.
+TEST_F(ConfigWiring, EveryFieldOfTheTableIsOnItsPage) {
+    frmConfig& w = window_;
+    for (const config::ConfigField& field : config::configFields()) {
+        SCOPED_TRACE(std::string(field.name));
+        if (field.control.array == config::ControlArray::None) continue;
+        const QWidget* page = w.fraConfig[static_cast<std::size_t>(field.page)];
+        ASSERT_NE(w.control(field.control), nullptr);
+        EXPECT_TRUE(page->isAncestorOf(w.control(field.control))) << nameOf(w, w.control(field.control));
+        if (field.label.array != config::ControlArray::None) {
+            EXPECT_TRUE(page->isAncestorOf(w.control(field.label)));
+        }
+    }
+}
+
 // The window's move and resize keys belong to the tab strip: in a text field
 // Ctrl with the cursor keys moves the cursor or selects, and the window stays.
 class ConfigTextKeys : public ConfigWiring, public ::testing::WithParamInterface<FieldRow> {};

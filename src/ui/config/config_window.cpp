@@ -33,17 +33,6 @@
 namespace kirvo {
 namespace {
 
-constexpr int kFirstButtonCaption = 150;
-constexpr int kFirstCheckCaption = 230;
-constexpr int kFirstOptionCaption = 250;
-constexpr int kFirstFrameCaption = 280;
-constexpr int kFirstLabelCaption = 200;
-constexpr int kFirstTabCaption = 180;
-constexpr int kFirstWindowState = 271;  // Normal, Minimized, Maximized
-constexpr int kWindowStates = 3;
-// The window-state lists: console, player, editor, launcher item.
-constexpr std::array<int, 4> kWindowStateCombos{1, 3, 5, 6};
-
 // The timer interval and icon size take digits only: any other key is not
 // taken, so a slip never turns into another number.
 class NumberFieldValidator : public QValidator {
@@ -151,9 +140,16 @@ void frmConfig::createControls() {
     unseenWhereMissing(lblLabel, this);
     for (std::size_t i = 0; i < cmdCommand.size(); ++i) cmdCommand[i]->setObjectName(QStringLiteral("cmdCommand%1").arg(i));
     for (std::size_t i = 0; i < chkCheck.size(); ++i) chkCheck[i]->setObjectName(QStringLiteral("chkCheck%1").arg(i));
-    for (QLineEdit* number : {txtText[0], txtText[1]}) number->setValidator(new NumberFieldValidator(number));
-    // Tab and Shift+Tab leave the script boxes as they leave every field.
-    for (QPlainTextEdit* box : txtScript) box->setTabChangesFocus(true);
+    for (const config::ConfigField& field : config::configFields()) {
+        QWidget* shown = control(field.control);
+        if (shown == nullptr) continue;
+        if (field.kind == config::FieldKind::Number) {
+            auto* number = static_cast<QLineEdit*>(shown);
+            number->setValidator(new NumberFieldValidator(number));
+        }
+        // Tab and Shift+Tab leave the script boxes as they leave every field.
+        if (field.kind == config::FieldKind::Lines) static_cast<QPlainTextEdit*>(shown)->setTabChangesFocus(true);
+    }
     // Fields that show only for a selected row keep their room while hidden:
     // the buttons beside the lists never move under the mouse.
     for (QWidget* w : {static_cast<QWidget*>(txtText[8]), static_cast<QWidget*>(txtText[9]),
@@ -183,30 +179,44 @@ void frmConfig::connectControls() {
         connect(cmdCommand[i], &QPushButton::clicked, this, [this, i] { cmdCommand_Click(static_cast<int>(i)); });
     }
     const auto onEdit = [this] { edited(); };
-    for (QLineEdit* field : txtText) connect(field, &QLineEdit::textChanged, this, onEdit);
-    for (QPlainTextEdit* box : txtScript) connect(box, &QPlainTextEdit::textChanged, this, onEdit);
-    for (QCheckBox* box : chkOption) connect(box, &QCheckBox::stateChanged, this, onEdit);
-    for (QRadioButton* choice : optLanguage) connect(choice, &QRadioButton::toggled, this, onEdit);
-    for (const int i : {0, 1, 2, 3, 5, 7, 10, 11}) {
-        connect(chkCheck[static_cast<std::size_t>(i)], &QCheckBox::stateChanged, this, onEdit);
-    }
-    // The two step-mode boxes are one value.
-    for (const auto& [from, to] : {std::pair{4, 12}, std::pair{12, 4}}) {
-        connect(chkCheck[static_cast<std::size_t>(from)], &QCheckBox::stateChanged, this, [this, to = to](int value) {
-            if (showing_) return;
-            chkCheck[static_cast<std::size_t>(to)]->setCheckState(static_cast<Qt::CheckState>(value));
-            edited();
-        });
+    for (const config::ConfigField& field : config::configFields()) {
+        QWidget* shown = control(field.control);
+        if (shown == nullptr) continue;
+        switch (field.kind) {
+        case config::FieldKind::CheckBox:
+            // A box that shares its value with another box shows the change there too.
+            connect(static_cast<QCheckBox*>(shown), &QCheckBox::stateChanged, this, [this, &field](int value) {
+                if (showing_) return;
+                for (const config::ConfigField& other : config::configFields()) {
+                    if (&other != &field && config::sameValue(other, field)) {
+                        auto* box = static_cast<QCheckBox*>(control(other.control));
+                        box->setCheckState(static_cast<Qt::CheckState>(value));
+                    }
+                }
+                edited();
+            });
+            break;
+        case config::FieldKind::Number:
+        case config::FieldKind::Text:
+            connect(static_cast<QLineEdit*>(shown), &QLineEdit::textChanged, this, onEdit);
+            break;
+        case config::FieldKind::EditableList:
+            connect(static_cast<QComboBox*>(shown), &QComboBox::editTextChanged, this, onEdit);
+            break;
+        case config::FieldKind::WindowState:
+            connect(static_cast<QComboBox*>(shown), &QComboBox::activated, this, onEdit);
+            break;
+        case config::FieldKind::Lines:
+            connect(static_cast<QPlainTextEdit*>(shown), &QPlainTextEdit::textChanged, this, onEdit);
+            break;
+        case config::FieldKind::Choice:
+            connect(static_cast<QRadioButton*>(shown), &QRadioButton::toggled, this, onEdit);
+            break;
+        }
     }
     connect(chkCheck[9], &QCheckBox::clicked, this, [this](bool ticked) {
         if (!showing_) editor_.setFilterChangesAutomatically(ticked);
     });
-    for (const int i : {1, 3, 5, 6}) {
-        connect(cboCombo[static_cast<std::size_t>(i)], &QComboBox::activated, this, onEdit);
-    }
-    for (const int i : {2, 4}) {
-        connect(cboCombo[static_cast<std::size_t>(i)], &QComboBox::editTextChanged, this, onEdit);
-    }
     connect(cboCombo[0], &QComboBox::activated, this,
             [this] { editor_.chooseConfiguration(cboCombo[0]->currentText().toStdString()); });
     connect(List1[1], &QListWidget::currentRowChanged, this, [this](int row) {
@@ -293,14 +303,23 @@ void frmConfig::cmdCommand_Click(int index) {
 void frmConfig::ChangeLangConfig() {
     const int offset = state_.LanguageOffset;
     const auto text = [offset](int id) { return QString::fromStdString(LoadResString(id, offset)); };
-    for (int tab = 0; tab < config::kConfigPages; ++tab) TabStrip1->setTabText(tab, text(kFirstTabCaption + tab));
-    for (std::size_t i = 0; i < cmdCommand.size(); ++i) cmdCommand[i]->setText(text(kFirstButtonCaption + int(i)));
-    for (std::size_t i = 0; i < chkCheck.size(); ++i) chkCheck[i]->setText(text(kFirstCheckCaption + int(i)));
-    for (std::size_t i = 0; i < chkOption.size(); ++i) chkOption[i]->setText(text(kFirstOptionCaption + int(i)));
-    for (std::size_t i = 0; i < fraParts.size(); ++i) {
-        if (fraParts[i] != nullptr) fraParts[i]->setTitle(text(kFirstFrameCaption + int(i)));
+    const auto caption = [this, &text](config::ControlRef ref, int id) {
+        QWidget* shown = control(ref);
+        if (ref.array == config::ControlArray::TabStrip1) {
+            TabStrip1->setTabText(ref.index, text(id));
+        } else if (auto* box = qobject_cast<QGroupBox*>(shown)) {
+            box->setTitle(text(id));
+        } else if (auto* label = qobject_cast<QLabel*>(shown)) {
+            label->setText(text(id));
+        } else if (auto* button = qobject_cast<QAbstractButton*>(shown)) {
+            button->setText(text(id));
+        }
+    };
+    for (const config::ControlCaption& c : config::controlCaptions()) caption(c.control, c.caption);
+    for (const config::ConfigField& field : config::configFields()) {
+        if (field.caption == 0) continue;
+        caption(field.label.array != config::ControlArray::None ? field.label : field.control, field.caption);
     }
-    for (std::size_t i = 0; i < lblLabel.size(); ++i) lblLabel[i]->setText(text(kFirstLabelCaption + int(i)));
     refillWindowStates();
     // The languages are named the same in both.
     optLanguage[0]->setText(QStringLiteral("English"));
@@ -325,12 +344,13 @@ void frmConfig::showConfigurationNames(const std::vector<std::string>& names, in
 }
 
 void frmConfig::refillWindowStates() {
-    for (const int index : kWindowStateCombos) {
-        QComboBox* box = cboCombo[static_cast<std::size_t>(index)];
+    for (const config::ConfigField& field : config::configFields()) {
+        if (field.kind != config::FieldKind::WindowState) continue;
+        auto* box = static_cast<QComboBox*>(control(field.control));
         const int selected = box->currentIndex();
         box->clear();
-        for (int state = 0; state < kWindowStates; ++state) {
-            box->addItem(QString::fromStdString(LoadResString(kFirstWindowState + state, state_.LanguageOffset)));
+        for (const int id : config::windowStateCaptions()) {
+            box->addItem(QString::fromStdString(LoadResString(id, state_.LanguageOffset)));
         }
         box->setCurrentIndex(selected);
     }

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "config/config_editor.h"
+#include "config/config_fields.h"
 #include "config/config_values.h"
 #include "config/config_window_frame.h"
 #include "pipeline/prompter.h"
@@ -72,6 +73,9 @@ public:
 
     const config::ConfigWindowFrame& frame() const { return frame_; }
     const config::ConfigEditor& editor() const { return editor_; }
+
+    // The control a field or caption row names; nullptr for none.
+    QWidget* control(config::ControlRef ref) const;
 
     // The controls, by the indexes their captions and roles are known by.
     QTabBar* TabStrip1 = nullptr;

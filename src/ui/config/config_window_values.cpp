@@ -12,7 +12,10 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
-#include "config/item_list.h"
+#include <optional>
+#include <variant>
+
+#include "config/config_fields.h"
 #include "ui/common/message_boxes.h"
 #include "ui/config/config_window.h"
 
@@ -83,48 +86,35 @@ void showPrograms(QComboBox* box, const std::vector<ProgramRecord>& programs) {
 config::ConfigWindowValues frmConfig::shownValues() const {
     config::ConfigWindowValues values = editor_.values();
     values.configurationName = text(cboCombo[0]);
-
-    config::SettingsValues& s = values.settings;
-    s.editor = text(cboCombo[4]);
-    s.editorWindowState = cboCombo[5]->currentIndex();
-    s.useAssociatedEditor = checkValue(chkCheck[5]);
-    for (std::size_t i = 0; i < chkOption.size(); ++i) s.options[i] = checkValue(chkOption[i]);
-    s.language = optLanguage[1]->isChecked() ? config::Language::Japanese : config::Language::English;
-    s.timerIntervalText = text(txtText[0]);
-    s.iconSizeText = text(txtText[1]);
-
-    config::ConfigurationValues& c = values.configuration;
-    c.useCUI = checkValue(chkCheck[0]);
-    c.console = text(txtText[2]);
-    c.cuiWindowState = cboCombo[1]->currentIndex();
-    c.extension = text(txtText[3]);
-    c.forceShortName = checkValue(chkCheck[2]);
-    c.stepMode = checkValue(chkCheck[4]);
-    c.detectError = checkValue(chkCheck[3]);
-    c.useGUI = checkValue(chkCheck[1]);
-    c.player = text(cboCombo[2]);
-    c.guiWindowState = cboCombo[3]->currentIndex();
-    c.useAssociated = checkValue(chkCheck[7]);
-    c.script = text(txtScript[0]);
-    c.requiredFiles = text(txtScript[1]);
-
     // The selected rows' fields are their records.
     const int launcherRow = editor_.launcherRow();
-    if (launcherRow >= 0 && static_cast<std::size_t>(launcherRow) < values.externalPrograms.size()) {
-        config::ExternalProgramItem& item = values.externalPrograms[static_cast<std::size_t>(launcherRow)];
-        item.Name = text(txtText[4]);
-        item.Command = text(txtText[5]);
-        item.Option = text(txtText[6]);
-        item.StartUpFolder = text(txtText[7]);
-        item.AutoRun = checkValue(chkCheck[10]);
-        item.AutoShutDown = checkValue(chkCheck[11]);
-        item.WindowState = cboCombo[6]->currentIndex() + 1;
-    }
     const int filterRow = editor_.filterRow();
-    if (filterRow >= 0 && static_cast<std::size_t>(filterRow) < values.filters.size()) {
-        config::FilterItem& item = values.filters[static_cast<std::size_t>(filterRow)];
-        item.Name = text(txtText[8]);
-        item.Extension = text(txtText[9]);
+    for (const config::ConfigField& field : config::configFields()) {
+        QWidget* shown = control(field.control);
+        if (shown == nullptr) continue;
+        std::optional<config::FieldValue> value;
+        switch (field.kind) {
+        case config::FieldKind::CheckBox:
+            value = checkValue(static_cast<QCheckBox*>(shown));
+            break;
+        case config::FieldKind::Number:
+        case config::FieldKind::Text:
+            value = text(static_cast<QLineEdit*>(shown));
+            break;
+        case config::FieldKind::EditableList:
+            value = text(static_cast<QComboBox*>(shown));
+            break;
+        case config::FieldKind::WindowState:
+            value = static_cast<QComboBox*>(shown)->currentIndex();
+            break;
+        case config::FieldKind::Lines:
+            value = text(static_cast<QPlainTextEdit*>(shown));
+            break;
+        case config::FieldKind::Choice:
+            if (static_cast<QRadioButton*>(shown)->isChecked()) value = field.control.index;
+            break;
+        }
+        if (value) config::setValue(field, values, launcherRow, filterRow, *value);
     }
     return values;
 }
@@ -132,50 +122,69 @@ config::ConfigWindowValues frmConfig::shownValues() const {
 void frmConfig::showValues(const config::ConfigWindowValues& values, int launcherRow, int filterRow) {
     const bool wasShowing = std::exchange(showing_, true);
     cboCombo[0]->setCurrentIndex(cboCombo[0]->findText(qText(values.configurationName)));
-
-    const config::SettingsValues& s = values.settings;
-    cboCombo[4]->setEditText(qText(s.editor));
-    cboCombo[5]->setCurrentIndex(s.editorWindowState);
-    showCheck(chkCheck[5], s.useAssociatedEditor);
-    for (std::size_t i = 0; i < chkOption.size(); ++i) showCheck(chkOption[i], s.options[i]);
-    optLanguage[s.language == config::Language::Japanese ? 1 : 0]->setChecked(true);
-    showText(txtText[0], s.timerIntervalText);
-    showText(txtText[1], s.iconSizeText);
-
-    const config::ConfigurationValues& c = values.configuration;
-    showCheck(chkCheck[0], c.useCUI);
-    showText(txtText[2], c.console);
-    cboCombo[1]->setCurrentIndex(c.cuiWindowState);
-    showText(txtText[3], c.extension);
-    showCheck(chkCheck[2], c.forceShortName);
-    showCheck(chkCheck[4], c.stepMode);
-    showCheck(chkCheck[12], c.stepMode);
-    showCheck(chkCheck[3], c.detectError);
-    showCheck(chkCheck[1], c.useGUI);
-    cboCombo[2]->setEditText(qText(c.player));
-    cboCombo[3]->setCurrentIndex(c.guiWindowState);
-    showCheck(chkCheck[7], c.useAssociated);
-    showText(txtScript[0], c.script);
-    showText(txtScript[1], c.requiredFiles);
-
     showRows(List1[1], values.externalPrograms, launcherRow);
-    const config::ExternalProgramItem launcherItem =
-        config::itemAt(values.externalPrograms, launcherRow) ? *config::itemAt(values.externalPrograms, launcherRow)
-                                                    : config::ExternalProgramItem{"", "", "", "", 0, 0, 0};
-    showText(txtText[4], launcherItem.Name);
-    showText(txtText[5], launcherItem.Command);
-    showText(txtText[6], launcherItem.Option);
-    showText(txtText[7], launcherItem.StartUpFolder);
-    showCheck(chkCheck[10], launcherItem.AutoRun);
-    showCheck(chkCheck[11], launcherItem.AutoShutDown);
-    cboCombo[6]->setCurrentIndex(launcherItem.WindowState - 1);
-
     showRows(List1[0], values.filters, filterRow);
-    const config::FilterItem filter = config::itemAt(values.filters, filterRow) ? *config::itemAt(values.filters, filterRow)
-                                                                         : config::FilterItem{};
-    showText(txtText[8], filter.Name);
-    showText(txtText[9], filter.Extension);
+    for (const config::ConfigField& field : config::configFields()) {
+        QWidget* shown = control(field.control);
+        if (shown == nullptr) continue;
+        const config::FieldValue value = config::shownValue(field, values, launcherRow, filterRow);
+        switch (field.kind) {
+        case config::FieldKind::CheckBox:
+            showCheck(static_cast<QCheckBox*>(shown), std::get<int>(value));
+            break;
+        case config::FieldKind::Number:
+        case config::FieldKind::Text:
+            showText(static_cast<QLineEdit*>(shown), std::get<std::string>(value));
+            break;
+        case config::FieldKind::EditableList:
+            static_cast<QComboBox*>(shown)->setEditText(qText(std::get<std::string>(value)));
+            break;
+        case config::FieldKind::WindowState:
+            static_cast<QComboBox*>(shown)->setCurrentIndex(std::get<int>(value));
+            break;
+        case config::FieldKind::Lines:
+            showText(static_cast<QPlainTextEdit*>(shown), std::get<std::string>(value));
+            break;
+        case config::FieldKind::Choice:
+            if (std::get<int>(value) == field.control.index) static_cast<QRadioButton*>(shown)->setChecked(true);
+            break;
+        }
+    }
     showing_ = wasShowing;
+}
+
+QWidget* frmConfig::control(config::ControlRef ref) const {
+    const auto at = [&ref](const auto& controls) -> QWidget* {
+        return ref.index >= 0 && static_cast<std::size_t>(ref.index) < controls.size()
+                   ? controls[static_cast<std::size_t>(ref.index)]
+                   : nullptr;
+    };
+    using A = config::ControlArray;
+    switch (ref.array) {
+    case A::None:
+        return nullptr;
+    case A::TabStrip1:
+        return TabStrip1;
+    case A::cmdCommand:
+        return at(cmdCommand);
+    case A::chkCheck:
+        return at(chkCheck);
+    case A::chkOption:
+        return at(chkOption);
+    case A::fraParts:
+        return at(fraParts);
+    case A::lblLabel:
+        return at(lblLabel);
+    case A::txtText:
+        return at(txtText);
+    case A::cboCombo:
+        return at(cboCombo);
+    case A::txtScript:
+        return at(txtScript);
+    case A::optLanguage:
+        return at(optLanguage);
+    }
+    return nullptr;
 }
 
 void frmConfig::showFieldStates(const config::FieldStates& states) {
