@@ -41,8 +41,10 @@ printf '[Setting]\r\nDefault=fake\r\n' >"$home/Kirvo.ini"
 for pair in "Tahoma=DejaVu Sans" "Courier New=DejaVu Sans Mono"; do
     "$wine" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "${pair%%=*}" /d "${pair#*=}" /f >/dev/null 2>&1
 done
-# A run without a display before this one must have ended in the prefix.
-"$wineserver" -w
+# A run without a display before this one must have ended in the prefix. A
+# Wine service that hangs on a busy machine keeps the server up for ever: it
+# is ended after a while.
+timeout 60 "$wineserver" -w || { "$wineserver" -k; timeout 20 "$wineserver" -w; }
 start_xvfb
 if command -v openbox >/dev/null 2>&1; then
     openbox >/dev/null 2>"$work/openbox.err" &
