@@ -26,8 +26,6 @@ constexpr int kStopCompiling = 510;
 constexpr int kStopAndCloseQuestion = 512;
 constexpr int kCompileErrorMessage = 304;
 constexpr int kEmptyOutputMessage = 308;
-constexpr std::size_t kCompileButton = 4;
-constexpr std::size_t kCompileItem = 7;
 
 }  // namespace
 
@@ -159,16 +157,16 @@ void Launcher::compileTarget() {
     if (std::exchange(closeAfterCompile_, false)) ports_.view.closeWindow();
 }
 
-// While a compile runs, button 4 and popup item 7 stop it.
+// While a compile runs, the compile button and popup item stop it.
 void Launcher::compileRunning(bool running) { showCompileCommand(running); }
 
 void Launcher::showCompileCommand(bool stops) {
     if (stops) {
         ports_.view.showCompileCommand(text(kStopCompiling), text(kStopCompiling));
-        ports_.view.setCommandEnabled(LauncherCommand::Compile, true);
+        ports_.view.setCommandEnabled(LauncherCommand::CompileOrStop, true);
     } else {
-        const LauncherCaptions captions = launcherCaptions(state_.LanguageOffset);
-        ports_.view.showCompileCommand(captions.tooltips[kCompileButton], captions.menu[kCompileItem]);
+        const LauncherCommandRow& row = commandRow(LauncherCommand::CompileOrStop);
+        ports_.view.showCompileCommand(text(row.tooltip), text(row.caption));
     }
 }
 

@@ -140,7 +140,9 @@ public:
     void ClearWatchFile();
     void ChangeTimerIntarval(std::int32_t intervalMs);
 
-    // Commands of the keys, buttons and popup items.
+    // Commands of the keys, buttons and popup items: every key and click the
+    // window takes runs one through here, by the command table.
+    void run(LauncherCommand command);
     void CMD_DoCompile();
     // Toolbar button 4 and popup item 7: compiles, or stops the compile
     // that runs.
@@ -159,6 +161,9 @@ public:
     // The configuration window at a page: 0 as last shown, 1 to 5 a page.
     void CMD_ShowConfig(int tab);
     void CMD_ShowPopUp();
+    void CMD_ShowAbout();
+    // Closes the window as its close box would.
+    void CMD_Close();
     // Button 6's drop-down: the target's log file goes, without a question.
     void deleteLogFile();
     void minimizeWindow();

@@ -62,40 +62,6 @@ WindowSizeState sizeStateOf(const QWidget* window) {
 
 }  // namespace
 
-frmKirvo::Command frmKirvo::keyCommand(LauncherKeyAction action) {
-    switch (action) {
-    case LauncherKeyAction::ShowHelp:
-        return &frmKirvo::CMD_ShowHelp;
-    case LauncherKeyAction::ShowAbout:
-        return &frmKirvo::showAbout;
-    case LauncherKeyAction::ShowFileDialog:
-        return &frmKirvo::CMD_ShowFileDialog;
-    case LauncherKeyAction::WatchOnOff:
-        return &frmKirvo::CMD_WatchOnOff;
-    case LauncherKeyAction::Compile:
-        return &frmKirvo::CMD_DoCompile;
-    case LauncherKeyAction::Play:
-        return &frmKirvo::CMD_DoPlay;
-    case LauncherKeyAction::ShowLog:
-        return &frmKirvo::showLog;
-    case LauncherKeyAction::ShowConfig:
-        return &frmKirvo::CMD_ShowConfig;
-    case LauncherKeyAction::ShowPopUp:
-        return &frmKirvo::CMD_ShowPopUp;
-    case LauncherKeyAction::Minimize:
-        return &frmKirvo::minimizeLauncher;
-    case LauncherKeyAction::Close:
-        return &frmKirvo::closeLauncher;
-    case LauncherKeyAction::NextLauncherPos:
-        return &frmKirvo::CMD_NextLauncherPos;
-    case LauncherKeyAction::None:
-    case LauncherKeyAction::Move:
-    case LauncherKeyAction::Resize:
-        return nullptr;
-    }
-    return nullptr;
-}
-
 frmKirvo::frmKirvo(AppState& state, Prompter& prompter, frmResult& log, std::function<void()> endOfRun)
     : state_(state),
       log_(log),
@@ -189,60 +155,8 @@ void frmKirvo::followTarget() {
     }
 }
 
-// The commands of the keys, buttons and menus.
-
-void frmKirvo::CMD_ShowFileDialog() {
-    core([this] { launcher_.CMD_ShowFileDialog(); });
-}
-
-// A click has toggled button 3 already; the indicator the core shows decides.
-void frmKirvo::CMD_WatchOnOff() {
-    core([this] { launcher_.CMD_WatchOnOff(); });
-}
-
-void frmKirvo::CMD_DoCompile() {
-    core([this] { launcher_.CMD_DoCompile(); });
-}
-
-void frmKirvo::compileCommand() {
-    core([this] { launcher_.compileCommand_Click(); });
-}
-
-void frmKirvo::CMD_DoPlay() {
-    core([this] { launcher_.CMD_DoPlay(); });
-}
-
-void frmKirvo::CMD_ShowHelp() {
-    core([this] { launcher_.CMD_ShowHelp(); });
-}
-
-// The log alone, without a compile's verdict.
-void frmKirvo::showLog() {
-    core([this] { launcher_.CMD_ShowLog(); });
-}
-
-void frmKirvo::CMD_ShowConfig() {
-    core([this] { launcher_.CMD_ShowConfig(0); });
-}
-
-void frmKirvo::CMD_ShowPopUp() {
-    core([this] { launcher_.CMD_ShowPopUp(); });
-}
-
-void frmKirvo::CMD_NextLauncherPos() {
-    core([this] { launcher_.CMD_NextLauncherPos(); });
-}
-
-void frmKirvo::CMD_OutIconFromTaskTray() {
-    core([this] { launcher_.CMD_OutIconFromTaskTray(); });
-}
-
-void frmKirvo::closeLauncher() {
-    close();
-}
-
-void frmKirvo::minimizeLauncher() {
-    core([this] { launcher_.minimizeWindow(); });
+void frmKirvo::run(LauncherCommand command) {
+    core([command, this] { launcher_.run(command); });
 }
 
 // Keys and the mouse.
@@ -251,17 +165,18 @@ bool frmKirvo::Form_KeyDown(QKeyEvent* e) {
     // A modifier key's own press carries its modifier: the Alt key alone is Alt.
     const LauncherKey key =
         launcherKeyDown(keyCodeFromQt(e->key()), shiftStateFromQt(e->modifiers()), state_.UseAltPopUp);
-    switch (key.action) {
-    case LauncherKeyAction::None:
+    switch (key.effect) {
+    case LauncherKeyEffect::None:
         return false;
-    case LauncherKeyAction::Move:
-    case LauncherKeyAction::Resize:
+    case LauncherKeyEffect::Move:
+    case LauncherKeyEffect::Resize:
         setWindowRectTwips(this, applyKeyboardStep(windowRectTwips(this), key.step, primaryScreenTwips()));
         return true;
-    default:
-        if (const Command command = keyCommand(key.action)) (this->*command)();
+    case LauncherKeyEffect::Command:
+        run(key.command);
         return true;
     }
+    return false;
 }
 
 bool frmKirvo::comboKey(QObject* watched, QKeyEvent* e) {
@@ -280,13 +195,13 @@ bool frmKirvo::mouseOverWindow(QObject* watched, QEvent* e) {
     switch (e->type()) {
     case QEvent::MouseButtonDblClick:
         if (static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton) return false;
-        CMD_NextLauncherPos();
+        run(LauncherCommand::NextLauncherPos);
         return true;
     case QEvent::MouseMove:
         // Dragging with the right button held over the client area.
         if (watched == centralWidget() && (static_cast<QMouseEvent*>(e)->buttons() & Qt::RightButton) &&
             !state_.InTray) {
-            CMD_ShowPopUp();
+            run(LauncherCommand::ShowPopUp);
             return true;
         }
         return false;
@@ -312,7 +227,7 @@ void frmKirvo::keyPressEvent(QKeyEvent* e) {
 
 void frmKirvo::mouseDoubleClickEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton) {
-        CMD_NextLauncherPos();
+        run(LauncherCommand::NextLauncherPos);
     } else {
         QMainWindow::mouseDoubleClickEvent(e);
     }
@@ -321,7 +236,7 @@ void frmKirvo::mouseDoubleClickEvent(QMouseEvent* e) {
 // A right button pressed over the window, its toolbar or its status bar.
 void frmKirvo::contextMenuEvent(QContextMenuEvent* e) {
     e->accept();
-    CMD_ShowPopUp();
+    run(LauncherCommand::ShowPopUp);
 }
 
 void frmKirvo::closeEvent(QCloseEvent* e) {
