@@ -226,7 +226,13 @@ private:
     bool pausedForCompile_ = false;
     std::int32_t interval_ = 0;
     bool savesReported_ = false;
-    std::optional<std::pair<bool, std::int32_t>> publishedTimer_;
+    // The timer as last given to the view: it is told only of a change.
+    struct TimerShown {
+        bool running = false;
+        std::int32_t intervalMs = 0;
+        friend bool operator==(const TimerShown&, const TimerShown&) = default;
+    };
+    std::optional<TimerShown> publishedTimer_;
     // When the tick first found the target missing.
     std::optional<std::int64_t> missingSince_;
     bool changeSeenDuringCompile_ = false;

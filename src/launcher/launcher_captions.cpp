@@ -1,3 +1,4 @@
+// Commands, toolbar and menus: the captions, read through the command table.
 #include "launcher/launcher_captions.h"
 
 #include "launcher/launcher_command_table.h"

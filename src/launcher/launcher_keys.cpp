@@ -1,3 +1,4 @@
+// Keyboard: the keys of the launcher window, read from the command table.
 #include "launcher/launcher_keys.h"
 
 namespace kirvo {

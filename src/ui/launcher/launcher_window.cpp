@@ -66,8 +66,8 @@ frmKirvo::frmKirvo(AppState& state, Prompter& prompter, frmResult& log, std::fun
     : state_(state),
       log_(log),
       about_(state),
-      config_(state, prompter, *this, [this] { core([this] { launcher_.ViewChange_DefinedScript(); }); }),
-      saveWatch_([this] { core([this] { launcher_.fileChangeSeen(); }); }),
+      config_(state, prompter, *this, [this] { callCore([this] { launcher_.ViewChange_DefinedScript(); }); }),
+      saveWatch_([this] { callCore([this] { launcher_.fileChangeSeen(); }); }),
       saveEventsWanted_(qEnvironmentVariableIsEmpty("KIRVO_NO_FILE_WATCH")),
       launcher_(state, prompter,
                 LauncherPorts{*this, clock_, fileDialog_, [] { QCoreApplication::processEvents(); },
@@ -97,21 +97,21 @@ frmKirvo::frmKirvo(AppState& state, Prompter& prompter, frmResult& log, std::fun
                           static_cast<QObject*>(statusBar())}) {
         area->installEventFilter(this);
     }
-    connect(&tmrTimer1, &QTimer::timeout, this, [this] { core([this] { launcher_.tmrTimer1_Timer(); }); });
+    connect(&tmrTimer1, &QTimer::timeout, this, [this] { callCore([this] { launcher_.tmrTimer1_Timer(); }); });
     reapTimer.setInterval(kReapIntervalMs);
-    connect(&reapTimer, &QTimer::timeout, this, [this] { core([this] { launcher_.reapStartedPrograms(); }); });
-    core([this] { launcher_.Form_Load(); });
+    connect(&reapTimer, &QTimer::timeout, this, [this] { callCore([this] { launcher_.reapStartedPrograms(); }); });
+    callCore([this] { launcher_.Form_Load(); });
 }
 
 frmKirvo::~frmKirvo() = default;
 
 void frmKirvo::Start(const std::string& file) {
-    core([&] { launcher_.Start(file); });
+    callCore([&] { launcher_.Start(file); });
 }
 
 void frmKirvo::ChangeLangAll(int languageOffset) {
     state_.LanguageOffset = languageOffset;
-    core([this] { launcher_.ChangeLangKirvo(); });
+    callCore([this] { launcher_.ChangeLangKirvo(); });
     about_.ChangeLang();
     config_.ChangeLangConfig();
 }
@@ -122,20 +122,20 @@ void frmKirvo::notify(const config::SaveNotice& notice) {
         void operator()(const config::SetTopMost& n) const { w.setTopMost(n.on); }
         void operator()(const config::SetUseAltPopUp& n) const { w.state_.UseAltPopUp = n.on; }
         void operator()(const config::ChangeTimerInterval& n) const {
-            w.core([&] { w.launcher_.ChangeTimerIntarval(n.ms); });
+            w.callCore([&] { w.launcher_.ChangeTimerIntarval(n.ms); });
         }
         void operator()(const config::ViewChangeIconSize& n) const {
-            w.core([&] { w.launcher_.ViewChange_IconSize(n.pixels); });
+            w.callCore([&] { w.launcher_.ViewChange_IconSize(n.pixels); });
         }
         void operator()(const config::ChangeLanguage& n) const { w.ChangeLangAll(n.offset); }
         void operator()(const config::ShowRequiredTools&) const {}  // the configuration window's own line
         void operator()(const config::AddExternalProgram&) const {
-            w.core([&] { w.launcher_.AddExternalProgram(); });
+            w.callCore([&] { w.launcher_.AddExternalProgram(); });
         }
         void operator()(const config::RefreshAfterSave&) const {
-            w.core([&] { w.launcher_.ViewChange_DefinedScript(); });
+            w.callCore([&] { w.launcher_.ViewChange_DefinedScript(); });
             w.config_.ViewUpdate_PlayerList();
-            w.core([&] {
+            w.callCore([&] {
                 w.launcher_.ViewChange_Player();
                 w.launcher_.ViewUpdate();
             });
@@ -156,7 +156,7 @@ void frmKirvo::followTarget() {
 }
 
 void frmKirvo::run(LauncherCommand command) {
-    core([command, this] { launcher_.run(command); });
+    callCore([command, this] { launcher_.run(command); });
 }
 
 // Keys and the mouse.
@@ -184,7 +184,7 @@ bool frmKirvo::comboKey(QObject* watched, QKeyEvent* e) {
     if (!enter || (e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
     for (int combo = 0; combo < static_cast<int>(Combo1.size()); ++combo) {
         if (watched == Combo1[combo] || watched == Combo1[combo]->lineEdit()) {
-            core([&] { launcher_.CMD_RunLauncherItem(combo); });
+            callCore([&] { launcher_.CMD_RunLauncherItem(combo); });
             return true;
         }
     }
@@ -241,7 +241,7 @@ void frmKirvo::contextMenuEvent(QContextMenuEvent* e) {
 
 void frmKirvo::closeEvent(QCloseEvent* e) {
     bool unloaded = false;
-    core([&] { unloaded = launcher_.QueryUnload(); });
+    callCore([&] { unloaded = launcher_.QueryUnload(); });
     // The unload set Terminating, so the About window closes instead of hiding.
     if (unloaded) {
         about_.close();
@@ -256,13 +256,13 @@ void frmKirvo::changeEvent(QEvent* e) {
         // After the state has settled: hiding from within the change confuses
         // some window managers.
         QMetaObject::invokeMethod(
-            this, [this] { core([this] { launcher_.Form_Resize(sizeStateOf(this)); }); }, Qt::QueuedConnection);
+            this, [this] { callCore([this] { launcher_.Form_Resize(sizeStateOf(this)); }); }, Qt::QueuedConnection);
     }
 }
 
 void frmKirvo::resizeEvent(QResizeEvent* e) {
     QMainWindow::resizeEvent(e);
-    core([this] { launcher_.Form_Resize(sizeStateOf(this)); });
+    callCore([this] { launcher_.Form_Resize(sizeStateOf(this)); });
 }
 
 // A file list dropped anywhere but on a combo box.
@@ -296,7 +296,8 @@ void frmKirvo::dropEvent(QDropEvent* e) {
     // After the drop has ended: the core may ask a question, and the program
     // the file came from should not wait for the answer.
     QMetaObject::invokeMethod(
-        this, [this, files = std::move(files)] { core([&] { launcher_.dropFiles(files); }); }, Qt::QueuedConnection);
+        this, [this, files = std::move(files)] { callCore([&] { launcher_.dropFiles(files); }); },
+        Qt::QueuedConnection);
 }
 
 void frmKirvo::showEvent(QShowEvent* e) {

@@ -141,7 +141,7 @@ private:
     // Every call into the core goes through here: the save watch then
     // follows the target and watch state the call left.
     template <class Call>
-    void core(Call&& call) {
+    void callCore(Call&& call) {
         call();
         followTarget();
     }

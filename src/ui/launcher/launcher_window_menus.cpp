@@ -84,13 +84,16 @@ void frmKirvo::createDropDowns() {
     const std::size_t scripts = buttonOf(LauncherCommand::CompileOrStop);
     const std::size_t players = buttonOf(LauncherCommand::Play);
     const std::size_t log = buttonOf(LauncherCommand::ShowLog);
-    dropDown[history] = choiceMenu(this, [this](int i) { core([&] { launcher_.historyToolbarItem_Click(i + 1); }); });
-    dropDown[pages] = choiceMenu(this, [this](int i) { core([&] { launcher_.CMD_ShowConfig(i + 1); }); });
-    dropDown[scripts] = choiceMenu(this, [this](int i) { core([&] { launcher_.scriptToolbarItem_Click(i + 1); }); });
+    dropDown[history] =
+        choiceMenu(this, [this](int i) { callCore([&] { launcher_.historyToolbarItem_Click(i + 1); }); });
+    dropDown[pages] = choiceMenu(this, [this](int i) { callCore([&] { launcher_.CMD_ShowConfig(i + 1); }); });
+    dropDown[scripts] =
+        choiceMenu(this, [this](int i) { callCore([&] { launcher_.scriptToolbarItem_Click(i + 1); }); });
     connect(dropDown[scripts], &QMenu::aboutToShow, this,
-            [this] { core([this] { launcher_.configurationMenusOpening(); }); });
-    dropDown[players] = choiceMenu(this, [this](int i) { core([&] { launcher_.playerToolbarItem_Click(i + 1); }); });
-    dropDown[log] = choiceMenu(this, [this](int) { core([&] { launcher_.deleteLogFile(); }); });
+            [this] { callCore([this] { launcher_.configurationMenusOpening(); }); });
+    dropDown[players] =
+        choiceMenu(this, [this](int i) { callCore([&] { launcher_.playerToolbarItem_Click(i + 1); }); });
+    dropDown[log] = choiceMenu(this, [this](int) { callCore([&] { launcher_.deleteLogFile(); }); });
     dropDown[log]->addAction(QString())->setData(0);
     for (std::size_t button = 1; button < dropDown.size(); ++button) {
         if (dropDown[button] == nullptr) continue;
@@ -103,9 +106,9 @@ void frmKirvo::createDropDowns() {
 void frmKirvo::createPopup() {
     mnuPop = new QMenu(this);
     mnuPop->setObjectName(QStringLiteral("mnuPop"));
-    mnuHistory = choiceMenu(this, [this](int i) { core([&] { launcher_.mnuHistory_Click(i); }); });
-    mnuScript = choiceMenu(this, [this](int i) { core([&] { launcher_.mnuScript_Click(i); }); });
-    mnuPlayer = choiceMenu(this, [this](int i) { core([&] { launcher_.mnuPlayer_Click(i); }); });
+    mnuHistory = choiceMenu(this, [this](int i) { callCore([&] { launcher_.mnuHistory_Click(i); }); });
+    mnuScript = choiceMenu(this, [this](int i) { callCore([&] { launcher_.mnuScript_Click(i); }); });
+    mnuPlayer = choiceMenu(this, [this](int i) { callCore([&] { launcher_.mnuPlayer_Click(i); }); });
     const auto& layout = popupSlots();
     for (std::size_t i = 0; i < layout.size(); ++i) {
         switch (layout[i].kind) {

@@ -1,5 +1,5 @@
-// The refresh procedures: enabled commands, status panels, and the
-// configuration and player menus.
+// Commands, toolbar and menus: the refresh procedures (enabled commands,
+// status panels, and the configuration and player menus).
 #include <algorithm>
 #include <string_view>
 
