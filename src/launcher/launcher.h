@@ -140,7 +140,9 @@ public:
     void ClearWatchFile();
     void ChangeTimerIntarval(std::int32_t intervalMs);
 
-    // Commands of the keys, buttons and popup items.
+    // Commands of the keys, buttons and popup items: every key and click the
+    // window takes runs one through here, by the command table.
+    void run(LauncherCommand command);
     void CMD_DoCompile();
     // Toolbar button 4 and popup item 7: compiles, or stops the compile
     // that runs.
@@ -159,6 +161,9 @@ public:
     // The configuration window at a page: 0 as last shown, 1 to 5 a page.
     void CMD_ShowConfig(int tab);
     void CMD_ShowPopUp();
+    void CMD_ShowAbout();
+    // Closes the window as its close box would.
+    void CMD_Close();
     // Button 6's drop-down: the target's log file goes, without a question.
     void deleteLogFile();
     void minimizeWindow();
@@ -221,7 +226,13 @@ private:
     bool pausedForCompile_ = false;
     std::int32_t interval_ = 0;
     bool savesReported_ = false;
-    std::optional<std::pair<bool, std::int32_t>> publishedTimer_;
+    // The timer as last given to the view: it is told only of a change.
+    struct TimerShown {
+        bool running = false;
+        std::int32_t intervalMs = 0;
+        friend bool operator==(const TimerShown&, const TimerShown&) = default;
+    };
+    std::optional<TimerShown> publishedTimer_;
     // When the tick first found the target missing.
     std::optional<std::int64_t> missingSince_;
     bool changeSeenDuringCompile_ = false;

@@ -1,4 +1,7 @@
+// Commands, toolbar and menus: the captions, read through the command table.
 #include "launcher/launcher_captions.h"
+
+#include "launcher/launcher_command_table.h"
 
 #include "pipeline/string_table.h"
 
@@ -6,26 +9,27 @@ namespace kirvo {
 
 namespace {
 
-constexpr int kFirstTooltip = 100;      // button i: text 100 + i
-constexpr int kFirstMenuCaption = 130;  // popup item i: text 130 + i
-constexpr int kFirstConfigPage = 180;   // the configuration window's five pages
 constexpr int kConfigPages = 5;
-constexpr int kDeleteLog = 114;
 
 }  // namespace
 
 LauncherCaptions launcherCaptions(int languageOffset) {
     LauncherCaptions captions;
-    for (std::size_t i = 0; i < captions.menu.size(); ++i) {
-        captions.menu[i] = LoadResString(kFirstMenuCaption + static_cast<int>(i), languageOffset);
+    const auto& slots = popupSlots();
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        const PopupSlot& slot = slots[i];
+        const int id = slot.kind == PopupSlotKind::Command ? commandRow(slot.command).caption : slot.caption;
+        captions.menu[i] = LoadResString(id, languageOffset);
     }
-    for (std::size_t i = 1; i < captions.tooltips.size(); ++i) {
-        captions.tooltips[i] = LoadResString(kFirstTooltip + static_cast<int>(i), languageOffset);
+    for (const LauncherCommandRow& row : launcherCommands()) {
+        if (row.button != kNoSlot) {
+            captions.tooltips[static_cast<std::size_t>(row.button)] = LoadResString(row.tooltip, languageOffset);
+        }
     }
     for (int page = 0; page < kConfigPages; ++page) {
-        captions.configPages.push_back(LoadResString(kFirstConfigPage + page, languageOffset));
+        captions.configPages.push_back(LoadResString(launcher_text::kFirstConfigPage + page, languageOffset));
     }
-    captions.deleteLog = LoadResString(kDeleteLog, languageOffset);
+    captions.deleteLog = LoadResString(launcher_text::kDeleteLog, languageOffset);
     return captions;
 }
 

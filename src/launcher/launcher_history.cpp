@@ -1,5 +1,5 @@
-// The recent-file history: kept clean, stored in one rewrite, shown in the
-// popup's Recent Used submenu and in the drop-down of toolbar button 1.
+// Target file and history: the recent-file history, kept clean, stored in
+// one rewrite, shown in the Recent Used submenu and button 1's drop-down.
 #include "launcher/launcher.h"
 #include "launcher/launcher_captions.h"
 #include "pipeline/macros.h"

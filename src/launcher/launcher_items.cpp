@@ -1,3 +1,4 @@
+// External programs: the launcher item rules behind launcher_external_programs.cpp.
 #include "launcher/launcher_items.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Layout and task tray: the rules behind launcher_positions_tray.cpp.
 #include "launcher/launcher_layout.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// State and lifecycle: the launcher's own reading of its settings.
 #include "launcher/launcher_settings.h"
 
 #include <charconv>

@@ -1,5 +1,5 @@
-// How a file becomes the target: drops, the open dialog, the history and
-// the start, with the file filter's choice of configuration on the way.
+// Target file and file filter: how a file becomes the target (drops, the
+// open dialog, the history, the start), with the filter's configuration.
 #include <filesystem>
 #include <string_view>
 

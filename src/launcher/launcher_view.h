@@ -7,13 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "launcher/launcher_command_table.h"
 #include "storage/app_state.h"
 #include "view/window_geometry.h"
 
 namespace kirvo {
 
-// The commands whose toolbar button and popup item are enabled together.
-enum class LauncherCommand { WatchOnOff, Compile, Play, LogView };
 
 // The menus rebuilt from the core: the popup's submenus and the toolbar
 // buttons' drop-down menus.
@@ -42,8 +41,8 @@ struct ComboContent {
 
 // The fixed captions and tooltips of the window in the current language.
 struct LauncherCaptions {
-    std::array<std::string, 17> menu;      // popup items 0 to 16; "-" is a separator
-    std::array<std::string, 8> tooltips;   // toolbar buttons 1 to 7; [0] unused
+    std::array<std::string, kPopupItems> menu;           // popup items 0 to 16; "-" is a separator
+    std::array<std::string, kToolbarButtons + 1> tooltips;  // toolbar buttons 1 to 7; [0] unused
     std::vector<std::string> configPages;  // button 2's drop-down: the configuration window's pages
     std::string deleteLog;                 // button 6's drop-down item
 
@@ -104,6 +103,7 @@ public:
     virtual void showWatchIndicator(const WatchIndicator& indicator) = 0;
     // Status panel 1, 2 or 3.
     virtual void setStatusPanel(int panel, const std::string& text, bool enabled) = 0;
+    // The command's toolbar button and popup item together.
     virtual void setCommandEnabled(LauncherCommand command, bool enabled) = 0;
     virtual void setMenu(LauncherMenu menu, const std::vector<MenuItem>& items) = 0;
     // The watch timer; it is never running with an interval of 0.

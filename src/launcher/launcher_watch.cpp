@@ -25,10 +25,10 @@ void Launcher::publishTimer() {
     if ((watchOn_ && interval_ == 0) != panelOneWarns_) showPanelOne();
     std::int32_t pace = savesReported_ && interval_ > 0 ? std::max(interval_, kReportedSavesTimerMs) : interval_;
     if (settling_ && interval_ > 0) pace = std::min(interval_, kSettleLookMs);
-    const std::pair<bool, std::int32_t> timer{timerRunning(), pace};
+    const TimerShown timer{timerRunning(), pace};
     if (publishedTimer_ == timer) return;
     publishedTimer_ = timer;
-    ports_.view.setTimer(timer.first, timer.second);
+    ports_.view.setTimer(timer.running, timer.intervalMs);
 }
 
 void Launcher::showPanelOne() {

@@ -1,3 +1,4 @@
+// Watch mode: the system clock and file stamps.
 #include "launcher/watch_clock.h"
 
 #include <chrono>

@@ -133,10 +133,10 @@ TEST_F(LauncherCommands, DeletingTheLogDisablesTheLogCommandOnlyWhenItWentAway) 
     const std::string log = temp_.writeFile("songs/song.log", "old log");
     launcher.deleteLogFile();
     EXPECT_FALSE(std::filesystem::exists(log));
-    EXPECT_FALSE(view_.enabled[LauncherCommand::LogView]);
+    EXPECT_FALSE(view_.enabled[LauncherCommand::ShowLog]);
     // Missing: nothing to delete, and the command may still be chosen.
     launcher.deleteLogFile();
-    EXPECT_TRUE(view_.enabled[LauncherCommand::LogView]);
+    EXPECT_TRUE(view_.enabled[LauncherCommand::ShowLog]);
     EXPECT_TRUE(prompter_.shown.empty());
     EXPECT_TRUE(std::filesystem::exists(song_));
 }

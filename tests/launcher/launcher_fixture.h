@@ -29,14 +29,15 @@ inline std::string commandName(LauncherCommand command) {
     switch (command) {
     case LauncherCommand::WatchOnOff:
         return "watch";
-    case LauncherCommand::Compile:
+    case LauncherCommand::CompileOrStop:
         return "compile";
     case LauncherCommand::Play:
         return "play";
-    case LauncherCommand::LogView:
+    case LauncherCommand::ShowLog:
         return "log";
+    default:
+        return "?";
     }
-    return "?";
 }
 
 // Every call in order, one line each, and the state the calls leave.

@@ -11,14 +11,14 @@
 namespace kirvo {
 
 static void PrintTo(const LauncherKey& k, std::ostream* os) {
-    *os << "{action " << static_cast<int>(k.action) << ", resize " << k.step.resize << ", " << k.step.dx << ","
+    *os << "{effect " << static_cast<int>(k.effect) << ", command " << static_cast<int>(k.command) << ", resize " << k.step.resize << ", " << k.step.dx << ","
         << k.step.dy << "}";
 }
 
 namespace test {
 namespace {
 
-using A = LauncherKeyAction;
+using A = LauncherCommand;
 
 constexpr int kKeyA = 65;
 // The Alt key itself has no code of its own: only its shift state says Alt.
@@ -31,10 +31,10 @@ constexpr std::array<int, 18> kKeys{
     kKeyRight,  kKeyDown,   kKeyA,      kAltKeyItself,
 };
 
-LauncherKey key(A action) { return {action, {}}; }
-LauncherKey mv(int dx, int dy) { return {A::Move, {false, dx, dy}}; }
-LauncherKey rs(int dx, int dy) { return {A::Resize, {true, dx, dy}}; }
-const LauncherKey no = key(A::None);
+LauncherKey key(A command) { return {LauncherKeyEffect::Command, command, {}}; }
+LauncherKey mv(int dx, int dy) { return {LauncherKeyEffect::Move, {}, {false, dx, dy}}; }
+LauncherKey rs(int dx, int dy) { return {LauncherKeyEffect::Resize, {}, {true, dx, dy}}; }
+const LauncherKey no{};
 
 enum class AltPopUp { Either, On, Off };
 

@@ -62,46 +62,12 @@ WindowSizeState sizeStateOf(const QWidget* window) {
 
 }  // namespace
 
-frmKirvo::Command frmKirvo::keyCommand(LauncherKeyAction action) {
-    switch (action) {
-    case LauncherKeyAction::ShowHelp:
-        return &frmKirvo::CMD_ShowHelp;
-    case LauncherKeyAction::ShowAbout:
-        return &frmKirvo::showAbout;
-    case LauncherKeyAction::ShowFileDialog:
-        return &frmKirvo::CMD_ShowFileDialog;
-    case LauncherKeyAction::WatchOnOff:
-        return &frmKirvo::CMD_WatchOnOff;
-    case LauncherKeyAction::Compile:
-        return &frmKirvo::CMD_DoCompile;
-    case LauncherKeyAction::Play:
-        return &frmKirvo::CMD_DoPlay;
-    case LauncherKeyAction::ShowLog:
-        return &frmKirvo::showLog;
-    case LauncherKeyAction::ShowConfig:
-        return &frmKirvo::CMD_ShowConfig;
-    case LauncherKeyAction::ShowPopUp:
-        return &frmKirvo::CMD_ShowPopUp;
-    case LauncherKeyAction::Minimize:
-        return &frmKirvo::minimizeLauncher;
-    case LauncherKeyAction::Close:
-        return &frmKirvo::closeLauncher;
-    case LauncherKeyAction::NextLauncherPos:
-        return &frmKirvo::CMD_NextLauncherPos;
-    case LauncherKeyAction::None:
-    case LauncherKeyAction::Move:
-    case LauncherKeyAction::Resize:
-        return nullptr;
-    }
-    return nullptr;
-}
-
 frmKirvo::frmKirvo(AppState& state, Prompter& prompter, frmResult& log, std::function<void()> endOfRun)
     : state_(state),
       log_(log),
       about_(state),
-      config_(state, prompter, *this, [this] { core([this] { launcher_.ViewChange_DefinedScript(); }); }),
-      saveWatch_([this] { core([this] { launcher_.fileChangeSeen(); }); }),
+      config_(state, prompter, *this, [this] { callCore([this] { launcher_.ViewChange_DefinedScript(); }); }),
+      saveWatch_([this] { callCore([this] { launcher_.fileChangeSeen(); }); }),
       saveEventsWanted_(qEnvironmentVariableIsEmpty("KIRVO_NO_FILE_WATCH")),
       launcher_(state, prompter,
                 LauncherPorts{*this, clock_, fileDialog_, [] { QCoreApplication::processEvents(); },
@@ -131,21 +97,21 @@ frmKirvo::frmKirvo(AppState& state, Prompter& prompter, frmResult& log, std::fun
                           static_cast<QObject*>(statusBar())}) {
         area->installEventFilter(this);
     }
-    connect(&tmrTimer1, &QTimer::timeout, this, [this] { core([this] { launcher_.tmrTimer1_Timer(); }); });
+    connect(&tmrTimer1, &QTimer::timeout, this, [this] { callCore([this] { launcher_.tmrTimer1_Timer(); }); });
     reapTimer.setInterval(kReapIntervalMs);
-    connect(&reapTimer, &QTimer::timeout, this, [this] { core([this] { launcher_.reapStartedPrograms(); }); });
-    core([this] { launcher_.Form_Load(); });
+    connect(&reapTimer, &QTimer::timeout, this, [this] { callCore([this] { launcher_.reapStartedPrograms(); }); });
+    callCore([this] { launcher_.Form_Load(); });
 }
 
 frmKirvo::~frmKirvo() = default;
 
 void frmKirvo::Start(const std::string& file) {
-    core([&] { launcher_.Start(file); });
+    callCore([&] { launcher_.Start(file); });
 }
 
 void frmKirvo::ChangeLangAll(int languageOffset) {
     state_.LanguageOffset = languageOffset;
-    core([this] { launcher_.ChangeLangKirvo(); });
+    callCore([this] { launcher_.ChangeLangKirvo(); });
     about_.ChangeLang();
     config_.ChangeLangConfig();
 }
@@ -156,20 +122,20 @@ void frmKirvo::notify(const config::SaveNotice& notice) {
         void operator()(const config::SetTopMost& n) const { w.setTopMost(n.on); }
         void operator()(const config::SetUseAltPopUp& n) const { w.state_.UseAltPopUp = n.on; }
         void operator()(const config::ChangeTimerInterval& n) const {
-            w.core([&] { w.launcher_.ChangeTimerIntarval(n.ms); });
+            w.callCore([&] { w.launcher_.ChangeTimerIntarval(n.ms); });
         }
         void operator()(const config::ViewChangeIconSize& n) const {
-            w.core([&] { w.launcher_.ViewChange_IconSize(n.pixels); });
+            w.callCore([&] { w.launcher_.ViewChange_IconSize(n.pixels); });
         }
         void operator()(const config::ChangeLanguage& n) const { w.ChangeLangAll(n.offset); }
         void operator()(const config::ShowRequiredTools&) const {}  // the configuration window's own line
         void operator()(const config::AddExternalProgram&) const {
-            w.core([&] { w.launcher_.AddExternalProgram(); });
+            w.callCore([&] { w.launcher_.AddExternalProgram(); });
         }
         void operator()(const config::RefreshAfterSave&) const {
-            w.core([&] { w.launcher_.ViewChange_DefinedScript(); });
+            w.callCore([&] { w.launcher_.ViewChange_DefinedScript(); });
             w.config_.ViewUpdate_PlayerList();
-            w.core([&] {
+            w.callCore([&] {
                 w.launcher_.ViewChange_Player();
                 w.launcher_.ViewUpdate();
             });
@@ -189,60 +155,8 @@ void frmKirvo::followTarget() {
     }
 }
 
-// The commands of the keys, buttons and menus.
-
-void frmKirvo::CMD_ShowFileDialog() {
-    core([this] { launcher_.CMD_ShowFileDialog(); });
-}
-
-// A click has toggled button 3 already; the indicator the core shows decides.
-void frmKirvo::CMD_WatchOnOff() {
-    core([this] { launcher_.CMD_WatchOnOff(); });
-}
-
-void frmKirvo::CMD_DoCompile() {
-    core([this] { launcher_.CMD_DoCompile(); });
-}
-
-void frmKirvo::compileCommand() {
-    core([this] { launcher_.compileCommand_Click(); });
-}
-
-void frmKirvo::CMD_DoPlay() {
-    core([this] { launcher_.CMD_DoPlay(); });
-}
-
-void frmKirvo::CMD_ShowHelp() {
-    core([this] { launcher_.CMD_ShowHelp(); });
-}
-
-// The log alone, without a compile's verdict.
-void frmKirvo::showLog() {
-    core([this] { launcher_.CMD_ShowLog(); });
-}
-
-void frmKirvo::CMD_ShowConfig() {
-    core([this] { launcher_.CMD_ShowConfig(0); });
-}
-
-void frmKirvo::CMD_ShowPopUp() {
-    core([this] { launcher_.CMD_ShowPopUp(); });
-}
-
-void frmKirvo::CMD_NextLauncherPos() {
-    core([this] { launcher_.CMD_NextLauncherPos(); });
-}
-
-void frmKirvo::CMD_OutIconFromTaskTray() {
-    core([this] { launcher_.CMD_OutIconFromTaskTray(); });
-}
-
-void frmKirvo::closeLauncher() {
-    close();
-}
-
-void frmKirvo::minimizeLauncher() {
-    core([this] { launcher_.minimizeWindow(); });
+void frmKirvo::run(LauncherCommand command) {
+    callCore([command, this] { launcher_.run(command); });
 }
 
 // Keys and the mouse.
@@ -251,17 +165,18 @@ bool frmKirvo::Form_KeyDown(QKeyEvent* e) {
     // A modifier key's own press carries its modifier: the Alt key alone is Alt.
     const LauncherKey key =
         launcherKeyDown(keyCodeFromQt(e->key()), shiftStateFromQt(e->modifiers()), state_.UseAltPopUp);
-    switch (key.action) {
-    case LauncherKeyAction::None:
+    switch (key.effect) {
+    case LauncherKeyEffect::None:
         return false;
-    case LauncherKeyAction::Move:
-    case LauncherKeyAction::Resize:
+    case LauncherKeyEffect::Move:
+    case LauncherKeyEffect::Resize:
         setWindowRectTwips(this, applyKeyboardStep(windowRectTwips(this), key.step, primaryScreenTwips()));
         return true;
-    default:
-        if (const Command command = keyCommand(key.action)) (this->*command)();
+    case LauncherKeyEffect::Command:
+        run(key.command);
         return true;
     }
+    return false;
 }
 
 bool frmKirvo::comboKey(QObject* watched, QKeyEvent* e) {
@@ -269,7 +184,7 @@ bool frmKirvo::comboKey(QObject* watched, QKeyEvent* e) {
     if (!enter || (e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
     for (int combo = 0; combo < static_cast<int>(Combo1.size()); ++combo) {
         if (watched == Combo1[combo] || watched == Combo1[combo]->lineEdit()) {
-            core([&] { launcher_.CMD_RunLauncherItem(combo); });
+            callCore([&] { launcher_.CMD_RunLauncherItem(combo); });
             return true;
         }
     }
@@ -280,13 +195,13 @@ bool frmKirvo::mouseOverWindow(QObject* watched, QEvent* e) {
     switch (e->type()) {
     case QEvent::MouseButtonDblClick:
         if (static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton) return false;
-        CMD_NextLauncherPos();
+        run(LauncherCommand::NextLauncherPos);
         return true;
     case QEvent::MouseMove:
         // Dragging with the right button held over the client area.
         if (watched == centralWidget() && (static_cast<QMouseEvent*>(e)->buttons() & Qt::RightButton) &&
             !state_.InTray) {
-            CMD_ShowPopUp();
+            run(LauncherCommand::ShowPopUp);
             return true;
         }
         return false;
@@ -312,7 +227,7 @@ void frmKirvo::keyPressEvent(QKeyEvent* e) {
 
 void frmKirvo::mouseDoubleClickEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton) {
-        CMD_NextLauncherPos();
+        run(LauncherCommand::NextLauncherPos);
     } else {
         QMainWindow::mouseDoubleClickEvent(e);
     }
@@ -321,12 +236,12 @@ void frmKirvo::mouseDoubleClickEvent(QMouseEvent* e) {
 // A right button pressed over the window, its toolbar or its status bar.
 void frmKirvo::contextMenuEvent(QContextMenuEvent* e) {
     e->accept();
-    CMD_ShowPopUp();
+    run(LauncherCommand::ShowPopUp);
 }
 
 void frmKirvo::closeEvent(QCloseEvent* e) {
     bool unloaded = false;
-    core([&] { unloaded = launcher_.QueryUnload(); });
+    callCore([&] { unloaded = launcher_.QueryUnload(); });
     // The unload set Terminating, so the About window closes instead of hiding.
     if (unloaded) {
         about_.close();
@@ -341,13 +256,13 @@ void frmKirvo::changeEvent(QEvent* e) {
         // After the state has settled: hiding from within the change confuses
         // some window managers.
         QMetaObject::invokeMethod(
-            this, [this] { core([this] { launcher_.Form_Resize(sizeStateOf(this)); }); }, Qt::QueuedConnection);
+            this, [this] { callCore([this] { launcher_.Form_Resize(sizeStateOf(this)); }); }, Qt::QueuedConnection);
     }
 }
 
 void frmKirvo::resizeEvent(QResizeEvent* e) {
     QMainWindow::resizeEvent(e);
-    core([this] { launcher_.Form_Resize(sizeStateOf(this)); });
+    callCore([this] { launcher_.Form_Resize(sizeStateOf(this)); });
 }
 
 // A file list dropped anywhere but on a combo box.
@@ -381,7 +296,8 @@ void frmKirvo::dropEvent(QDropEvent* e) {
     // After the drop has ended: the core may ask a question, and the program
     // the file came from should not wait for the answer.
     QMetaObject::invokeMethod(
-        this, [this, files = std::move(files)] { core([&] { launcher_.dropFiles(files); }); }, Qt::QueuedConnection);
+        this, [this, files = std::move(files)] { callCore([&] { launcher_.dropFiles(files); }); },
+        Qt::QueuedConnection);
 }
 
 void frmKirvo::showEvent(QShowEvent* e) {

@@ -57,19 +57,19 @@ public:
 
     // The controls, for the tests.
     QToolBar* Toolbar1 = nullptr;
-    std::array<QAction*, 8> toolbarButton{};  // buttons 1 to 7
+    std::array<QAction*, kToolbarButtons + 1> toolbarButton{};  // buttons 1 to 7
     std::array<QComboBox*, 2> Combo1{};
     std::array<StatusPanel*, 4> statusPanel{};  // panels 1 to 3
     QTimer tmrTimer1;
     // Runs while started programs are recorded: those that end are reaped.
     QTimer reapTimer;
     QMenu* mnuPop = nullptr;
-    std::array<QAction*, 17> mnuMenu{};  // items 0 to 16
+    std::array<QAction*, kPopupItems> mnuMenu{};  // items 0 to 16
     QMenu* mnuHistory = nullptr;
     QMenu* mnuScript = nullptr;
     QMenu* mnuPlayer = nullptr;
     // The drop-down menus of toolbar buttons 1, 2, 4, 5 and 6; the others null.
-    std::array<QMenu*, 8> dropDown{};
+    std::array<QMenu*, kToolbarButtons + 1> dropDown{};
     QSystemTrayIcon* trayIcon = nullptr;
     const SaveWatch& saveWatch() const { return saveWatch_; }
     frmAbout& about() { return about_; }
@@ -141,30 +141,15 @@ private:
     // Every call into the core goes through here: the save watch then
     // follows the target and watch state the call left.
     template <class Call>
-    void core(Call&& call) {
+    void callCore(Call&& call) {
         call();
         followTarget();
     }
     void followTarget();
     // True when the key ran a command or moved the window.
     bool Form_KeyDown(QKeyEvent* e);
-    using Command = void (frmKirvo::*)();
-    // The command of a key's action; null for an action without one here.
-    static Command keyCommand(LauncherKeyAction action);
-    // The commands of the keys, buttons and popup items.
-    void CMD_ShowHelp();
-    void CMD_ShowFileDialog();
-    void CMD_WatchOnOff();
-    void CMD_DoCompile();
-    void compileCommand();
-    void CMD_DoPlay();
-    void showLog();
-    void CMD_ShowConfig();
-    void CMD_ShowPopUp();
-    void CMD_NextLauncherPos();
-    void CMD_OutIconFromTaskTray();
-    void closeLauncher();
-    void minimizeLauncher();
+    // Every key, button, popup item and mouse gesture of a command.
+    void run(LauncherCommand command);
     bool takesDrop(const QDropEvent* e) const;
     void loadImages();
 

@@ -16,6 +16,10 @@ namespace {
 
 QString qText(const std::string& text) { return QString::fromStdString(text); }
 
+// The command's slots, as indexes of toolbarButton and mnuMenu.
+std::size_t buttonOf(LauncherCommand command) { return static_cast<std::size_t>(commandRow(command).button); }
+std::size_t itemOf(LauncherCommand command) { return static_cast<std::size_t>(commandRow(command).popupItem); }
+
 // Shows items in menu, each action carrying its index. Actions are reused,
 // and surplus ones deleted later: a click on an item may rebuild the very
 // menu it belongs to.
@@ -51,36 +55,47 @@ QMenu* choiceMenu(QWidget* parent, Choose choose) {
 
 }  // namespace
 
+// The buttons and popup items come from the command table, in their slots;
+// each click runs its command in the core.
 void frmKirvo::createToolbar() {
     Toolbar1 = addToolBar(QStringLiteral("Toolbar1"));
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setMovable(false);
     Toolbar1->setFloatable(false);
-    const char* const keys[] = {"SetFile", "Config", "OnOff", "Compile", "Play", "Log", "Launcher"};
-    for (int i = 1; i <= 7; ++i) {
-        toolbarButton[i] = Toolbar1->addAction(QString());
-        toolbarButton[i]->setObjectName(QString::fromLatin1(keys[i - 1]));
+    std::array<const LauncherCommandRow*, kToolbarButtons + 1> rows{};
+    for (const LauncherCommandRow& row : launcherCommands()) {
+        if (row.button != kNoSlot) rows[static_cast<std::size_t>(row.button)] = &row;
     }
-    toolbarButton[3]->setCheckable(true);
-    connect(toolbarButton[1], &QAction::triggered, this, &frmKirvo::CMD_ShowFileDialog);
-    connect(toolbarButton[2], &QAction::triggered, this, &frmKirvo::CMD_ShowConfig);
-    connect(toolbarButton[3], &QAction::triggered, this, &frmKirvo::CMD_WatchOnOff);
-    connect(toolbarButton[4], &QAction::triggered, this, &frmKirvo::compileCommand);
-    connect(toolbarButton[5], &QAction::triggered, this, &frmKirvo::CMD_DoPlay);
-    connect(toolbarButton[6], &QAction::triggered, this, &frmKirvo::showLog);
-    connect(toolbarButton[7], &QAction::triggered, this, &frmKirvo::CMD_ShowHelp);
+    for (std::size_t b = 1; b < rows.size(); ++b) {
+        const LauncherCommandRow& row = *rows[b];
+        toolbarButton[b] = Toolbar1->addAction(QString());
+        toolbarButton[b]->setObjectName(QString::fromLatin1(row.buttonName));
+        toolbarButton[b]->setCheckable(row.toggles);
+        connect(toolbarButton[b], &QAction::triggered, this, [this, id = row.id] { run(id); });
+    }
     createDropDowns();
 }
 
 void frmKirvo::createDropDowns() {
-    dropDown[1] = choiceMenu(this, [this](int i) { core([&] { launcher_.historyToolbarItem_Click(i + 1); }); });
-    dropDown[2] = choiceMenu(this, [this](int i) { core([&] { launcher_.CMD_ShowConfig(i + 1); }); });
-    dropDown[4] = choiceMenu(this, [this](int i) { core([&] { launcher_.scriptToolbarItem_Click(i + 1); }); });
-    connect(dropDown[4], &QMenu::aboutToShow, this, [this] { core([this] { launcher_.configurationMenusOpening(); }); });
-    dropDown[5] = choiceMenu(this, [this](int i) { core([&] { launcher_.playerToolbarItem_Click(i + 1); }); });
-    dropDown[6] = choiceMenu(this, [this](int) { core([&] { launcher_.deleteLogFile(); }); });
-    dropDown[6]->addAction(QString())->setData(0);
-    for (int button = 1; button <= 7; ++button) {
+    // Beside the buttons: the history, the configuration window's pages, the
+    // configurations, the players and the log file's deletion.
+    const std::size_t history = buttonOf(LauncherCommand::ShowFileDialog);
+    const std::size_t pages = buttonOf(LauncherCommand::ShowConfig);
+    const std::size_t scripts = buttonOf(LauncherCommand::CompileOrStop);
+    const std::size_t players = buttonOf(LauncherCommand::Play);
+    const std::size_t log = buttonOf(LauncherCommand::ShowLog);
+    dropDown[history] =
+        choiceMenu(this, [this](int i) { callCore([&] { launcher_.historyToolbarItem_Click(i + 1); }); });
+    dropDown[pages] = choiceMenu(this, [this](int i) { callCore([&] { launcher_.CMD_ShowConfig(i + 1); }); });
+    dropDown[scripts] =
+        choiceMenu(this, [this](int i) { callCore([&] { launcher_.scriptToolbarItem_Click(i + 1); }); });
+    connect(dropDown[scripts], &QMenu::aboutToShow, this,
+            [this] { callCore([this] { launcher_.configurationMenusOpening(); }); });
+    dropDown[players] =
+        choiceMenu(this, [this](int i) { callCore([&] { launcher_.playerToolbarItem_Click(i + 1); }); });
+    dropDown[log] = choiceMenu(this, [this](int) { callCore([&] { launcher_.deleteLogFile(); }); });
+    dropDown[log]->addAction(QString())->setData(0);
+    for (std::size_t button = 1; button < dropDown.size(); ++button) {
         if (dropDown[button] == nullptr) continue;
         auto* tool = qobject_cast<QToolButton*>(Toolbar1->widgetForAction(toolbarButton[button]));
         tool->setMenu(dropDown[button]);
@@ -91,31 +106,30 @@ void frmKirvo::createDropDowns() {
 void frmKirvo::createPopup() {
     mnuPop = new QMenu(this);
     mnuPop->setObjectName(QStringLiteral("mnuPop"));
-    mnuHistory = choiceMenu(this, [this](int i) { core([&] { launcher_.mnuHistory_Click(i); }); });
-    mnuScript = choiceMenu(this, [this](int i) { core([&] { launcher_.mnuScript_Click(i); }); });
-    mnuPlayer = choiceMenu(this, [this](int i) { core([&] { launcher_.mnuPlayer_Click(i); }); });
-
-    const auto item = [this](int index, Command command) {
-        mnuMenu[index] = mnuPop->addAction(QString());
-        connect(mnuMenu[index], &QAction::triggered, this, command);
-    };
-    item(0, &frmKirvo::CMD_ShowHelp);
-    mnuMenu[1] = mnuPop->addSeparator();
-    item(2, &frmKirvo::CMD_ShowFileDialog);
-    mnuMenu[3] = mnuPop->addMenu(mnuHistory);
-    mnuMenu[4] = mnuPop->addSeparator();
-    item(5, &frmKirvo::CMD_WatchOnOff);
-    mnuMenu[6] = mnuPop->addSeparator();
-    item(7, &frmKirvo::compileCommand);
-    item(8, &frmKirvo::CMD_DoPlay);
-    item(9, &frmKirvo::showLog);
-    mnuMenu[10] = mnuPop->addSeparator();
-    item(11, &frmKirvo::CMD_ShowConfig);
-    mnuMenu[12] = mnuPop->addMenu(mnuScript);
-    mnuMenu[13] = mnuPop->addMenu(mnuPlayer);
-    mnuMenu[14] = mnuPop->addSeparator();
-    item(15, &frmKirvo::CMD_OutIconFromTaskTray);
-    item(16, &frmKirvo::closeLauncher);
+    mnuHistory = choiceMenu(this, [this](int i) { callCore([&] { launcher_.mnuHistory_Click(i); }); });
+    mnuScript = choiceMenu(this, [this](int i) { callCore([&] { launcher_.mnuScript_Click(i); }); });
+    mnuPlayer = choiceMenu(this, [this](int i) { callCore([&] { launcher_.mnuPlayer_Click(i); }); });
+    const auto& layout = popupSlots();
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        switch (layout[i].kind) {
+        case PopupSlotKind::Command:
+            mnuMenu[i] = mnuPop->addAction(QString());
+            connect(mnuMenu[i], &QAction::triggered, this, [this, id = layout[i].command] { run(id); });
+            break;
+        case PopupSlotKind::Separator:
+            mnuMenu[i] = mnuPop->addSeparator();
+            break;
+        case PopupSlotKind::Recent:
+            mnuMenu[i] = mnuPop->addMenu(mnuHistory);
+            break;
+        case PopupSlotKind::Script:
+            mnuMenu[i] = mnuPop->addMenu(mnuScript);
+            break;
+        case PopupSlotKind::Player:
+            mnuMenu[i] = mnuPop->addMenu(mnuPlayer);
+            break;
+        }
+    }
 }
 
 void frmKirvo::createStatusBar() {
@@ -138,19 +152,19 @@ void frmKirvo::setMenu(LauncherMenu menu, const std::vector<MenuItem>& items) {
         showItems(mnuHistory, items);
         return;
     case LauncherMenu::HistoryToolbar:
-        showItems(dropDown[1], items);
+        showItems(dropDown[buttonOf(LauncherCommand::ShowFileDialog)], items);
         return;
     case LauncherMenu::ScriptPopup:
         showItems(mnuScript, items);
         return;
     case LauncherMenu::ScriptToolbar:
-        showItems(dropDown[4], items);
+        showItems(dropDown[buttonOf(LauncherCommand::CompileOrStop)], items);
         return;
     case LauncherMenu::PlayerPopup:
         showItems(mnuPlayer, items);
         return;
     case LauncherMenu::PlayerToolbar:
-        showItems(dropDown[5], items);
+        showItems(dropDown[buttonOf(LauncherCommand::Play)], items);
         return;
     }
 }
@@ -166,19 +180,21 @@ void frmKirvo::applyCaptions(const LauncherCaptions& captions) {
     }
     std::vector<MenuItem> pages;
     for (const std::string& page : captions.configPages) pages.push_back({page});
-    showItems(dropDown[2], pages);
-    dropDown[6]->actions().front()->setText(qText(captions.deleteLog));
+    showItems(dropDown[buttonOf(LauncherCommand::ShowConfig)], pages);
+    dropDown[buttonOf(LauncherCommand::ShowLog)]->actions().front()->setText(
+        qText(captions.deleteLog));
 }
 
 void frmKirvo::showCompileCommand(const std::string& tooltip, const std::string& menuCaption) {
-    toolbarButton[4]->setText(qText(tooltip));
-    toolbarButton[4]->setToolTip(qText(tooltip));
-    mnuMenu[7]->setText(qText(menuCaption));
+    QAction* button = toolbarButton[buttonOf(LauncherCommand::CompileOrStop)];
+    button->setText(qText(tooltip));
+    button->setToolTip(qText(tooltip));
+    mnuMenu[itemOf(LauncherCommand::CompileOrStop)]->setText(qText(menuCaption));
 }
 
 void frmKirvo::showPopUp(const PopUpState& popUp) {
-    mnuMenu[3]->setEnabled(popUp.recentEnabled);
-    mnuMenu[15]->setVisible(popUp.showVisible);
+    mnuMenu[static_cast<std::size_t>(popupItemOf(PopupSlotKind::Recent))]->setEnabled(popUp.recentEnabled);
+    mnuMenu[itemOf(LauncherCommand::ShowFromTray)]->setVisible(popUp.showVisible);
     // Brought forward first, so the menu closes when the user clicks elsewhere.
     if (isVisible()) activateWindow();
     mnuPop->exec(QCursor::pos());

@@ -23,9 +23,6 @@
 namespace kirvo {
 namespace {
 
-// The image of each toolbar button; button 3 shows the watch indicator's.
-constexpr std::array<int, 8> kButtonImage{0, 2, 3, 0, 6, 7, 8, 1};
-
 QString qText(const std::string& text) { return QString::fromStdString(text); }
 
 int toTwips(const QWidget* widget, int pixels) {
@@ -46,13 +43,13 @@ void frmKirvo::createTrayIcon() {
         trayIcon, &QSystemTrayIcon::activated, this,
         [this](QSystemTrayIcon::ActivationReason reason) {
             if (reason == QSystemTrayIcon::DoubleClick) {
-                CMD_OutIconFromTaskTray();
+                run(LauncherCommand::ShowFromTray);
             } else if (reason == QSystemTrayIcon::Context) {
-                CMD_ShowPopUp();
+                run(LauncherCommand::ShowPopUp);
             }
         },
         Qt::QueuedConnection);
-    connect(trayIcon, &QSystemTrayIcon::messageClicked, this, &frmKirvo::showLog);
+    connect(trayIcon, &QSystemTrayIcon::messageClicked, this, [this] { run(LauncherCommand::ShowLog); });
 }
 
 WindowHandle frmKirvo::windowHandle() const {
@@ -65,11 +62,12 @@ void frmKirvo::setTitle(const std::string& title) {
 
 void frmKirvo::showWatchIndicator(const WatchIndicator& indicator) {
     indicator_ = indicator;
-    QAction* button = toolbarButton[3];
+    const LauncherCommandRow& watch = commandRow(LauncherCommand::WatchOnOff);
+    QAction* button = toolbarButton[static_cast<std::size_t>(watch.button)];
     button->setChecked(indicator.pressed);
     if (indicator.image >= 1 && indicator.image <= kLauncherImages) button->setIcon(images_[indicator.image]);
     button->setToolTip(qText(indicator.tooltip));
-    mnuMenu[5]->setText(qText(indicator.menuCaption));
+    mnuMenu[static_cast<std::size_t>(watch.popupItem)]->setText(qText(indicator.menuCaption));
 }
 
 void frmKirvo::setStatusPanel(int panel, const std::string& text, bool enabled) {
@@ -79,22 +77,9 @@ void frmKirvo::setStatusPanel(int panel, const std::string& text, bool enabled) 
 }
 
 void frmKirvo::setCommandEnabled(LauncherCommand command, bool enabled) {
-    const auto [button, item] = [command]() -> std::pair<int, int> {
-        switch (command) {
-        case LauncherCommand::WatchOnOff:
-            return {3, 5};
-        case LauncherCommand::Compile:
-            return {4, 7};
-        case LauncherCommand::Play:
-            return {5, 8};
-        case LauncherCommand::LogView:
-            return {6, 9};
-        }
-        return {0, 0};
-    }();
-    if (button == 0) return;
-    toolbarButton[button]->setEnabled(enabled);
-    mnuMenu[item]->setEnabled(enabled);
+    const LauncherCommandRow& row = commandRow(command);
+    if (row.button != kNoSlot) toolbarButton[static_cast<std::size_t>(row.button)]->setEnabled(enabled);
+    if (row.popupItem != kNoSlot) mnuMenu[static_cast<std::size_t>(row.popupItem)]->setEnabled(enabled);
 }
 
 void frmKirvo::setTimer(bool running, int intervalMs) {
@@ -227,11 +212,13 @@ void frmKirvo::loadImages() {
     QList<qreal> ratios{1.0};
     if (devicePixelRatioF() != 1.0) ratios << devicePixelRatioF();
     for (int n = 1; n <= kLauncherImages; ++n) images_[n] = launcherImage(n, iconPixels_, ratios);
-    for (int i = 1; i <= 7; ++i) {
-        if (kButtonImage[i] != 0) toolbarButton[i]->setIcon(images_[kButtonImage[i]]);
-    }
-    if (indicator_.image >= 1 && indicator_.image <= kLauncherImages) {
-        toolbarButton[3]->setIcon(images_[indicator_.image]);
+    // The watch button shows the indicator's image.
+    for (const LauncherCommandRow& row : launcherCommands()) {
+        if (row.button == kNoSlot) continue;
+        const int image = row.image != 0 ? row.image : indicator_.image;
+        if (image >= 1 && image <= kLauncherImages) {
+            toolbarButton[static_cast<std::size_t>(row.button)]->setIcon(images_[image]);
+        }
     }
 }
 

@@ -1,4 +1,4 @@
-// The launcher positions, the layout on resizing, and the task tray.
+// Layout and task tray: the launcher positions, the layout on resizing, the tray.
 #include "launcher/launcher.h"
 #include "launcher/launcher_layout.h"
 #include "launcher/launcher_settings.h"

@@ -1,4 +1,4 @@
-// Creation, start, closing and the commands of the launcher window.
+// State and lifecycle: creation, start, closing and the placement kept.
 #include "launcher/launcher.h"
 
 #include <filesystem>
@@ -22,12 +22,7 @@ namespace kirvo {
 
 namespace {
 
-constexpr int kStopCompiling = 510;
 constexpr int kStopAndCloseQuestion = 512;
-constexpr int kCompileErrorMessage = 304;
-constexpr int kEmptyOutputMessage = 308;
-constexpr std::size_t kCompileButton = 4;
-constexpr std::size_t kCompileItem = 7;
 
 }  // namespace
 
@@ -147,97 +142,6 @@ void Launcher::ViewChange_IconSize(std::int32_t size) {
     ports_.view.setIconSize(iconSizeFrom(size));
     // Reloading the images resets button 3's; its state comes back with it.
     ViewChange_OnOff(watchOn_);
-}
-
-void Launcher::compileTarget() {
-    // A compile runs already: this call is from within its wait.
-    if (Compiling_) return;
-    CompileContext context{state_, prompter_, ports_.pump, owner(), this};
-    context.stop = &stop_;
-    kirvo::CMD_DoCompile(context, Compiling_);
-    // Closing was asked for while it ran, and the user chose to stop it.
-    if (std::exchange(closeAfterCompile_, false)) ports_.view.closeWindow();
-}
-
-// While a compile runs, button 4 and popup item 7 stop it.
-void Launcher::compileRunning(bool running) { showCompileCommand(running); }
-
-void Launcher::showCompileCommand(bool stops) {
-    if (stops) {
-        ports_.view.showCompileCommand(text(kStopCompiling), text(kStopCompiling));
-        ports_.view.setCommandEnabled(LauncherCommand::Compile, true);
-    } else {
-        const LauncherCaptions captions = launcherCaptions(state_.LanguageOffset);
-        ports_.view.showCompileCommand(captions.tooltips[kCompileButton], captions.menu[kCompileItem]);
-    }
-}
-
-void Launcher::compileCommand_Click() {
-    if (Compiling_) {
-        stopCompile();
-    } else {
-        CMD_DoCompile();
-    }
-}
-
-void Launcher::stopCompile() {
-    if (Compiling_) stop_.request();
-}
-
-void Launcher::CMD_DoCompile() {
-    compileTarget();
-    // A save seen while this run compiled is compiled now, by the timer's rules.
-    if (std::exchange(changeSeenDuringCompile_, false)) tmrTimer1_Timer();
-}
-
-void Launcher::CMD_DoPlay() {
-    std::string current;
-    kirvo::CMD_DoPlay(current, PlayContext{state_, prompter_});
-}
-
-void Launcher::ShowResult(int code) {
-    ports_.view.showResult(code, watchCompiling_ ? LogWindowFocus::Leave : LogWindowFocus::Take);
-    if (code == kCompileError || code == kCompileEmptyOutput) notifyUnseenFailure(code);
-}
-
-void Launcher::CMD_ShowLog() { ports_.view.showResult(0, LogWindowFocus::Take); }
-
-void Launcher::notifyUnseenFailure(int code) {
-    if (state_.InTray) {
-        const std::string verdict = text(code == kCompileEmptyOutput ? kEmptyOutputMessage : kCompileErrorMessage);
-        ports_.view.showTrayMessage(plainTitle(), FileName(state_.TargetFile) + "\n" + verdict);
-    } else if (ports_.view.minimized()) {
-        ports_.view.requestAttention();
-    }
-}
-
-void Launcher::CMD_ShowHelp() {
-    const std::string helpFile = ProgramFolder() + std::string(kProgramTitle) + ".CHM";
-    if (!blnFileExists(helpFile)) {
-        ports_.view.showAbout();
-        return;
-    }
-    ShellRequest request;
-    request.program = helpFile;
-    request.owner = owner();
-    RunProgram(state_, request);
-}
-
-void Launcher::hideLogWindow() { ports_.view.hideLogWindow(); }
-
-void Launcher::refreshLogWindow() { ports_.view.refreshLogWindow(); }
-
-void Launcher::showStatus(const std::string& text) { ViewChange_StatusBar(1, text, ""); }
-
-void Launcher::minimizeWindow() {
-    // With TaskTray the window goes to the tray at once. Iconified first and
-    // then hidden, it would keep the hint to map it iconic, and some window
-    // managers then showed it minimised again when it came out of the tray.
-    if (readFlag(settings::TaskTray, state_.SettingsFile) && ports_.view.trayAvailable()) {
-        AddIcon();
-        return;
-    }
-    ports_.view.showWindow(WindowShow::Minimized);
 }
 
 }  // namespace kirvo

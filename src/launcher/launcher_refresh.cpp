@@ -1,5 +1,5 @@
-// The refresh procedures: enabled commands, status panels, and the
-// configuration and player menus.
+// Commands, toolbar and menus: the refresh procedures (enabled commands,
+// status panels, and the configuration and player menus).
 #include <algorithm>
 #include <string_view>
 
@@ -62,9 +62,11 @@ void Launcher::ViewChange_OnOffButton(bool enabled) {
     ports_.view.setCommandEnabled(LauncherCommand::WatchOnOff, enabled);
 }
 
-void Launcher::ViewChange_Compile(bool enabled) { ports_.view.setCommandEnabled(LauncherCommand::Compile, enabled); }
+void Launcher::ViewChange_Compile(bool enabled) {
+    ports_.view.setCommandEnabled(LauncherCommand::CompileOrStop, enabled);
+}
 
-void Launcher::ViewChange_LogView(bool enabled) { ports_.view.setCommandEnabled(LauncherCommand::LogView, enabled); }
+void Launcher::ViewChange_LogView(bool enabled) { ports_.view.setCommandEnabled(LauncherCommand::ShowLog, enabled); }
 
 void Launcher::ViewChange_Play(bool enabled) { ports_.view.setCommandEnabled(LauncherCommand::Play, enabled); }
 

@@ -1,5 +1,5 @@
-// The launcher items: listed in the combo boxes, started at creation when
-// marked so, and started from a combo box with Enter.
+// External programs: the launcher items, listed in the combo boxes, started
+// at creation when marked so, and started from a combo box with Enter.
 #include "launcher/launcher.h"
 #include "launcher/launcher_items.h"
 #include "pipeline/string_table.h"
