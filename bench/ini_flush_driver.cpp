@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "driver_timing.h"
 #include "platform/fs_path.h"
 #include "storage/ini_file_io.h"
 #include "storage/ini_store.h"
@@ -36,18 +37,6 @@ std::string settingsText() {
 void writeBytes(const std::string& file, const std::string& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-template <class F>
-double millisecondsOf(F f) {
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 }  // namespace
@@ -84,12 +73,12 @@ int main(int argc, char** argv) {
     std::vector<double> durable, passing, batch;
     for (int r = 0; r < repeats; ++r) {  // interleaved so that drift hits all alike
         const std::string value = std::to_string(r);
-        durable.push_back(millisecondsOf([&] {
+        durable.push_back(bench::timeMs([&] {
             if (!kirvo::WriteIniString("Option", "TimerInterval", value, durableFile)) std::abort();
         }));
         // The same bytes through the same atomic rewrite, only not flushed.
         const std::string bytes = ini::applyWrites(settingsText(), {{"Option", "TimerInterval", value}});
-        passing.push_back(millisecondsOf([&] {
+        passing.push_back(bench::timeMs([&] {
             ini::WriteTarget target;
             if (!ini::writeTargetOf(kirvo::platform::toFsPath(passingFile), target)) std::abort();
             if (!ini::replaceTarget(target, bytes, ini::Durability::Passing)) std::abort();
@@ -98,10 +87,11 @@ int main(int argc, char** argv) {
         for (int i = 0; i < batchSize; ++i) {
             writes.push_back({"ExternalProgram", "Option" + std::to_string(i), value + " " + std::to_string(i)});
         }
-        batch.push_back(millisecondsOf([&] {
+        batch.push_back(bench::timeMs([&] {
             if (!kirvo::WriteIniStrings(writes, batchFile)) std::abort();
         }));
     }
-    std::printf("durable_ms=%.3f passing_ms=%.3f batch_ms=%.3f\n", median(durable), median(passing), median(batch));
+    std::printf("durable_ms=%.3f passing_ms=%.3f batch_ms=%.3f\n", bench::medianMs(durable),
+                bench::medianMs(passing), bench::medianMs(batch));
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "driver_timing.h"
 #include "storage/ini_store.h"
 
 namespace {
@@ -44,18 +45,6 @@ std::string readBytes(const std::string& file) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-template <class F>
-double millisecondsOf(F f) {
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -74,14 +63,14 @@ int main(int argc, char** argv) {
     std::vector<double> batch, once;
     for (int r = 0; r < repeats; ++r) {  // interleaved so that drift hits both alike
         writeBytes(batchFile, kStart);
-        batch.push_back(millisecondsOf([&] {
+        batch.push_back(bench::timeMs([&] {
             if (!kirvo::WriteIniStrings(writes, batchFile)) std::abort();
         }));
         result = readBytes(batchFile);
         fs::remove(onceFile);
-        once.push_back(millisecondsOf([&] { writeBytes(onceFile, result); }));
+        once.push_back(bench::timeMs([&] { writeBytes(onceFile, result); }));
     }
-    std::printf("writes=%d bytes=%zu batch_ms=%.3f once_ms=%.3f\n", count, result.size(), median(batch),
-                median(once));
+    std::printf("writes=%d bytes=%zu batch_ms=%.3f once_ms=%.3f\n", count, result.size(), bench::medianMs(batch),
+                bench::medianMs(once));
     return 0;
 }
