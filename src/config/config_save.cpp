@@ -27,7 +27,9 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // The whole number of a numeric field's text: blanks around it, an optional
 // sign, digits with an optional decimal fraction, rounded half to even;
 // nullopt for any other text. Held below 10^15: no typed length overflows.
-// (A stand-in for the loader's numeric test until the two are merged.)
+// Wider than the typing filter (isNumericText) and unlike the settings
+// files' leading-integer reading (ini::parseLeadingInt), trailing text
+// makes it no number rather than being ignored.
 std::optional<std::int64_t> wholeNumberOf(std::string_view text) {
     constexpr std::int64_t kHeld = 1'000'000'000'000'000;
     while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);

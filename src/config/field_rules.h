@@ -14,6 +14,8 @@ namespace kirvo::config {
 // The timer interval and icon size fields hold one or more ASCII digits and
 // nothing else: no sign (neither may be negative), no blanks, no separators.
 // Empty text is not numeric. The range is checked where the text is saved.
+// Stricter than the save's reading of a number (sign, blanks, a fraction)
+// on purpose: this one filters what is typed.
 bool isNumericText(std::string_view text);
 
 // `blnIsTicked`: ticked or greyed.

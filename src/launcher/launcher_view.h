@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "launcher/launcher_command_table.h"
-#include "storage/app_state.h"
+#include "platform/window_handle.h"
 #include "view/window_geometry.h"
 
 namespace kirvo {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "storage/app_state.h"
+#include "platform/window_handle.h"
 
 namespace kirvo {
 

@@ -5,6 +5,8 @@
 #include <set>
 #include <utility>
 
+#include "storage/settings_keys.h"
+
 namespace kirvo::resources {
 extern const unsigned char kStringTableData[];
 extern const unsigned long kStringTableData_size;
@@ -131,6 +133,10 @@ std::string LoadResString(int id, int languageOffset) {
 
 int LanguageOffsetFor(std::string_view languageSetting) {
     return languageSetting == "Japanese" ? kJapaneseOffset : kEnglishOffset;
+}
+
+int ReadLanguageOffset(const std::string& settingsFile) {
+    return LanguageOffsetFor(readString(settings::Language, settingsFile));
 }
 
 }  // namespace kirvo

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/window_handle.h"
+
 namespace kirvo {
 
 // A platform process handle: the process id on POSIX, a HANDLE on Windows.
@@ -40,7 +42,7 @@ struct SpawnRequest {
     std::string workingFolder;           // "" keeps the current folder
     int showCommand = kShowNormal;
     bool console = false;  // a console program: give it a terminal window when one is wanted
-    std::uintptr_t owner = 0;  // Windows: the window that owns the shell's own messages
+    WindowHandle owner = 0;  // Windows: the window that owns the shell's own messages
     // The program leads a process group of its own (POSIX) or runs in a job
     // of its own (Windows), so that endProcessGroup reaches everything it
     // starts. On Windows the job also ends with this program, however that
@@ -66,7 +68,7 @@ std::optional<ProcessId> spawnProgram(const SpawnRequest& request);
 // Windows uses showCommand and owner; the desktop opener on POSIX has neither.
 // keepErrorOutput as in SpawnRequest (POSIX only: the shell has no error output).
 std::optional<ProcessId> openWithAssociatedProgram(const std::string& documentOrUrl, int showCommand = kShowNormal,
-                                                   std::uintptr_t owner = 0, bool keepErrorOutput = false);
+                                                   WindowHandle owner = 0, bool keepErrorOutput = false);
 
 // The first bytes (at most maxBytes) the process has written to its kept
 // error output since it started or was last discarded; "" when none is kept.

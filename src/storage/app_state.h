@@ -10,9 +10,6 @@
 
 namespace kirvo {
 
-// An owner window as the user interface knows it; 0 for none.
-using WindowHandle = std::uintptr_t;
-
 struct ProgramRecord {
     std::string Name;
     std::string Command;

@@ -17,26 +17,12 @@ std::string textOf(const std::string* raw, std::string_view defaultValue, IniVal
     return ini::readableValue(raw ? std::string_view(*raw) : defaultValue, length);
 }
 
-// n of a lower-cased key word + n; nullopt for any other key.
-std::optional<std::int32_t> itemNumberOf(std::string_view key, std::string_view word) {
-    if (key.size() <= word.size() || !startsWithNoCase(key, word)) return std::nullopt;
-    const std::string_view digits = key.substr(word.size());
-    if (digits.front() == '0' || digits.size() > 10) return std::nullopt;
-    std::int64_t n = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9') return std::nullopt;
-        n = n * 10 + (c - '0');
-    }
-    if (n > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
-    return static_cast<std::int32_t>(n);
-}
-
 // A lower-cased key as a word and the number of a list item, when it is one.
 std::optional<std::pair<std::string_view, std::int32_t>> splitNumbered(std::string_view key) {
     std::size_t start = key.size();
     while (start > 0 && key[start - 1] >= '0' && key[start - 1] <= '9') --start;
     if (start == 0 || start == key.size()) return std::nullopt;
-    const auto n = itemNumberOf(key, key.substr(0, start));
+    const auto n = ini::itemNumberOf(key, key.substr(0, start));
     if (!n || *n > kMaxListItems) return std::nullopt;
     return std::pair{key.substr(0, start), *n};
 }
@@ -129,14 +115,14 @@ std::int32_t IniSnapshot::itemsToRead(const NumberedList& list, std::span<const 
         // Numbers beyond the list's limit, and words that end in a digit,
         // are among the plain keys.
         for (const auto& entry : values.plain) {
-            if (const auto n = itemNumberOf(entry.first, word)) highest = std::max(highest, *n);
+            if (const auto n = ini::itemNumberOf(entry.first, word)) highest = std::max(highest, *n);
         }
         if (word.empty() || (word.back() >= '0' && word.back() <= '9')) {
             // Its items sit under a shorter word: look at every key.
             for (const auto& [stem, items] : values.numbered) {
                 for (std::size_t n = 1; n < items.size(); ++n) {
                     if (!items[n]) continue;
-                    if (const auto k = itemNumberOf(stem + std::to_string(n), word)) highest = std::max(highest, *k);
+                    if (const auto k = ini::itemNumberOf(stem + std::to_string(n), word)) highest = std::max(highest, *k);
                 }
             }
             continue;

@@ -115,16 +115,9 @@ NumberedRaw scanNumbered(std::string_view content, std::string_view section, std
             if (!count) count = raw;
             return true;
         }
-        if (name.size() <= word.size() || !startsWithNoCase(name, word)) return true;
-        const std::string_view digits = name.substr(word.size());
-        if (digits.front() == '0' || digits.size() > 10) return true;
-        std::int64_t n = 0;
-        for (const char c : digits) {
-            if (c < '0' || c > '9') return true;
-            n = n * 10 + (c - '0');
-        }
-        if (n < 1 || n > limit) return true;
-        const auto index = static_cast<std::size_t>(n - 1);
+        const std::optional<std::int32_t> n = itemNumberOf(name, word);
+        if (!n || *n > limit) return true;
+        const auto index = static_cast<std::size_t>(*n - 1);
         if (index >= list.items.size()) list.items.resize(index + 1);
         if (!list.items[index]) list.items[index] = raw;
         return true;
@@ -198,6 +191,19 @@ std::optional<LeadingInt> scanLeadingInt(std::string_view value) {
     if (negative) wrapped = 0u - wrapped;
     return LeadingInt{static_cast<std::int32_t>(wrapped),
                       static_cast<std::int32_t>(negative ? -held : std::min(held, kLimit - 1))};
+}
+
+std::optional<std::int32_t> itemNumberOf(std::string_view key, std::string_view word) {
+    if (key.size() <= word.size() || !startsWithNoCase(key, word)) return std::nullopt;
+    const std::string_view digits = key.substr(word.size());
+    if (digits.front() == '0' || digits.size() > 10) return std::nullopt;
+    std::int64_t n = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        n = n * 10 + (c - '0');
+    }
+    if (n > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+    return static_cast<std::int32_t>(n);
 }
 
 std::int32_t parseLeadingInt(std::string_view value) {

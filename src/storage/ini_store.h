@@ -149,6 +149,11 @@ std::string numberedLines(std::string_view content, std::string_view section, st
                           unsigned legacyCodePage = kAnsiCodePage);
 std::string applyWrites(std::string_view content, const std::vector<IniWrite>& writes,
                         unsigned legacyCodePage = kAnsiCodePage);
+// The number n of a key named word + n (word compared ignoring ASCII case):
+// decimal digits only, no leading zero, at most int32's maximum; nullopt for
+// any other key. Unlike the value readers below, nothing around the digits
+// is allowed.
+std::optional<std::int32_t> itemNumberOf(std::string_view key, std::string_view word);
 // The leading integer of a value as GetPrivateProfileInt converts it: blanks
 // and tabs skipped, an optional sign, decimal digits; 0 when there are none.
 // Out-of-range values wrap modulo 2^32 as the Windows converter does.

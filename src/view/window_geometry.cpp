@@ -1,6 +1,7 @@
 #include "view/window_geometry.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kirvo {
 
@@ -92,5 +93,11 @@ bool blnKeyboardMoveResize(const WindowRect& current, int& keyCode, int shift, b
 double twipsPerPixel(double dpi) {
     return 1440.0 / (dpi > 0 ? dpi : 96.0);
 }
+
+int pixelsToTwips(int pixels, double tpp) { return static_cast<int>(std::lround(pixels * tpp)); }
+
+int twipsToPixels(int twips, double tpp) { return static_cast<int>(std::lround(twips / tpp)); }
+
+int pixelsToTwipsTruncated(int pixels, double tpp) { return static_cast<int>(pixels * tpp); }
 
 }  // namespace kirvo

@@ -58,4 +58,12 @@ bool blnKeyboardMoveResize(const WindowRect& current, int& keyCode, int shift, b
 // 1440 / dpi: 15 at 96 DPI. A non-positive dpi counts as 96.
 double twipsPerPixel(double dpi);
 
+// Pixels to twips and back at tpp twips per pixel, to the nearest whole
+// number (halves away from zero).
+int pixelsToTwips(int pixels, double tpp);
+int twipsToPixels(int twips, double tpp);
+// Pixels to twips with the fraction dropped, never above the exact value:
+// the configuration window's least size, as its pages measure it.
+int pixelsToTwipsTruncated(int pixels, double tpp);
+
 }  // namespace kirvo

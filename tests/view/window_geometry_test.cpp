@@ -112,5 +112,24 @@ TEST(TwipsPerPixel, IsFifteenAtNinetySixDpi) {
     EXPECT_DOUBLE_EQ(twipsPerPixel(0), 15.0);
 }
 
+TEST(TwipsConversion, RoundsToNearestOrDropsTheFraction) {
+    struct Case {
+        double dpi;
+        int pixels;
+        int nearest;
+        int truncated;
+    };
+    // 130 DPI: 11.077 twips per pixel; 960 DPI: 1.5, halves.
+    for (const Case c : {Case{96, 10, 150, 150}, Case{130, 10, 111, 110}, Case{130, -10, -111, -110},
+                         Case{960, 1, 2, 1}, Case{960, -1, -2, -1}, Case{130, 0, 0, 0}}) {
+        const double tpp = twipsPerPixel(c.dpi);
+        EXPECT_EQ(pixelsToTwips(c.pixels, tpp), c.nearest) << c.dpi << " " << c.pixels;
+        EXPECT_EQ(pixelsToTwipsTruncated(c.pixels, tpp), c.truncated) << c.dpi << " " << c.pixels;
+    }
+    EXPECT_EQ(twipsToPixels(111, twipsPerPixel(130)), 10);
+    EXPECT_EQ(twipsToPixels(25, twipsPerPixel(144)), 3);
+    EXPECT_EQ(twipsToPixels(-25, twipsPerPixel(144)), -3);
+}
+
 }  // namespace
 }  // namespace kirvo

@@ -1,7 +1,6 @@
 #include "ui/common/window_helpers.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include <QDir>
 #include <QGuiApplication>
@@ -22,14 +21,6 @@ QScreen* screenOf(const QWidget* widget) {
     return screen != nullptr ? screen : QGuiApplication::primaryScreen();
 }
 
-int toTwips(int pixels, double tpp) {
-    return static_cast<int>(std::lround(pixels * tpp));
-}
-
-int toPixels(int twips, double tpp) {
-    return static_cast<int>(std::lround(twips / tpp));
-}
-
 bool setExistingProperty(QObject* object, const char* name, const QVariant& value) {
     if (object == nullptr || object->metaObject()->indexOfProperty(name) < 0) return false;
     return object->setProperty(name, value);
@@ -47,21 +38,21 @@ ScreenSize primaryScreenTwips() {
     if (screen == nullptr) return {};
     const double tpp = twipsPerPixel(screen->logicalDotsPerInch());
     const QSize size = screen->geometry().size();
-    return {toTwips(size.width(), tpp), toTwips(size.height(), tpp)};
+    return {pixelsToTwips(size.width(), tpp), pixelsToTwips(size.height(), tpp)};
 }
 
 WindowRect windowRectTwips(const QWidget* window) {
     const double tpp = widgetTwipsPerPixel(window);
     const QPoint corner = window->pos();
     const QSize client = window->size();
-    return {toTwips(corner.x(), tpp), toTwips(corner.y(), tpp), toTwips(client.width(), tpp),
-            toTwips(client.height(), tpp)};
+    return {pixelsToTwips(corner.x(), tpp), pixelsToTwips(corner.y(), tpp), pixelsToTwips(client.width(), tpp),
+            pixelsToTwips(client.height(), tpp)};
 }
 
 void setWindowRectTwips(QWidget* window, const WindowRect& rect) {
     const double tpp = widgetTwipsPerPixel(window);
-    window->move(toPixels(rect.left, tpp), toPixels(rect.top, tpp));
-    window->resize(std::max(0, toPixels(rect.width, tpp)), std::max(0, toPixels(rect.height, tpp)));
+    window->move(twipsToPixels(rect.left, tpp), twipsToPixels(rect.top, tpp));
+    window->resize(std::max(0, twipsToPixels(rect.width, tpp)), std::max(0, twipsToPixels(rect.height, tpp)));
 }
 
 QSize frameRoomBeforeShow(const QWidget* window) {
@@ -90,13 +81,13 @@ void PlaceWindow(QWidget* window, std::optional<int> left, std::optional<int> to
     if (window == nullptr) return;
     const double tpp = widgetTwipsPerPixel(window);
     const QSize extra = frameExtraPixels(window);
-    const int extraWidth = toTwips(extra.width(), tpp);
-    const int extraHeight = toTwips(extra.height(), tpp);
+    const int extraWidth = pixelsToTwips(extra.width(), tpp);
+    const int extraHeight = pixelsToTwips(extra.height(), tpp);
     // The rule places the whole window, its frame included, at the size it
     // is given within the sizes the window can take.
     const auto outer = [tpp](std::optional<int> size, int minimum, int maximum, int frame) -> std::optional<int> {
         if (!size) return std::nullopt;
-        return std::clamp(*size, toTwips(minimum, tpp), std::max(toTwips(minimum, tpp), toTwips(maximum, tpp))) +
+        return std::clamp(*size, pixelsToTwips(minimum, tpp), std::max(pixelsToTwips(minimum, tpp), pixelsToTwips(maximum, tpp))) +
                frame;
     };
     WindowRect current = windowRectTwips(window);

@@ -1,7 +1,6 @@
 #include "ui/config/config_window.h"
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -79,12 +78,12 @@ frmConfig::frmConfig(AppState& state, Prompter& prompter, config::SaveNotifier& 
     const int pagesHeight = pages->sizeHint().height();
     pagesArea->setMinimumHeight(pagesHeight);
     const QSize needed = sizeHint().expandedTo(QSize(tabStripWidth(), 0));
-    const int width = std::max(stored.width, static_cast<int>(needed.width() * tpp));
-    int height = std::max(stored.height, static_cast<int>(needed.height() * tpp));
+    const int width = std::max(stored.width, pixelsToTwipsTruncated(needed.width(), tpp));
+    int height = std::max(stored.height, pixelsToTwipsTruncated(needed.height(), tpp));
     const int room = clientRoomOnScreen(this).height();
-    if (const int over = static_cast<int>(std::lround(height / tpp)) - room; room > 0 && over > 0) {
+    if (const int over = twipsToPixels(height, tpp) - room; room > 0 && over > 0) {
         pagesArea->setMinimumHeight(std::max(0, pagesHeight - over));
-        height = static_cast<int>(room * tpp);
+        height = pixelsToTwipsTruncated(room, tpp);
     }
     PlaceWindow(this, stored.left, stored.top, width, height);
     // The width may change, the height is the window's own.

@@ -17,6 +17,7 @@
 
 #include "config/config_fields.h"
 #include "ui/common/message_boxes.h"
+#include "ui/common/qt_text.h"
 #include "ui/config/config_window.h"
 
 namespace kirvo {
@@ -42,7 +43,6 @@ void showCheck(QCheckBox* box, config::CheckValue value) {
     box->setCheckState(value == kGreyed ? Qt::PartiallyChecked : value == 1 ? Qt::Checked : Qt::Unchecked);
 }
 
-QString qText(const std::string& text) { return QString::fromStdString(text); }
 std::string text(const QLineEdit* field) { return field->text().toStdString(); }
 std::string text(const QComboBox* box) { return box->currentText().toStdString(); }
 std::string text(const QPlainTextEdit* box) {

@@ -1,7 +1,5 @@
 #include "ui/dialogs/about_window.h"
 
-#include <cmath>
-
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -71,7 +69,7 @@ frmAbout::frmAbout(AppState& state, QWidget* parent)
 
 void frmAbout::place(QWidget* control, int left, int top, int width, int height) const {
     const double tpp = widgetTwipsPerPixel(this);
-    const auto px = [tpp](int twips) { return static_cast<int>(std::lround(twips / tpp)); };
+    const auto px = [tpp](int twips) { return twipsToPixels(twips, tpp); };
     control->setGeometry(px(left), px(top), px(width), px(height));
 }
 
@@ -100,7 +98,7 @@ void frmAbout::ShowAbout() {
 void frmAbout::Form_Resize() {
     const AboutSize size = rules_.Size();
     const double tpp = widgetTwipsPerPixel(this);
-    setFixedSize(static_cast<int>(std::lround(size.width / tpp)), static_cast<int>(std::lround(size.height / tpp)));
+    setFixedSize(twipsToPixels(size.width, tpp), twipsToPixels(size.height, tpp));
     txtText->setEnabled(rules_.TextEnabled());
 }
 

@@ -8,13 +8,13 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "ui/common/qt_text.h"
 #include "ui/launcher/launcher_window.h"
 #include "ui/launcher/status_panel.h"
 
 namespace kirvo {
 namespace {
 
-QString qText(const std::string& text) { return QString::fromStdString(text); }
 
 // The command's slots, as indexes of toolbarButton and mnuMenu.
 std::size_t buttonOf(LauncherCommand command) { return static_cast<std::size_t>(commandRow(command).button); }

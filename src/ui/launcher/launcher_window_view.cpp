@@ -1,7 +1,6 @@
 // What the core asks of the launcher window: texts, states, placement,
 // positions, the combo boxes and the tray icon.
 #include <algorithm>
-#include <cmath>
 
 #include <QAction>
 #include <QApplication>
@@ -15,25 +14,13 @@
 #include <QWindow>
 
 #include "ui/common/message_boxes.h"
+#include "ui/common/qt_text.h"
 #include "ui/common/window_helpers.h"
 #include "ui/launcher/launcher_icons.h"
 #include "ui/launcher/launcher_window.h"
 #include "ui/log/log_window.h"
 
 namespace kirvo {
-namespace {
-
-QString qText(const std::string& text) { return QString::fromStdString(text); }
-
-int toTwips(const QWidget* widget, int pixels) {
-    return static_cast<int>(pixels * widgetTwipsPerPixel(widget) + 0.5);
-}
-
-int toPixels(const QWidget* widget, int twips) {
-    return static_cast<int>(twips / widgetTwipsPerPixel(widget) + 0.5);
-}
-
-}  // namespace
 
 void frmKirvo::createTrayIcon() {
     trayIcon = new QSystemTrayIcon(programIcon(), this);
@@ -199,8 +186,8 @@ void frmKirvo::resizeInPlace(const QSize& size) {
         // Not shown yet: the stored place again at the new size, so that the
         // placement rule keeps the whole window on the screen.
         const double tpp = widgetTwipsPerPixel(this);
-        const auto twips = [tpp](int pixels) { return static_cast<int>(std::lround(pixels * tpp)); };
-        PlaceWindow(this, storedPlacement_->left, storedPlacement_->top, twips(size.width()), twips(size.height()));
+        PlaceWindow(this, storedPlacement_->left, storedPlacement_->top, pixelsToTwips(size.width(), tpp),
+                    pixelsToTwips(size.height(), tpp));
     } else {
         resize(size);
     }
@@ -245,14 +232,16 @@ void frmKirvo::showLauncherPosition(LauncherPosition position) {
 }
 
 LauncherMetrics frmKirvo::metrics() const {
-    return {toTwips(this, Toolbar1->isVisible() ? Toolbar1->height() : 0), toTwips(this, width())};
+    const double tpp = widgetTwipsPerPixel(this);
+    return {pixelsToTwips(Toolbar1->isVisible() ? Toolbar1->height() : 0, tpp), pixelsToTwips(width(), tpp)};
 }
 
 void frmKirvo::placeWindowCombo(int left, int top, int width) {
     // The place is the window's client area's; the combo box lives below the
     // toolbar in the central widget.
-    const int y = std::max(0, toPixels(this, top) - centralWidget()->y());
-    Combo1[1]->setGeometry(toPixels(this, left), y, toPixels(this, width), Combo1[1]->sizeHint().height());
+    const double tpp = widgetTwipsPerPixel(this);
+    const int y = std::max(0, twipsToPixels(top, tpp) - centralWidget()->y());
+    Combo1[1]->setGeometry(twipsToPixels(left, tpp), y, twipsToPixels(width, tpp), Combo1[1]->sizeHint().height());
 }
 
 // The task tray.

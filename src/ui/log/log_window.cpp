@@ -62,8 +62,8 @@ void frmResult::Form_Load() {
         // The outer rect: the title bar and frame included.
         const QRect frame = neighbour_->frameGeometry();
         const double tpp = widgetTwipsPerPixel(neighbour_);
-        const auto twips = [tpp](int pixels) { return static_cast<int>(pixels * tpp + 0.5); };
-        neighbour = WindowRect{twips(frame.x()), twips(frame.y()), twips(frame.width()), twips(frame.height())};
+        neighbour = WindowRect{pixelsToTwips(frame.x(), tpp), pixelsToTwips(frame.y(), tpp),
+                               pixelsToTwips(frame.width(), tpp), pixelsToTwips(frame.height(), tpp)};
     }
     if (const auto r = rules_.Form_Load(neighbour, primaryScreenTwips())) {
         PlaceWindow(this, r->left, r->top, r->width, r->height);
