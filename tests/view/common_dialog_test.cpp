@@ -348,11 +348,15 @@ TEST(blnSelectFile, OpensOneFileWithTheGivenSettingsAndReportsCancelAsFalse) {
     };
     for (const auto& c : cases) {
         FakeRunner runner({c.outcome});
-        std::string file = "previous";
-        EXPECT_EQ(blnSelectFile(runner, 77, "Set Target File", "MML|*.mml|All|*.*|", 10244, "/songs", file),
-                  c.chosen)
-            << c.what;
-        EXPECT_EQ(file, c.file) << c.what;
+        FileDialogRequest asked;
+        asked.owner = 77;
+        asked.title = "Set Target File";
+        asked.filter = "MML|*.mml|All|*.*|";
+        asked.flags = 10244;
+        asked.initialFolder = "/songs";
+        const std::optional<std::string> file = blnSelectFile(runner, asked);
+        EXPECT_EQ(file.has_value(), c.chosen) << c.what;
+        EXPECT_EQ(file.value_or(""), c.file) << c.what;
 
         const DialogRequest& request = runner.requests.at(0);
         EXPECT_EQ(request.kind, DialogKind::Open);
