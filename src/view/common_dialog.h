@@ -185,7 +185,6 @@ struct FileDialogRequest {
     // Pairs of description and pattern, all separated by "|"; a pattern may
     // hold several wildcards separated by ";".
     std::string filter;
-    int filterIndex = 1;  // the pair selected when the dialog opens, from 1
     std::uint32_t flags = 0;  // OFN_ flags
     std::string initialFolder;
 };

@@ -8,6 +8,7 @@
 
 #include "platform/fs_path.h"
 #include "storage/paths.h"
+#include "support/answering_dialog.h"
 #include "support/scoped_current_folder.h"
 #include "support/temp_program_folder.h"
 
@@ -370,5 +371,29 @@ TEST(blnSelectFile, OpensOneFileWithTheGivenSettingsAndReportsCancelAsFalse) {
     }
 }
 
+TEST(blnSelectFile, AsksTheCommonDialogForOneExistingFolderFile) {
+    test::AnsweringDialog runner;
+    FileDialogRequest request;
+    request.owner = 7;
+    request.title = "Set target file";
+    request.filter = "MML File (*.mml)|*.mml|All files (*.*)|*.*";
+    request.flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_CREATEPROMPT;
+    request.initialFolder = "/songs";
+
+    runner.answer = DialogOutcome::confirmed("/songs/new.mml");
+    EXPECT_EQ(blnSelectFile(runner, request), "/songs/new.mml");
+    ASSERT_EQ(runner.requests.size(), 1u);
+    const DialogRequest& shown = runner.requests[0];
+    EXPECT_EQ(shown.kind, DialogKind::Open);
+    EXPECT_EQ(shown.owner, 7u);
+    EXPECT_EQ(shown.title, "Set target file");
+    EXPECT_EQ(shown.initialFolder, "/songs");
+    EXPECT_EQ(shown.filters, (std::vector<DialogFilter>{{"MML File (*.mml)", "*.mml"}, {"All files (*.*)", "*.*"}}));
+    EXPECT_EQ(shown.selectedFilter, 0u);
+    EXPECT_TRUE(shown.options.pathMustExist && shown.options.createPrompt && !shown.options.fileMustExist);
+
+    runner.answer = DialogOutcome::cancelled();
+    EXPECT_EQ(blnSelectFile(runner, request), std::nullopt);
+}
 }  // namespace
 }  // namespace kirvo
