@@ -237,7 +237,8 @@ void ConfigEditor::runLauncherItem() {
     // configuration names the console program.
     const auto expand = [this](const std::string& text) {
         std::string configuration;
-        return ExpandMacros(text, true, true, configuration, state_.TargetFile, state_.SettingsFile);
+        return ExpandMacros(text, {.shortFolders = true, .shortNames = true}, configuration, state_.TargetFile,
+                            state_.SettingsFile);
     };
     ShellRequest request;
     request.program = expand(item->Command);

@@ -138,11 +138,15 @@ void ConfigEditor::refer(ReferField field) {
         }
         return {};
     }();
-    std::string chosen;
-    if (!blnSelectFile(ports_.fileDialog, ports_.view.windowHandle(), text(dialog.title), dialog.filter,
-                       OFN_HIDEREADONLY, initialFolderOf(dialog.fieldText), chosen)) {
-        return;
-    }
+    FileDialogRequest request;
+    request.owner = ports_.view.windowHandle();
+    request.title = text(dialog.title);
+    request.filter = dialog.filter;
+    request.flags = OFN_HIDEREADONLY;
+    request.initialFolder = initialFolderOf(dialog.fieldText);
+    const std::optional<std::string> file = blnSelectFile(ports_.fileDialog, request);
+    if (!file) return;
+    const std::string& chosen = *file;
     switch (field) {
     case ReferField::Console:
         values_.configuration.console = chosen;

@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "launcher/file_dialog_port.h"
 #include "launcher/launcher_view.h"
 #include "launcher/watch_clock.h"
 #include "pipeline/compile_run.h"
@@ -20,6 +19,7 @@
 #include "pipeline/process_runner.h"
 #include "pipeline/prompter.h"
 #include "storage/app_state.h"
+#include "view/common_dialog.h"
 
 namespace kirvo {
 
@@ -42,7 +42,7 @@ inline constexpr std::int32_t kSettleLookMs = 10;
 struct LauncherPorts {
     LauncherView& view;
     WatchClock& clock;
-    FileDialogPort& fileDialog;
+    FileDialogRunner& fileDialog;
     EventPump pump;                // runs during a compile's wait
     std::function<void()> endOfRun;  // closes the other windows once the launcher has unloaded
 };

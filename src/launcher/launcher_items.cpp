@@ -45,7 +45,7 @@ class FullMacros {
 public:
     explicit FullMacros(const AppState& state) : state_(state) {}
     std::string expand(const std::string& text) {
-        return ExpandMacros(text, false, false, configurationFile_, state_.TargetFile, state_.SettingsFile);
+        return ExpandMacros(text, MacroOptions{}, configurationFile_, state_.TargetFile, state_.SettingsFile);
     }
 
 private:

@@ -147,10 +147,9 @@ void Launcher::CMD_ShowFileDialog() {
     request.owner = owner();
     request.title = text(kSetTargetFileTitle);
     request.filter = strGetFilter();
-    request.filterIndex = 1;
     request.flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_CREATEPROMPT;
     request.initialFolder = blnPathExists(recent) ? FolderOf(recent) : ProgramFolder();
-    const std::optional<std::string> file = ports_.fileDialog.blnSelectFile(request);
+    const std::optional<std::string> file = blnSelectFile(ports_.fileDialog, request);
     if (!file) return;
     // The user agreed to create it: a text file with one empty line.
     if (!blnPathExists(*file)) WriteTextFile(*file, "");

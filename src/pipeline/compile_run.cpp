@@ -198,7 +198,8 @@ private:
 
         // The window form names the current configuration by "".
         std::string macroConfiguration = windowForm() ? std::string() : c;
-        script = ExpandMacros(script, true, shortNames, macroConfiguration, target(), context_.state.SettingsFile);
+        script = ExpandMacros(script, {.shortFolders = true, .shortNames = shortNames}, macroConfiguration, target(),
+                              context_.state.SettingsFile);
         // Without a short name such a name stays: refused before anything is
         // deleted or run.
         if (const auto line = lineOutsideConsoleCodePage(script)) {

@@ -281,15 +281,16 @@ std::string SystemMacroExpansion::operator()(std::string_view text) const {
     return applyInOrder(text, prepared_->replacements, prepared_->names);
 }
 
-std::string ExpandMacros(std::string_view text, bool shortFolders, bool shortNames,
-                         const std::string& consolePath, const std::string& targetFile,
-                         const MacroEnvironment& environment) {
+std::string ExpandMacros(std::string_view text, MacroOptions options, const std::string& consolePath,
+                         const std::string& targetFile, const MacroEnvironment& environment) {
     if (text.find('$') == std::string_view::npos) return std::string(text);
     const PathStyle style = environment.style;
     const PathParts prog =
-        partsOf(ExpandSystemMacros(consolePath, environment), shortFolders, shortNames, environment);
+        partsOf(ExpandSystemMacros(consolePath, environment), options.shortFolders, options.shortNames,
+                environment);
     const PathParts file =
-        partsOf(ExpandSystemMacros(targetFile, environment), shortFolders, shortNames, environment);
+        partsOf(ExpandSystemMacros(targetFile, environment), options.shortFolders, options.shortNames,
+                environment);
     const std::string progPath = AddBackslash(prog.folder, style);
     const std::string progPath2 = RemoveBackslash(prog.folder, style);
     const std::string filePath = AddBackslash(file.folder, style);

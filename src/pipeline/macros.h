@@ -46,22 +46,27 @@ private:
     std::unique_ptr<Prepared> prepared_;
 };
 
+// How the folder and file names of the console and target macros are
+// written: short (8.3) forms or long ones, independently.
+struct MacroOptions {
+    bool shortFolders = false;
+    bool shortNames = false;
+};
+
 // All macros. configurationFile "" means the current configuration of
 // settingsFile, and the variable then receives its path. targetFile is the
 // program's target file.
-std::string ExpandMacros(std::string_view text, bool shortFolders, bool shortNames,
-                         std::string& configurationFile, const std::string& targetFile,
-                         const std::string& settingsFile);
+std::string ExpandMacros(std::string_view text, MacroOptions options, std::string& configurationFile,
+                         const std::string& targetFile, const std::string& settingsFile);
 // The existence test of the list cleaning (GetPathFile2Array) for program
 // lists and the history: entry names an existing file once the system macros
-// and then all macros (both flags false, the current configuration, the
+// and then all macros (long names, the current configuration, the
 // target file) are expanded.
 bool namesExistingFileExpanded(const std::string& entry, const AppState& state);
 
 // The same with the console path (Configure/Console, unexpanded) given instead
 // of read from a configuration file.
-std::string ExpandMacros(std::string_view text, bool shortFolders, bool shortNames,
-                         const std::string& consolePath, const std::string& targetFile,
-                         const MacroEnvironment& environment);
+std::string ExpandMacros(std::string_view text, MacroOptions options, const std::string& consolePath,
+                         const std::string& targetFile, const MacroEnvironment& environment);
 
 }  // namespace kirvo

@@ -31,19 +31,18 @@ std::string ExpandSystemMacros(std::string_view text) {
     return ExpandSystemMacros(text, nativeMacroEnvironment());
 }
 
-std::string ExpandMacros(std::string_view text, bool shortFolders, bool shortNames,
-                         std::string& configurationFile, const std::string& targetFile,
-                         const std::string& settingsFile) {
+std::string ExpandMacros(std::string_view text, MacroOptions options, std::string& configurationFile,
+                         const std::string& targetFile, const std::string& settingsFile) {
     // Without a "$" nothing is read, not even the current configuration's name.
     if (text.find('$') == std::string_view::npos) return std::string(text);
     if (configurationFile.empty()) configurationFile = ConfigurationPath(true, settingsFile);
     const std::string console = readString(configuration::Console, configurationFile);
-    return ExpandMacros(text, shortFolders, shortNames, console, targetFile, nativeMacroEnvironment());
+    return ExpandMacros(text, options, console, targetFile, nativeMacroEnvironment());
 }
 
 bool namesExistingFileExpanded(const std::string& entry, const AppState& state) {
     std::string currentConfiguration;
-    return blnFileExists(ExpandMacros(ExpandSystemMacros(entry), false, false, currentConfiguration,
+    return blnFileExists(ExpandMacros(ExpandSystemMacros(entry), MacroOptions{}, currentConfiguration,
                                       state.TargetFile, state.SettingsFile));
 }
 

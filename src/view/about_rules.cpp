@@ -34,7 +34,9 @@ AboutSize AboutRules::Size() const {
 AboutKeyAnswer AboutRules::Form_KeyDown(int keyCode, int shift, const WindowRect& current,
                                         ScreenSize screen) const {
     AboutKeyAnswer answer;
-    if (blnKeyboardMoveResize(current, keyCode, shift, false, screen, answer.placed)) {
+    const KeyboardMoveResize moved = blnKeyboardMoveResize(current, keyCode, shift, false, screen);
+    if (moved.used()) {
+        answer.placed = *moved.placed;
         answer.action = AboutAction::Move;
         answer.used = true;
         return answer;

@@ -209,24 +209,18 @@ void clsCommonDlg::takeOutcome(const DialogOutcome& outcome) {
     }
 }
 
-bool blnSelectFile(FileDialogRunner& runner, WindowHandle owner, const std::string& title,
-                   const std::string& filter, std::uint32_t flags, const std::string& initialFolder,
-                   std::string& file) {
+std::optional<std::string> blnSelectFile(FileDialogRunner& runner, const FileDialogRequest& request) {
     clsCommonDlg dialog(runner);
-    dialog.Form(owner);
-    dialog.DialogTitle(title);
-    dialog.Filter(filter);
+    dialog.Form(request.owner);
+    dialog.DialogTitle(request.title);
+    dialog.Filter(request.filter);
     dialog.FilterIndex(1);
-    dialog.Flags(flags);
-    dialog.InitDir(initialFolder);
+    dialog.Flags(request.flags);
+    dialog.InitDir(request.initialFolder);
     dialog.CancelError(true);
     dialog.ShowOpen();
-    if (dialog.CancelButton()) {
-        file.clear();
-        return false;
-    }
-    file = dialog.FileName();
-    return true;
+    if (dialog.CancelButton()) return std::nullopt;
+    return dialog.FileName();
 }
 
 }  // namespace kirvo

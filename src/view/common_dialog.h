@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -177,11 +178,20 @@ private:
 // without one (0 included).
 std::string dialogErrorText(std::uint32_t errorCode);
 
+// What blnSelectFile asks the open dialog for.
+struct FileDialogRequest {
+    WindowHandle owner = 0;
+    std::string title;
+    // Pairs of description and pattern, all separated by "|"; a pattern may
+    // hold several wildcards separated by ";".
+    std::string filter;
+    std::uint32_t flags = 0;  // OFN_ flags
+    std::string initialFolder;
+};
+
 // Asks for one file with the open dialog (filter index 1, cancel
-// reported). True with file = the chosen path; false with file = "" when the
-// user cancelled or the dialog failed.
-bool blnSelectFile(FileDialogRunner& runner, WindowHandle owner, const std::string& title,
-                   const std::string& filter, std::uint32_t flags, const std::string& initialFolder,
-                   std::string& file);
+// reported). The chosen path; nullopt when the user cancelled or the dialog
+// failed.
+std::optional<std::string> blnSelectFile(FileDialogRunner& runner, const FileDialogRequest& request);
 
 }  // namespace kirvo

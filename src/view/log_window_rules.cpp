@@ -45,7 +45,9 @@ std::optional<WindowRect> LogWindowRules::Form_Load(const std::optional<WindowRe
 LogWindowKeyAnswer LogWindowRules::Form_KeyDown(int keyCode, int shift, const WindowRect& current,
                                                 ScreenSize screen) const {
     LogWindowKeyAnswer answer;
-    if (blnKeyboardMoveResize(current, keyCode, shift, true, screen, answer.placed)) {
+    const KeyboardMoveResize moved = blnKeyboardMoveResize(current, keyCode, shift, true, screen);
+    if (moved.used()) {
+        answer.placed = *moved.placed;
         answer.action = (shift & kShiftMask) ? LogWindowAction::Resize : LogWindowAction::Move;
         answer.used = true;
         return answer;

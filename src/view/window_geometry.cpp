@@ -79,15 +79,13 @@ WindowRect applyKeyboardStep(const WindowRect& current, const KeyboardStep& step
     return PlaceWindow(current, left, top, width, height, screen);
 }
 
-bool blnKeyboardMoveResize(const WindowRect& current, int& keyCode, int shift, bool resizeAllowed,
-                           ScreenSize screen, WindowRect& placed) {
+KeyboardMoveResize blnKeyboardMoveResize(const WindowRect& current, int keyCode, int shift,
+                                         bool resizeAllowed, ScreenSize screen) {
     const std::optional<KeyboardStep> step = keyboardMoveResizeStep(keyCode, shift, resizeAllowed);
     if (!step) {
-        return false;
+        return {std::nullopt, keyCode};
     }
-    placed = applyKeyboardStep(current, *step, screen);
-    keyCode = 0;
-    return true;
+    return {applyKeyboardStep(current, *step, screen), 0};
 }
 
 double twipsPerPixel(double dpi) {

@@ -49,11 +49,18 @@ std::optional<KeyboardStep> keyboardMoveResizeStep(int keyCode, int shift, bool 
 // The step applied to current, through PlaceWindow.
 WindowRect applyKeyboardStep(const WindowRect& current, const KeyboardStep& step, ScreenSize screen);
 
-// The two above in one.
-// When the key is used: placed receives the new rect (through PlaceWindow),
-// keyCode becomes 0 and the result is true. Otherwise nothing changes.
-bool blnKeyboardMoveResize(const WindowRect& current, int& keyCode, int shift, bool resizeAllowed,
-                           ScreenSize screen, WindowRect& placed);
+// What blnKeyboardMoveResize made of a key: the new rect when the key was
+// used, and the key left for the window's own handling (0 once used).
+struct KeyboardMoveResize {
+    std::optional<WindowRect> placed;
+    int keyCode = 0;
+
+    bool used() const { return placed.has_value(); }
+};
+
+// The two above in one, the new rect going through PlaceWindow.
+KeyboardMoveResize blnKeyboardMoveResize(const WindowRect& current, int keyCode, int shift,
+                                         bool resizeAllowed, ScreenSize screen);
 
 // 1440 / dpi: 15 at 96 DPI. A non-positive dpi counts as 96.
 double twipsPerPixel(double dpi);

@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const kirvo::MacroEnvironment e = machine((flags & 1) ? kirvo::PathStyle::Windows : kirvo::PathStyle::Posix);
     const std::string& text = parts[0];
-    const std::string expanded = kirvo::ExpandMacros(text, flags & 2, flags & 4, parts[1], parts[2], e);
+    const std::string expanded = kirvo::ExpandMacros(text, {.shortFolders = (flags & 2) != 0, .shortNames = (flags & 4) != 0}, parts[1], parts[2], e);
     const std::string system = kirvo::ExpandSystemMacros(text, e);
     if (text.find('$') == std::string::npos && (expanded != text || system != text)) std::abort();
     return 0;

@@ -20,6 +20,7 @@
 #include "pipeline/string_table.h"
 #include "pipeline/version.h"
 #include "storage/ini_store.h"
+#include "support/answering_dialog.h"
 
 namespace kirvo::test {
 
@@ -185,17 +186,6 @@ private:
     SystemWatchClock system_;
 };
 
-class FakeFileDialog : public FileDialogPort {
-public:
-    std::optional<std::string> answer;
-    std::vector<FileDialogRequest> requests;
-
-    std::optional<std::string> blnSelectFile(const FileDialogRequest& request) override {
-        requests.push_back(request);
-        return answer;
-    }
-};
-
 class LauncherTest : public PipelineTest {
 protected:
     LauncherTest() {
@@ -231,7 +221,7 @@ protected:
     std::string song_;
     RecordingView view_;
     FakeClock clock_;
-    FakeFileDialog dialog_;
+    test::AnsweringDialog dialog_;
     std::function<void()> pump_;
     int endOfRunCalls_ = 0;
     std::optional<Launcher> launcher_;

@@ -132,25 +132,27 @@ TEST_F(LauncherTargetFilter, FileDialogOpensWhereTheHistoryIsAndCreatesAMissingF
     writeFilter({{"doc", "other"}});
     Launcher& launcher = loaded();
 
-    dialog_.answer = std::nullopt;
+    dialog_.answer = DialogOutcome::cancelled();
     launcher.CMD_ShowFileDialog();
     ASSERT_EQ(dialog_.requests.size(), 1u);
-    const FileDialogRequest& first = dialog_.requests[0];
+    const DialogRequest& first = dialog_.requests[0];
+    EXPECT_EQ(first.kind, DialogKind::Open);
     EXPECT_EQ(first.owner, test::kLauncherWindow);
     EXPECT_EQ(first.title, text(101));
-    EXPECT_EQ(first.filter, "Item 1|*doc");
-    EXPECT_EQ(first.filterIndex, 1);
-    EXPECT_EQ(first.flags, 10244u);
+    EXPECT_EQ(first.filters, (std::vector<DialogFilter>{{"Item 1", "*doc"}}));
+    EXPECT_EQ(first.selectedFilter, 0u);
+    EXPECT_EQ(first.options, dialogOptions(10244u));
     EXPECT_EQ(first.initialFolder, ProgramFolder());
     EXPECT_EQ(state_.TargetFile, "");
 
     // A new file, of a kind the filter maps to a configuration: created, set
     // without a question, the configuration switched.
-    dialog_.answer = temp_.path("songs/new/") + "fresh.doc";
+    const std::string fresh = temp_.path("songs/new/") + "fresh.doc";
+    dialog_.answer = DialogOutcome::confirmed(fresh);
     std::filesystem::create_directories(temp_.path("songs/new"));
     launcher.CMD_ShowFileDialog();
-    EXPECT_EQ(state_.TargetFile, *dialog_.answer);
-    EXPECT_EQ(test::TempProgramFolder::readFile(*dialog_.answer), kLineBreak);
+    EXPECT_EQ(state_.TargetFile, fresh);
+    EXPECT_EQ(test::TempProgramFolder::readFile(fresh), kLineBreak);
     EXPECT_EQ(setting("Setting", "Default"), "other");
     EXPECT_TRUE(prompter_.shown.empty());
 

@@ -13,7 +13,9 @@ TEST(ExpandMacrosNative, TextWithoutDollarReadsNoConfiguration) {
     test::TempProgramFolder home;
     const std::string settings = home.writeFile("Kirvo.ini", "[Setting]\nDefault=mine\n");
     std::string configuration;
-    EXPECT_EQ(ExpandMacros("mc.exe %1", true, true, configuration, "/x/a.mml", settings), "mc.exe %1");
+    EXPECT_EQ(ExpandMacros("mc.exe %1", {.shortFolders = true, .shortNames = true}, configuration, "/x/a.mml",
+                           settings),
+              "mc.exe %1");
     // Even the current configuration's name was not looked up.
     EXPECT_EQ(configuration, "");
 }
@@ -31,16 +33,16 @@ TEST(ExpandMacrosNative, ReadsTheConsoleOfTheCurrentConfiguration) {
     const std::string cfg = home.writeFile(std::string("cfg") + sep + "mine.ini", console);
     std::string configuration;
     const std::string target = home.path("song.mml");
-    EXPECT_EQ(ExpandMacros("$pp$|$pn$|$fn$", false, false, configuration, target, settings),
+    EXPECT_EQ(ExpandMacros("$pp$|$pn$|$fn$", MacroOptions{}, configuration, target, settings),
               ShortPath(home.folder()) + "tools" + sep + "|mc|song.mml");
     EXPECT_EQ(configuration, cfg);
 
     // A given configuration file is used as it is, and read again at each call.
     const std::string folder = std::string("[Configure]\nConsole=") + sep + "opt" + sep + "x" + sep;
     std::string other = home.writeFile(std::string("cfg") + sep + "other.ini", folder + "cc\n");
-    EXPECT_EQ(ExpandMacros("$pn$", false, false, other, target, settings), "cc");
+    EXPECT_EQ(ExpandMacros("$pn$", MacroOptions{}, other, target, settings), "cc");
     home.writeFile(std::string("cfg") + sep + "other.ini", folder + "dd\n");
-    EXPECT_EQ(ExpandMacros("$pn$", false, false, other, target, settings), "dd");
+    EXPECT_EQ(ExpandMacros("$pn$", MacroOptions{}, other, target, settings), "dd");
 }
 
 TEST(ExpandSystemMacrosNative, HomeIsTheProgramFolder) {

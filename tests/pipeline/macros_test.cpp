@@ -67,7 +67,8 @@ void expectAll(FakeMachine& machine, const std::string& console, const std::stri
                std::initializer_list<Case> cases) {
     const MacroEnvironment environment = machine.make();
     for (const Case& c : cases) {
-        EXPECT_EQ(ExpandMacros(c.text, c.shortFolders, c.shortNames, console, target, environment), c.expected)
+        const MacroOptions options{.shortFolders = c.shortFolders, .shortNames = c.shortNames};
+        EXPECT_EQ(ExpandMacros(c.text, options, console, target, environment), c.expected)
             << c.text << " folders=" << c.shortFolders << " names=" << c.shortNames << " target=" << target;
     }
 }
@@ -195,13 +196,14 @@ TEST(ExpandMacros, GivesWhatOrderedPassesOverTheWholeTextGive) {
     for (Machine& m : machines) {
         const MacroEnvironment environment = m.machine.make();
         std::vector<std::string> values;  // none of these holds a "$", so one macro alone gives its value
-        for (const char* name : kOrder) values.push_back(ExpandMacros(name, true, false, m.console, m.target, environment));
+        const MacroOptions shortFolders{.shortFolders = true};
+        for (const char* name : kOrder) values.push_back(ExpandMacros(name, shortFolders, m.console, m.target, environment));
         for (int round = 0; round < 3000; ++round) {
             std::string text;
             for (unsigned n = next() % 14; n > 0; --n) text += pieces[next() % std::size(pieces)];
             std::string expected = text;
             for (std::size_t i = 0; i < std::size(kOrder); ++i) expected = replaceAllNoCase(expected, kOrder[i], values[i]);
-            ASSERT_EQ(ExpandMacros(text, true, false, m.console, m.target, environment), expected)
+            ASSERT_EQ(ExpandMacros(text, shortFolders, m.console, m.target, environment), expected)
                 << "text: " << text << " target: " << m.target;
         }
     }
@@ -250,10 +252,11 @@ TEST(ExpandMacros, TextWithoutDollarIsReturnedWithoutAnyLookup) {
     FakeMachine m = windowsMachine();
     const MacroEnvironment e = m.make();
     const std::string text = R"(C:\Tools\mc.exe %1 "a b")";
-    EXPECT_EQ(ExpandMacros(text, true, true, R"(C:\Tools\mml\mc.exe)", R"(C:\Music\My Song.mml)", e), text);
+    const MacroOptions shortForms{.shortFolders = true, .shortNames = true};
+    EXPECT_EQ(ExpandMacros(text, shortForms, R"(C:\Tools\mml\mc.exe)", R"(C:\Music\My Song.mml)", e), text);
     EXPECT_EQ(ExpandSystemMacros(text, e), text);
     EXPECT_EQ(m.lookups, 0);
-    ExpandMacros("$fn$", true, true, "", R"(C:\Music\My Song.mml)", e);
+    ExpandMacros("$fn$", shortForms, "", R"(C:\Music\My Song.mml)", e);
     EXPECT_GT(m.lookups, 0);
 }
 

@@ -23,14 +23,12 @@
 #include <QUrl>
 
 #include "pipeline/pipeline_fixture.h"
-#include "support/answering_dialog.h"
 #include "pipeline/version.h"
 #include "platform/file_watch.h"
 #include "storage/file_utils.h"
 #include "storage/ini_store.h"
 #include "storage/paths.h"
 #include "ui/common/window_helpers.h"
-#include "ui/launcher/launcher_file_dialog.h"
 #include "ui/launcher/launcher_icons.h"
 #include "ui/log/log_window.h"
 
@@ -248,32 +246,6 @@ TEST(LauncherImages, EachImageIsDrawnAtTheSizeAndDensityAskedFor) {
         }
     }
     EXPECT_TRUE(launcherImage(9, 16, {1.0}).isNull());
-}
-
-TEST(LauncherFileDialog, AsksTheCommonDialogForOneExistingFolderFile) {
-    AnsweringDialog runner;
-    LauncherFileDialog dialog(runner);
-    FileDialogRequest request;
-    request.owner = 7;
-    request.title = "Set target file";
-    request.filter = "MML File (*.mml)|*.mml|All files (*.*)|*.*";
-    request.flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_CREATEPROMPT;
-    request.initialFolder = "/songs";
-
-    runner.answer = DialogOutcome::confirmed("/songs/new.mml");
-    EXPECT_EQ(dialog.blnSelectFile(request), "/songs/new.mml");
-    ASSERT_EQ(runner.requests.size(), 1u);
-    const DialogRequest& shown = runner.requests[0];
-    EXPECT_EQ(shown.kind, DialogKind::Open);
-    EXPECT_EQ(shown.owner, 7u);
-    EXPECT_EQ(shown.title, "Set target file");
-    EXPECT_EQ(shown.initialFolder, "/songs");
-    EXPECT_EQ(shown.filters, (std::vector<DialogFilter>{{"MML File (*.mml)", "*.mml"}, {"All files (*.*)", "*.*"}}));
-    EXPECT_EQ(shown.selectedFilter, 0u);
-    EXPECT_TRUE(shown.options.pathMustExist && shown.options.createPrompt && !shown.options.fileMustExist);
-
-    runner.answer = DialogOutcome::cancelled();
-    EXPECT_EQ(dialog.blnSelectFile(request), std::nullopt);
 }
 
 TEST_F(LauncherWindowTest, TheLauncherBoxStaysInViewAtTheLargestIconSize) {

@@ -8,6 +8,7 @@
 
 #include "platform/fs_path.h"
 #include "storage/paths.h"
+#include "support/answering_dialog.h"
 #include "support/scoped_current_folder.h"
 #include "support/temp_program_folder.h"
 
@@ -348,11 +349,15 @@ TEST(blnSelectFile, OpensOneFileWithTheGivenSettingsAndReportsCancelAsFalse) {
     };
     for (const auto& c : cases) {
         FakeRunner runner({c.outcome});
-        std::string file = "previous";
-        EXPECT_EQ(blnSelectFile(runner, 77, "Set Target File", "MML|*.mml|All|*.*|", 10244, "/songs", file),
-                  c.chosen)
-            << c.what;
-        EXPECT_EQ(file, c.file) << c.what;
+        FileDialogRequest asked;
+        asked.owner = 77;
+        asked.title = "Set Target File";
+        asked.filter = "MML|*.mml|All|*.*|";
+        asked.flags = 10244;
+        asked.initialFolder = "/songs";
+        const std::optional<std::string> file = blnSelectFile(runner, asked);
+        EXPECT_EQ(file.has_value(), c.chosen) << c.what;
+        EXPECT_EQ(file.value_or(""), c.file) << c.what;
 
         const DialogRequest& request = runner.requests.at(0);
         EXPECT_EQ(request.kind, DialogKind::Open);
@@ -366,5 +371,29 @@ TEST(blnSelectFile, OpensOneFileWithTheGivenSettingsAndReportsCancelAsFalse) {
     }
 }
 
+TEST(blnSelectFile, AsksTheCommonDialogForOneExistingFolderFile) {
+    test::AnsweringDialog runner;
+    FileDialogRequest request;
+    request.owner = 7;
+    request.title = "Set target file";
+    request.filter = "MML File (*.mml)|*.mml|All files (*.*)|*.*";
+    request.flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_CREATEPROMPT;
+    request.initialFolder = "/songs";
+
+    runner.answer = DialogOutcome::confirmed("/songs/new.mml");
+    EXPECT_EQ(blnSelectFile(runner, request), "/songs/new.mml");
+    ASSERT_EQ(runner.requests.size(), 1u);
+    const DialogRequest& shown = runner.requests[0];
+    EXPECT_EQ(shown.kind, DialogKind::Open);
+    EXPECT_EQ(shown.owner, 7u);
+    EXPECT_EQ(shown.title, "Set target file");
+    EXPECT_EQ(shown.initialFolder, "/songs");
+    EXPECT_EQ(shown.filters, (std::vector<DialogFilter>{{"MML File (*.mml)", "*.mml"}, {"All files (*.*)", "*.*"}}));
+    EXPECT_EQ(shown.selectedFilter, 0u);
+    EXPECT_TRUE(shown.options.pathMustExist && shown.options.createPrompt && !shown.options.fileMustExist);
+
+    runner.answer = DialogOutcome::cancelled();
+    EXPECT_EQ(blnSelectFile(runner, request), std::nullopt);
+}
 }  // namespace
 }  // namespace kirvo

@@ -60,12 +60,10 @@ TEST(KeyboardMoveResize, AppliesTheStepTable) {
         {7, kKeyRight, {3000, 3000, 4016, 3000}},  {7, kKeyUp, {3000, 3000, 4000, 2984}},
     };
     for (const auto& c : cases) {
-        int key = c.key;
-        WindowRect placed{};
-        EXPECT_TRUE(blnKeyboardMoveResize(start, key, c.shift, true, kScreen, placed))
-            << "shift " << c.shift << " key " << c.key;
-        EXPECT_EQ(key, 0);
-        EXPECT_EQ(placed, c.expected) << "shift " << c.shift << " key " << c.key;
+        const KeyboardMoveResize moved = blnKeyboardMoveResize(start, c.key, c.shift, true, kScreen);
+        EXPECT_TRUE(moved.used()) << "shift " << c.shift << " key " << c.key;
+        EXPECT_EQ(moved.keyCode, 0);
+        EXPECT_EQ(moved.placed, c.expected) << "shift " << c.shift << " key " << c.key;
     }
 }
 
@@ -87,23 +85,21 @@ TEST(KeyboardMoveResize, LeavesUnusedKeysAlone) {
         {"Ctrl with F5", 2, 116, true},
     };
     for (const auto& c : cases) {
-        int key = c.key;
-        WindowRect placed{1, 2, 3, 4};
-        EXPECT_FALSE(blnKeyboardMoveResize(start, key, c.shift, c.resizeAllowed, kScreen, placed)) << c.what;
-        EXPECT_EQ(key, c.key) << c.what;
-        EXPECT_EQ(placed, (WindowRect{1, 2, 3, 4})) << c.what;
+        const KeyboardMoveResize moved = blnKeyboardMoveResize(start, c.key, c.shift, c.resizeAllowed, kScreen);
+        EXPECT_FALSE(moved.used()) << c.what;
+        EXPECT_EQ(moved.keyCode, c.key) << c.what;
+        EXPECT_EQ(moved.placed, std::nullopt) << c.what;
     }
 }
 
 TEST(KeyboardMoveResize, GoesThroughThePlacementRule) {
-    int key = kKeyUp;
-    WindowRect placed{};
-    ASSERT_TRUE(blnKeyboardMoveResize({100, 200, 4000, 3000}, key, 2, true, kScreen, placed));
-    EXPECT_EQ(placed, (WindowRect{100, 0, 4000, 3000}));
+    KeyboardMoveResize moved = blnKeyboardMoveResize({100, 200, 4000, 3000}, kKeyUp, 2, true, kScreen);
+    ASSERT_TRUE(moved.used());
+    EXPECT_EQ(moved.placed, (WindowRect{100, 0, 4000, 3000}));
 
-    key = kKeyRight;
-    ASSERT_TRUE(blnKeyboardMoveResize({11800, 0, 4000, 3000}, key, 2, true, kScreen, placed));
-    EXPECT_EQ(placed, (WindowRect{8000, 0, 4000, 3000}));
+    moved = blnKeyboardMoveResize({11800, 0, 4000, 3000}, kKeyRight, 2, true, kScreen);
+    ASSERT_TRUE(moved.used());
+    EXPECT_EQ(moved.placed, (WindowRect{8000, 0, 4000, 3000}));
 }
 
 TEST(TwipsPerPixel, IsFifteenAtNinetySixDpi) {

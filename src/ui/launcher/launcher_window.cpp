@@ -70,7 +70,7 @@ frmKirvo::frmKirvo(AppState& state, Prompter& prompter, frmResult& log, std::fun
       saveWatch_([this] { callCore([this] { launcher_.fileChangeSeen(); }); }),
       saveEventsWanted_(qEnvironmentVariableIsEmpty("KIRVO_NO_FILE_WATCH")),
       launcher_(state, prompter,
-                LauncherPorts{*this, clock_, fileDialog_, [] { QCoreApplication::processEvents(); },
+                LauncherPorts{*this, clock_, dialogRunner_, [] { QCoreApplication::processEvents(); },
                               std::move(endOfRun)}) {
     setObjectName(QStringLiteral("frmKirvo"));
     setWindowIcon(programIcon());

@@ -20,7 +20,6 @@
 #include "ui/config/config_window.h"
 #include "ui/dialogs/about_window.h"
 #include "ui/dialogs/qt_file_dialog.h"
-#include "ui/launcher/launcher_file_dialog.h"
 #include "ui/launcher/save_watch.h"
 #include "ui/launcher/status_panel.h"
 
@@ -161,7 +160,6 @@ private:
     frmConfig config_;
     SystemWatchClock clock_;
     QtFileDialogRunner dialogRunner_;
-    LauncherFileDialog fileDialog_{dialogRunner_};
     SaveWatch saveWatch_;
     bool saveEventsWanted_ = true;
     int timerInterval_ = 0;
