@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "storage/app_state.h"
+#include "platform/window_handle.h"
 
 namespace kirvo {
 
