@@ -37,13 +37,6 @@ iconic() {
     xprop -id "$1" WM_HINTS | grep -q 'Initial state is Iconic'
 }
 
-# The tray icon, set in $icon: the window in trayer's panel that has a class
-# (trayer's own windows there have none).
-tray_icon() {
-    icon=$(xwininfo -id "$panel" -tree | awk '$1 ~ /^0x/ && / \("/ { print $1; exit }')
-    [ -n "$icon" ] && viewable "$icon"
-}
-
 # The menus the launcher has open: viewable override-redirect windows that
 # are transient for it.
 open_menus() {
@@ -156,10 +149,7 @@ quit
 
 # With a tray: F11 puts the window there, a double click on the icon brings
 # it back in the normal state, which the placement written at exit shows.
-trayer >"$work/trayer.err" 2>&1 &
-tray=$!
-panel=$(timeout 20 xdotool search --sync --onlyvisible --classname '^panel$') || fail "trayer showed no panel"
-panel=$(echo "$panel" | head -n 1)
+start_tray
 new_home tray
 add_settings '[Option]' TaskTray=1
 start

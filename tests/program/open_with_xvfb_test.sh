@@ -21,18 +21,8 @@ export XDG_RUNTIME_DIR="$work/run"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 start_xvfb
-openbox >"$work/openbox.err" 2>&1 &
-wm=$!
-trayer >"$work/trayer.err" 2>&1 &
-tray=$!
-trap 'kill $wm 2>/dev/null; cleanup' EXIT
-panel=$(timeout 20 xdotool search --sync --onlyvisible --classname '^panel$') || fail "trayer showed no panel"
-panel=$(echo "$panel" | head -n 1)
-# The launcher's tray icon: the window in trayer's panel that has a class.
-tray_icon() {
-    icon=$(xwininfo -id "$panel" -tree | awk '$1 ~ /^0x/ && / \("/ { print $1; exit }')
-    [ -n "$icon" ] && viewable "$icon"
-}
+start_tray
+start_openbox
 
 new_home open
 printf '[Option]\nTaskTray=1\n' >>"$home/Kirvo.ini"

@@ -17,30 +17,16 @@ bin=$(cd "$2/bin" && pwd)
 
 . "$(dirname "$0")/xvfb_common.sh"
 require_tools Xvfb xdotool xwininfo xprop openbox trayer xmessage
-wm=
 editor=
 stop_extras() {
     [ -n "$editor" ] && kill "$editor" 2>/dev/null
-    [ -n "$wm" ] && kill "$wm" 2>/dev/null
     cleanup
 }
 trap stop_extras EXIT
 
 start_xvfb
-# The tray first: a window manager still starting may miss its panel's map.
-trayer >"$work/trayer.err" 2>&1 &
-tray=$!
-panel=$(timeout 20 xdotool search --sync --onlyvisible --classname '^panel$') || fail "trayer showed no panel"
-openbox --sm-disable >"$work/openbox.err" 2>&1 &
-wm=$!
-within 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
-panel=$(echo "$panel" | head -n 1)
-
-# The tray icon, set in $icon: the window in trayer's panel that has a class.
-tray_icon() {
-    icon=$(xwininfo -id "$panel" -tree | awk '$1 ~ /^0x/ && / \("/ { print $1; exit }')
-    [ -n "$icon" ] && viewable "$icon"
-}
+start_tray
+start_openbox
 
 hidden() {
     ! viewable "$1"

@@ -19,11 +19,13 @@ home=
 pid=
 script_pids=
 tray=
+wm=
 xvfb=
 cleanup() {
     [ -n "$pid" ] && kill "$pid" 2>/dev/null
     for p in $script_pids; do kill "$p" 2>/dev/null; done
     [ -n "$tray" ] && kill "$tray" 2>/dev/null
+    [ -n "$wm" ] && kill "$wm" 2>/dev/null
     [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
     rm -rf "$work"
 }
@@ -139,6 +141,29 @@ start() {
 # Focuses WINDOW, the launcher window when none is named.
 focus() {
     timeout 10 xdotool windowfocus --sync "${1:-$launcher}" || fail "cannot focus window ${1:-$launcher}"
+}
+
+# A system tray (trayer) on the X server, its panel in $panel. Start it before
+# a window manager: one still starting may miss the panel's map.
+start_tray() {
+    trayer >"$work/trayer.err" 2>&1 &
+    tray=$!
+    panel=$(timeout 20 xdotool search --sync --onlyvisible --classname '^panel$') || fail "trayer showed no panel"
+    panel=$(echo "$panel" | head -n 1)
+}
+
+# The openbox window manager, once it manages the screen.
+start_openbox() {
+    openbox --sm-disable >"$work/openbox.err" 2>&1 &
+    wm=$!
+    within 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+}
+
+# The launcher's tray icon, set in $icon: the window in the tray's panel that
+# has a class (trayer's own windows there have none).
+tray_icon() {
+    icon=$(xwininfo -id "$panel" -tree | awk '$1 ~ /^0x/ && / \("/ { print $1; exit }')
+    [ -n "$icon" ] && viewable "$icon"
 }
 
 # The program ends by itself now (after WHAT); it must end with status 0.
