@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -35,6 +36,31 @@ int runToEnd(ProcessId process) {
     EXPECT_EQ(waitForExit(process, kGenerousMs, code), WaitResult::Exited);
     releaseProcess(process);
     return code;
+}
+
+// A batch file started as a waited compile script is (a process group of its
+// own), and the ping processes it started, once count of them run.
+struct StartedBatch {
+    std::optional<ProcessId> process;
+    std::set<DWORD> pings;
+};
+StartedBatch startBatchWithPings(const std::string& batch, std::size_t count) {
+    const std::set<DWORD> before = processesOf(L"ping.exe");
+    SpawnRequest request;
+    request.program = batch;
+    request.showCommand = kShowHide;
+    request.ownProcessGroup = true;
+    StartedBatch started{spawnProgram(request), {}};
+    if (!started.process) return started;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGenerousMs);
+    while (started.pings.size() < count && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        started.pings.clear();
+        for (const DWORD id : processesOf(L"ping.exe")) {
+            if (!before.count(id)) started.pings.insert(id);
+        }
+    }
+    return started;
 }
 
 TEST(ProcessWin32, ExitCodesIncludingStillActiveEndTheWait) {
@@ -104,23 +130,10 @@ TEST(ProcessWin32, EndingAWaitedStartEndsWhatItStartedToo) {
                                              "@echo off\r\n"
                                              "start /B ping -n 600 127.0.0.1 > nul\r\n"
                                              "ping -n 600 127.0.0.1 > nul\r\n");
-    const std::set<DWORD> before = processesOf(L"ping.exe");
-    SpawnRequest request;
-    request.program = batch;
-    request.showCommand = kShowHide;
-    request.ownProcessGroup = true;
-    const auto process = spawnProgram(request);
+    const StartedBatch started = startBatchWithPings(batch, 2);
+    const auto& process = started.process;
     ASSERT_TRUE(process);
-    std::set<DWORD> started;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGenerousMs);
-    while (started.size() < 2 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        started.clear();
-        for (const DWORD id : processesOf(L"ping.exe")) {
-            if (!before.count(id)) started.insert(id);
-        }
-    }
-    const OpenedProcesses pings(started);
+    const OpenedProcesses pings(started.pings);
     ASSERT_EQ(pings.handles.size(), 2u);
 
     EXPECT_TRUE(endProcessGroup(*process, 2000));
@@ -139,22 +152,10 @@ TEST(ProcessWin32, WhatAWaitedStartLeftRunningOutlivesItsRelease) {
     // player) goes on once the wait is over.
     TempProgramFolder temp;
     const std::string batch = temp.writeFile("background.bat", "@start /B ping -n 600 127.0.0.1 > nul\r\n");
-    const std::set<DWORD> before = processesOf(L"ping.exe");
-    SpawnRequest request;
-    request.program = batch;
-    request.showCommand = kShowHide;
-    request.ownProcessGroup = true;
-    const auto process = spawnProgram(request);
+    const StartedBatch started = startBatchWithPings(batch, 1);
+    const auto& process = started.process;
     ASSERT_TRUE(process);
-    std::set<DWORD> started;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGenerousMs);
-    while (started.empty() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        for (const DWORD id : processesOf(L"ping.exe")) {
-            if (!before.count(id)) started.insert(id);
-        }
-    }
-    const OpenedProcesses ping(started);
+    const OpenedProcesses ping(started.pings);
     ASSERT_EQ(ping.handles.size(), 1u);
     EXPECT_EQ(runToEnd(*process), 0);
     EXPECT_EQ(::WaitForSingleObject(ping.handles.front(), 1000), static_cast<DWORD>(WAIT_TIMEOUT))
