@@ -1,12 +1,15 @@
 #pragma once
 
-// Reading a settings file whole. A FIFO or a device in its place is never
-// waited on or read: on POSIX the file is opened without blocking and looked
-// at before a byte is read.
+// Reading a settings file, whole or in pieces. A FIFO or a device in its
+// place is never waited on or read: on POSIX the file is opened without
+// blocking and looked at before a byte is read.
 
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#ifdef _WIN32
+#include <fstream>
+#endif
 
 #include "platform/file_result.h"
 
@@ -17,5 +20,26 @@ namespace kirvo::platform {
 // that is not a regular file (FileFailure::NotARegularFile) and a file that
 // cannot be read.
 FileResult readRegularFile(const std::filesystem::path& path, std::unique_ptr<char[]>& data, std::size_t& size);
+
+// The same file read in pieces; open fails for what readRegularFile refuses.
+class RegularFileReader {
+public:
+    RegularFileReader() = default;
+    ~RegularFileReader();
+    RegularFileReader(const RegularFileReader&) = delete;
+    RegularFileReader& operator=(const RegularFileReader&) = delete;
+
+    FileResult open(const std::filesystem::path& path);
+    // Up to size bytes into data; fewer only at the end of the file or on an
+    // error.
+    std::size_t read(char* data, std::size_t size);
+
+private:
+#ifdef _WIN32
+    std::ifstream in_;
+#else
+    int fd_ = -1;
+#endif
+};
 
 }  // namespace kirvo::platform

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <fstream>
 #include <system_error>
 #include <utility>
 
+#include "platform/file_read.h"
 #include "platform/text.h"
 #include "storage/ini_lines.h"
 
@@ -20,7 +20,9 @@ constexpr std::size_t kChunk = kSectionReadChunk;
 // read fills it.
 class Stream {
 public:
-    explicit Stream(const fs::path& path) : in_(path, std::ios::binary) {}
+    // Fails for what is no regular file: a FIFO or a device is never opened
+    // to wait on.
+    bool open(const fs::path& path) { return static_cast<bool>(in_.open(path)); }
 
     // Room for the rest of the file, whose size is known: pages that the
     // reads never reach are never touched.
@@ -38,7 +40,6 @@ public:
         return SectionText(std::move(buffer_), size_);
     }
 
-    bool opened() const { return static_cast<bool>(in_); }
     bool ended() const { return ended_; }
     std::string_view data() const { return {buffer_.get(), size_}; }
     bool atFileStart() const { return base_ == 0; }
@@ -46,10 +47,9 @@ public:
     void more() {
         if (capacity_ == size_) reserve(size_ + kChunk);
         const std::size_t ask = std::min(capacity_ - size_, kChunk);
-        in_.read(buffer_.get() + size_, static_cast<std::streamsize>(ask));
-        const auto got = static_cast<std::size_t>(in_.gcount());
+        const std::size_t got = in_.read(buffer_.get() + size_, ask);
         size_ += got;
-        if (got < ask || !in_) ended_ = true;
+        if (got < ask) ended_ = true;
     }
 
     // Forgets the bytes before pos.
@@ -70,7 +70,7 @@ private:
         capacity_ = capacity;
     }
 
-    std::ifstream in_;
+    platform::RegularFileReader in_;
     std::unique_ptr<char[]> buffer_;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
@@ -119,10 +119,8 @@ std::size_t lastLineStart(std::string_view data, std::size_t from) {
 
 bool readSectionText(const fs::path& path, std::string_view section, std::optional<SectionText>& text) {
     text.reset();
-    std::error_code error;
-    if (!fs::is_regular_file(path, error)) return false;
-    Stream stream(path);
-    if (!stream.opened()) return false;
+    Stream stream;
+    if (!stream.open(path)) return false;
     stream.more();
 
     // The header of the section.
@@ -160,6 +158,7 @@ bool readSectionText(const fs::path& path, std::string_view section, std::option
     bool roomForRest = false;
     const auto more = [&] {
         if (!std::exchange(roomForRest, true)) {
+            std::error_code error;
             const std::uintmax_t fileSize = fs::file_size(path, error);
             if (!error) stream.reserveRest(static_cast<std::size_t>(fileSize));
         }

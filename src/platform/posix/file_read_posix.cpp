@@ -8,30 +8,77 @@
 
 namespace kirvo::platform {
 
-FileResult readRegularFile(const std::filesystem::path& path, std::unique_ptr<char[]>& data, std::size_t& size) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+namespace {
+
+// The file opened without blocking and looked at: fd and its status, or why
+// it is not a regular file that can be read.
+FileResult openRegular(const std::filesystem::path& path, int& fd, struct stat& status) {
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return FileResult::ofErrno(errno);
+    FileResult refused;
+    if (::fstat(fd, &status) != 0) {
+        refused = FileResult::ofErrno(errno);
+    } else if (S_ISDIR(status.st_mode)) {
+        refused = FileResult::ofErrno(EISDIR);
+    } else if (!S_ISREG(status.st_mode)) {
+        refused = make_error_code(FileFailure::NotARegularFile);
+    } else {
+        return {};
+    }
+    ::close(fd);
+    fd = -1;
+    return refused;
+}
+
+// Up to size bytes; fewer only at the end of the file. Negative: an error,
+// with errno set.
+ssize_t readUpTo(int fd, char* data, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::read(fd, data + done, size - done);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+}  // namespace
+
+FileResult readRegularFile(const std::filesystem::path& path, std::unique_ptr<char[]>& data, std::size_t& size) {
+    int fd = -1;
+    struct stat status {};
+    if (FileResult opened = openRegular(path, fd, status); !opened) return opened;
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) return FileResult::ofErrno(errno);
-    if (S_ISDIR(status.st_mode)) return FileResult::ofErrno(EISDIR);
-    if (!S_ISREG(status.st_mode)) return make_error_code(FileFailure::NotARegularFile);
     const auto expected = static_cast<std::size_t>(status.st_size);
     data = std::make_unique_for_overwrite<char[]>(expected);
-    size = 0;
-    while (size < expected) {  // a file cut short meanwhile gives what it still holds
-        const ssize_t got = ::read(fd, data.get() + size, expected - size);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return FileResult::ofErrno(errno);
-        }
-        if (got == 0) break;
-        size += static_cast<std::size_t>(got);
-    }
+    // A file cut short meanwhile gives what it still holds.
+    const ssize_t got = readUpTo(fd, data.get(), expected);
+    if (got < 0) return FileResult::ofErrno(errno);
+    size = static_cast<std::size_t>(got);
     return {};
+}
+
+RegularFileReader::~RegularFileReader() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+FileResult RegularFileReader::open(const std::filesystem::path& path) {
+    if (fd_ >= 0) ::close(fd_);
+    struct stat status {};
+    return openRegular(path, fd_, status);
+}
+
+std::size_t RegularFileReader::read(char* data, std::size_t size) {
+    if (fd_ < 0) return 0;
+    const ssize_t got = readUpTo(fd_, data, size);
+    return got < 0 ? 0 : static_cast<std::size_t>(got);
 }
 
 }  // namespace kirvo::platform

@@ -6,7 +6,11 @@
 
 namespace kirvo::platform {
 
-FileResult readRegularFile(const std::filesystem::path& path, std::unique_ptr<char[]>& data, std::size_t& size) {
+namespace {
+
+// Windows has no FIFO to wait on by a name of the file system: the file is
+// looked at, then opened.
+FileResult openRegular(const std::filesystem::path& path, std::ifstream& in) {
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
@@ -14,8 +18,16 @@ FileResult readRegularFile(const std::filesystem::path& path, std::unique_ptr<ch
     if (fs::is_directory(status)) return FileResult::ofErrno(EISDIR);
     if (!fs::is_regular_file(status)) return make_error_code(FileFailure::NotARegularFile);
     errno = 0;
-    std::ifstream in(path, std::ios::binary);
+    in.open(path, std::ios::binary);
     if (!in) return FileResult::ofErrno(errno ? errno : EACCES);
+    return {};
+}
+
+}  // namespace
+
+FileResult readRegularFile(const std::filesystem::path& path, std::unique_ptr<char[]>& data, std::size_t& size) {
+    std::ifstream in;
+    if (FileResult opened = openRegular(path, in); !opened) return opened;
     in.seekg(0, std::ios::end);
     const auto length = in.tellg();
     if (length < 0) return FileResult::ofErrno(EIO);
@@ -25,6 +37,20 @@ FileResult readRegularFile(const std::filesystem::path& path, std::unique_ptr<ch
     size = static_cast<std::size_t>(in.gcount());
     if (in.bad()) return FileResult::ofErrno(EIO);
     return {};
+}
+
+RegularFileReader::~RegularFileReader() = default;
+
+FileResult RegularFileReader::open(const std::filesystem::path& path) {
+    in_.close();
+    in_.clear();
+    return openRegular(path, in_);
+}
+
+std::size_t RegularFileReader::read(char* data, std::size_t size) {
+    if (!in_.is_open()) return 0;
+    in_.read(data, static_cast<std::streamsize>(size));
+    return static_cast<std::size_t>(in_.gcount());
 }
 
 }  // namespace kirvo::platform
