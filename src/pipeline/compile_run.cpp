@@ -12,6 +12,7 @@
 #include "pipeline/macros.h"
 #include "pipeline/play.h"
 #include "pipeline/required_tools.h"
+#include "pipeline/string_ids.h"
 #include "pipeline/string_table.h"
 #include "pipeline/unexpected_error.h"
 #include "platform/legacy_text.h"
@@ -26,18 +27,6 @@ namespace kirvo {
 
 namespace {
 
-constexpr int kConsoleFolderMissing = 306;
-constexpr int kConfigurationMissing = 309;
-constexpr int kPresetMissingQuestion = 506;
-constexpr int kUnsafeTargetPath = 507;
-constexpr int kTargetIsTheScript = 508;
-constexpr int kCompileStoppedText = 511;
-constexpr int kTargetIsTheLog = 520;
-constexpr int kTargetIsTheGenerated = 521;
-constexpr int kConfigurationUnreadable = 522;
-constexpr int kTargetNotRegular = 524;
-constexpr int kTargetPathTooLong = 525;
-constexpr int kNameOutsideConsoleCodePage = 580;
 constexpr std::string_view kConvertingPrefix = "Now Converting to ";
 constexpr std::string_view kTempMacro = "$temp$";
 
@@ -109,19 +98,19 @@ private:
         decision_.emplace();
         const std::string& c = configurationFile_;
         if (!blnFileExists(c)) {
-            tell(c + "\n" + text(kConfigurationMissing));
+            tell(c + "\n" + text(strings::kConfigurationMissing));
             return kCompileOk;
         }
         // Read as defaults, such a file would skip the compile and call it a
         // success.
         if (const FileResult readable = IniFileReadable(c); !readable) {
-            tell(c + "\n" + text(kConfigurationUnreadable) + readable.error().message());
+            tell(c + "\n" + text(strings::kConfigurationUnreadable) + readable.error().message());
             return kCompileOk;
         }
         ext_ = readString(configuration::Extension, c);
         generated_ = ChangeExtension(target(), ext_);
         if (!namesFit()) {
-            tell(target() + "\n" + text(kTargetPathTooLong) + std::to_string(PathLimit()));
+            tell(target() + "\n" + text(strings::kTargetPathTooLong) + std::to_string(PathLimit()));
             return kCompileOk;
         }
         if (windowForm() && context_.hooks) {
@@ -158,7 +147,7 @@ private:
 
     // The message that stops the run before anything is written, if any.
     std::optional<std::string> checkBeforeCompile() {
-        if (!blnIsDirectory(consoleFolder_)) return text(kConsoleFolderMissing);
+        if (!blnIsDirectory(consoleFolder_)) return text(strings::kConsoleFolderMissing);
         std::string toolsText;
         if (RequiredToolsCheck(configurationFile_, consoleFolder_, toolsText, context_.state.LanguageOffset) > 0) {
             return toolsText;
@@ -166,16 +155,16 @@ private:
         // The target path goes into the script as it is: refuse one that
         // could break out of the script's quoting and run as commands.
         if (const auto unsafe = unsafeScriptCharacter(target())) {
-            return text(kUnsafeTargetPath) + "\"" + characterName(*unsafe) + "\"";
+            return text(strings::kUnsafeTargetPath) + "\"" + characterName(*unsafe) + "\"";
         }
         // A FIFO would block the compiler for ever, a device feed it endless data.
-        if (!isRegularFile(target())) return target() + "\n" + text(kTargetNotRegular);
+        if (!isRegularFile(target())) return target() + "\n" + text(strings::kTargetNotRegular);
         // Writing the script must not overwrite the song.
-        if (isSameFile(scriptFile_, target())) return target() + "\n" + text(kTargetIsTheScript);
+        if (isSameFile(scriptFile_, target())) return target() + "\n" + text(strings::kTargetIsTheScript);
         // Nor must the files the run's own contract names: the script writes
         // the log, the compiler the generated file.
-        if (isSameFile(LogFilePath(target()), target())) return target() + "\n" + text(kTargetIsTheLog);
-        if (isSameFile(generated_, target())) return target() + "\n" + text(kTargetIsTheGenerated);
+        if (isSameFile(LogFilePath(target()), target())) return target() + "\n" + text(strings::kTargetIsTheLog);
+        if (isSameFile(generated_, target())) return target() + "\n" + text(strings::kTargetIsTheGenerated);
         return std::nullopt;
     }
 
@@ -203,7 +192,7 @@ private:
         // Without a short name such a name stays: refused before anything is
         // deleted or run.
         if (const auto line = lineOutsideConsoleCodePage(script)) {
-            tell(text(kNameOutsideConsoleCodePage) + *line);
+            tell(text(strings::kNameOutsideConsoleCodePage) + *line);
             return kRefusedBeforeRunning;
         }
 
@@ -311,7 +300,7 @@ std::optional<std::string> commandModeConfiguration(const std::string& file, con
     if (blnFileExists(preset)) return preset;
     if (!preset.empty()) {
         const std::string question =
-            FileName(preset) + LoadResString(kPresetMissingQuestion, context.state.LanguageOffset);
+            FileName(preset) + LoadResString(strings::kPresetMissingQuestion, context.state.LanguageOffset);
         if (context.prompter.MsgBoxCheck(0, question, kButtonsInfoYesNo) != kAnswerYes) return std::nullopt;
     }
     const IniReadScope choice;
@@ -347,7 +336,7 @@ void CMD_DoCompile(CompileContext& context, bool& Compiling) {
     if (Compiling) return;
     // Said where watch mode's user looks; the file may be a song again later.
     if (!isRegularFile(context.state.TargetFile)) {
-        showStatus(LoadResString(kTargetNotRegular, context.state.LanguageOffset));
+        showStatus(LoadResString(strings::kTargetNotRegular, context.state.LanguageOffset));
         return;
     }
     Compiling = true;
@@ -357,7 +346,7 @@ void CMD_DoCompile(CompileContext& context, bool& Compiling) {
     const std::int32_t code =
         CompileRun(context, Form::Window, ConfigurationPath(true, context.state.SettingsFile), false).run();
     Compiling = false;
-    showStatus(code == kCompileStopped ? LoadResString(kCompileStoppedText, context.state.LanguageOffset)
+    showStatus(code == kCompileStopped ? LoadResString(strings::kCompileStopped, context.state.LanguageOffset)
                                        : configurationName());
     if (context.hooks) context.hooks->compileRunning(false);
 }
