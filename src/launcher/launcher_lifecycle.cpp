@@ -9,6 +9,7 @@
 #include "launcher/launcher_captions.h"
 #include "launcher/launcher_settings.h"
 #include "pipeline/play.h"
+#include "pipeline/string_ids.h"
 #include "pipeline/string_table.h"
 #include "pipeline/version.h"
 #include "platform/fs_path.h"
@@ -19,12 +20,6 @@
 #include "storage/settings_keys.h"
 
 namespace kirvo {
-
-namespace {
-
-constexpr int kStopAndCloseQuestion = 512;
-
-}  // namespace
 
 Launcher::Launcher(AppState& state, Prompter& prompter, LauncherPorts ports)
     : state_(state), prompter_(prompter), ports_(std::move(ports)) {}
@@ -91,8 +86,8 @@ void Launcher::Start(const std::string& file) {
 
 bool Launcher::QueryUnload() {
     if (!Compiling_) return Form_Unload();
-    if (!closeAfterCompile_ && prompter_.MsgBoxCheck(owner(), text(kStopAndCloseQuestion), kButtonsQuestionYesNo) ==
-                                   kAnswerYes) {
+    if (!closeAfterCompile_ &&
+        prompter_.MsgBoxCheck(owner(), text(strings::kStopAndCloseQuestion), kButtonsQuestionYesNo) == kAnswerYes) {
         closeAfterCompile_ = true;
         stopCompile();
     }

@@ -4,6 +4,7 @@
 
 #include "launcher/launcher.h"
 #include "launcher/launcher_settings.h"
+#include "pipeline/string_ids.h"
 #include "pipeline/string_table.h"
 #include "storage/file_utils.h"
 #include "storage/paths.h"
@@ -11,8 +12,6 @@
 namespace kirvo {
 namespace {
 
-constexpr int kWatchMode = 103;
-constexpr int kWatchNeedsInterval = 534;
 constexpr int kImageWatchOn = 4;
 constexpr int kImageWatchOff = 5;
 
@@ -33,8 +32,8 @@ void Launcher::publishTimer() {
 
 void Launcher::showPanelOne() {
     panelOneWarns_ = watchOn_ && interval_ == 0;
-    ports_.view.setStatusPanel(1, panelOneWarns_ ? panelOneText_ + " - " + text(kWatchNeedsInterval) : panelOneText_,
-                               true);
+    ports_.view.setStatusPanel(
+        1, panelOneWarns_ ? panelOneText_ + " - " + text(strings::kWatchNeedsInterval) : panelOneText_, true);
 }
 
 void Launcher::ChangeTimerIntarval(std::int32_t intervalMs) {
@@ -47,7 +46,7 @@ void Launcher::ViewChange_OnOff(bool on) {
     if (!state_.TargetFile.empty()) name = blnFileExists(state_.TargetFile) ? FileName(state_.TargetFile) : "";
     const std::string state = on ? "ON" : "OFF";
     ports_.view.showWatchIndicator(
-        {on, on ? kImageWatchOn : kImageWatchOff, text(kWatchMode) + "=" + state, name + " [" + state + "]"});
+        {on, on ? kImageWatchOn : kImageWatchOff, text(strings::kWatchMode) + "=" + state, name + " [" + state + "]"});
     watchOn_ = on;
     if (!on) settling_ = false;
     publishTimer();
