@@ -163,6 +163,10 @@ void Launcher::compileRunning(bool running) {
         // An earlier verdict must not stand beside this run's progress.
         lastCompile_.reset();
         compileStartedMs_ = ports_.clock.nowMs();
+    } else {
+        // The verdict, or none for a run that stopped before its script.
+        if (titleMarksFailure() != titleMarked_) setTitleForTarget();
+        RefreshIcon();
     }
     showCompileCommand(running);
 }
@@ -174,8 +178,6 @@ void Launcher::compileJudged(std::int32_t code) {
     if (code == kCompileStopped) verdict = CompileVerdict::Stopped;
     lastCompile_ = CompileEnd{verdict, ports_.clock.timeOfDay(), ports_.clock.nowMs() - compileStartedMs_, std::nullopt};
     showPanelOne();
-    if (titleMarksFailure() != titleMarked_) setTitleForTarget();
-    RefreshIcon();
 }
 
 void Launcher::showCompileCommand(bool stops) {

@@ -644,6 +644,18 @@ TEST_F(LauncherWatch, EveryVerdictReachesPanelOneTheTrayAndAFailureTheTitle) {
     EXPECT_EQ(view_.title, "[エラー] song.mml - " + plainTitle());
     run({Do::WatchOnOff});
     EXPECT_EQ(view_.title, "song.mml - " + plainTitle());
+    run({Do::WatchOnOff});
+    EXPECT_EQ(view_.title, "[エラー] song.mml - " + plainTitle());
+    // A run that stops before its script (a message says why) leaves no
+    // verdict, and no mark.
+    setSetting("Setting", "Default", "none");
+    run({Do::Compile});
+    EXPECT_EQ(prompter_.shown.size(), 1u);
+    EXPECT_EQ(view_.panels[1].first, "none");
+    EXPECT_EQ(view_.title, "song.mml - " + plainTitle());
+    EXPECT_EQ(view_.trayTooltip, plainTitle() + " [ON]\r\nsong.mml");
+    setSetting("Setting", "Default", "mml");
+    run({Do::WatchOnOff});
     // A compile that runs shows its progress alone.
     view_.calls.clear();
     run({Do::Compile});
