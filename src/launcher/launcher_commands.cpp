@@ -113,6 +113,9 @@ void Launcher::showCaptions() {
 
 void Launcher::ChangeLangKirvo() {
     showCaptions();
+    // Panel 1's note and the title's mark (the tray's tooltip came with the captions).
+    showPanelOne();
+    if (titleMarked_) setTitleForTarget();
     // The menus that hold texts of the language.
     rebuildHistoryMenus();
     ViewChange_Player();
@@ -152,7 +155,27 @@ void Launcher::compileTarget() {
 }
 
 // While a compile runs, the compile button and popup item stop it.
-void Launcher::compileRunning(bool running) { showCompileCommand(running); }
+void Launcher::compileRunning(bool running) {
+    if (running) {
+        // An earlier verdict must not stand beside this run's progress.
+        lastCompile_.reset();
+        compileStartedMs_ = ports_.clock.nowMs();
+    } else {
+        // The verdict, or none for a run that stopped before its script.
+        if (titleMarksFailure() != titleMarked_) setTitleForTarget();
+        RefreshIcon();
+    }
+    showCompileCommand(running);
+}
+
+void Launcher::compileJudged(std::int32_t code) {
+    CompileVerdict verdict = CompileVerdict::Compiled;
+    if (code == kCompileError) verdict = CompileVerdict::Error;
+    if (code == kCompileEmptyOutput) verdict = CompileVerdict::EmptyOutput;
+    if (code == kCompileStopped) verdict = CompileVerdict::Stopped;
+    lastCompile_ = CompileEnd{verdict, ports_.clock.timeOfDay(), ports_.clock.nowMs() - compileStartedMs_, std::nullopt};
+    showPanelOne();
+}
 
 void Launcher::showCompileCommand(bool stops) {
     if (stops) {

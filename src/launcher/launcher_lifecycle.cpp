@@ -32,9 +32,16 @@ std::string Launcher::currentConfigurationFile() const { return ConfigurationPat
 
 std::string Launcher::plainTitle() const { return std::string(kProgramTitle) + " v" + VersionString(); }
 
+bool Launcher::titleMarksFailure() const {
+    return watchOn_ && !state_.TargetFile.empty() && lastCompile_ &&
+           (lastCompile_->verdict == CompileVerdict::Error || lastCompile_->verdict == CompileVerdict::EmptyOutput);
+}
+
 void Launcher::setTitleForTarget() {
+    titleMarked_ = titleMarksFailure();
+    const std::string mark = titleMarked_ ? text(strings::kTitleFailedMark) : std::string();
     ports_.view.setTitle(state_.TargetFile.empty() ? plainTitle()
-                                                    : FileName(state_.TargetFile) + " - " + plainTitle());
+                                                    : mark + FileName(state_.TargetFile) + " - " + plainTitle());
 }
 
 void Launcher::Form_Load() {

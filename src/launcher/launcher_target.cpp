@@ -65,6 +65,13 @@ std::int32_t Launcher::blnAutoChangeConfigBystrGetExtension(const std::string& p
 }
 
 void Launcher::SetWatchFile(const std::string& path) {
+    // Any target chosen ends the wait for the one that went missing.
+    endWait();
+    // A verdict tells of the target it was made for.
+    if (path != state_.TargetFile && lastCompile_) {
+        lastCompile_.reset();
+        showPanelOne();
+    }
     const bool wasOn = watchOn_;
     watchOn_ = false;
     state_.TargetFile = path;
@@ -137,6 +144,8 @@ void Launcher::anotherStart(const std::optional<std::string>& file, bool unusabl
 }
 
 void Launcher::CMD_ShowFileDialog() {
+    // The user picks the target now: the missing one is waited for no more.
+    endWait();
     const std::string recent = History_.empty() ? std::string() : History_.front();
     FileDialogRequest request;
     request.owner = owner();

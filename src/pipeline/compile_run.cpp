@@ -125,6 +125,7 @@ private:
             }
             const std::int32_t code = compileSteps();
             if (code == kRefusedBeforeRunning) return kCompileOk;
+            judged_ = true;
             if (code != kCompileOk) {
                 if (windowForm() && context_.hooks) context_.hooks->ShowResult(code);
                 return code;
@@ -265,8 +266,14 @@ private:
         if (hooks) hooks->ViewUpdate();
     }
 
+public:
+    // The script ran and its outcome was judged.
+    bool judged() const { return judged_; }
+
+private:
     CompileContext& context_;
     Form form_;
+    bool judged_ = false;
     std::string configurationFile_;
     bool play_;
     std::string ext_;
@@ -343,11 +350,11 @@ void CMD_DoCompile(CompileContext& context, bool& Compiling) {
     // A click on the stop button after the last run must not stop this one.
     if (context.stop) context.stop->reset();
     if (context.hooks) context.hooks->compileRunning(true);
-    const std::int32_t code =
-        CompileRun(context, Form::Window, ConfigurationPath(true, context.state.SettingsFile), false).run();
+    CompileRun run(context, Form::Window, ConfigurationPath(true, context.state.SettingsFile), false);
+    const std::int32_t code = run.run();
     Compiling = false;
-    showStatus(code == kCompileStopped ? LoadResString(strings::kCompileStopped, context.state.LanguageOffset)
-                                       : configurationName());
+    showStatus(configurationName());
+    if (context.hooks && run.judged()) context.hooks->compileJudged(code);
     if (context.hooks) context.hooks->compileRunning(false);
 }
 

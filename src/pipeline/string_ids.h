@@ -205,4 +205,15 @@ inline constexpr int kProgramNotStarted = 607;
 inline constexpr int kProgramEndedWithStatus = 608;
 inline constexpr int kErrorOutputFollows = 609;
 
+// The last compile's verdict in status panel 1 and the tray, the target watch
+// mode waits for, and the title's mark of a failed compile.
+inline constexpr int kVerdictCompiled = 640;
+inline constexpr int kVerdictError = 641;
+inline constexpr int kVerdictOneError = 642;
+inline constexpr int kVerdictErrors = 643;
+inline constexpr int kVerdictEmptyOutput = 644;
+inline constexpr int kVerdictStopped = 645;
+inline constexpr int kTargetWaiting = 646;
+inline constexpr int kTitleFailedMark = 647;
+
 }  // namespace kirvo::strings
