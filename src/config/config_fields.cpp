@@ -5,6 +5,7 @@
 
 #include "config/config_strings.h"
 #include "config/item_list.h"
+#include "pipeline/string_ids.h"
 
 namespace kirvo::config {
 namespace {
@@ -114,6 +115,10 @@ const std::array kFields{
                 member<&ConfigurationValues::useGUI>()},
     ConfigField{"Player", {A::cboCombo, 2}, kNoLabel, K::EditableList, &cfg::Player, 0, kCompile,
                 member<&ConfigurationValues::player>()},
+    // A configuration without the key shows and saves its default, which
+    // plays as before.
+    ConfigField{"PlayerParameters", {A::txtText, 10}, {A::lblLabel, 16}, K::Text, &cfg::PlayerParameters,
+                kirvo::strings::kPlayerParameters, kCompile, member<&ConfigurationValues::playerParameters>()},
     ConfigField{"GUIWindowState", {A::cboCombo, 3}, {A::lblLabel, 7}, K::WindowState, &cfg::GUIWindowState,
                 s::kGuiWindowState, kCompile, member<&ConfigurationValues::guiWindowState>()},
     ConfigField{"UseAssociated", {A::chkCheck, 7}, kNoLabel, K::CheckBox, &cfg::UseAssociated, s::kUseAssociated,

@@ -9,6 +9,7 @@
 #include "launcher/launcher_command_table.h"
 #include "pipeline/log_text.h"
 #include "pipeline/play.h"
+#include "pipeline/string_ids.h"
 #include "pipeline/string_table.h"
 #include "pipeline/version.h"
 #include "storage/file_utils.h"
@@ -22,7 +23,6 @@ namespace kirvo {
 
 namespace {
 
-constexpr int kStopCompiling = 510;
 constexpr int kCompileErrorMessage = 304;
 constexpr int kEmptyOutputMessage = 308;
 
@@ -47,8 +47,10 @@ const LauncherCommandRow kCommands[] = {
      0, true},
     {C::Compile, [](Launcher& l) { l.CMD_DoCompile(); }, {key(kF(5))}},
     {C::CompileOrStop, [](Launcher& l) { l.compileCommand_Click(); }, {}, 4, 7, t::kTipCompile, t::kMenuCompile,
-     "Compile", 6},
-    {C::Play, [](Launcher& l) { l.CMD_DoPlay(); }, {key(kF(6))}, 5, 8, t::kTipPlay, t::kMenuPlay, "Play", 7},
+     "Compile", 6, false, t::kStopCompiling, t::kStopCompiling},
+    {C::Play, [](Launcher& l) { l.CMD_DoPlay(); }, {key(kF(6))}},
+    {C::PlayOrStop, [](Launcher& l) { l.playCommand_Click(); }, {}, 5, 8, t::kTipPlay, t::kMenuPlay, "Play", 7, false,
+     strings::kStopPlayingTip, strings::kStopPlayingMenu},
     {C::ShowLog, [](Launcher& l) { l.CMD_ShowLog(); }, {key(kF(7))}, 6, 9, t::kTipLogView, t::kMenuLog, "Log", 8},
     {C::ShowConfig, [](Launcher& l) { l.CMD_ShowConfig(0); }, {key(kF(8))}, 2, 11, t::kTipConfigure,
      t::kMenuConfigure, "Config", 3},
@@ -71,7 +73,7 @@ const std::array<PopupSlot, kPopupItems> kPopup{
     cmd(C::WatchOnOff),
     sep(t::kMenuSeparator3),
     cmd(C::CompileOrStop),
-    cmd(C::Play),
+    cmd(C::PlayOrStop),
     cmd(C::ShowLog),
     sep(t::kMenuSeparator4),
     cmd(C::ShowConfig),
@@ -111,7 +113,8 @@ void Launcher::showCaptions() {
     ports_.view.applyCaptions(launcherCaptions(state_.LanguageOffset));
     // The plain captions replaced what depends on the state: it comes back.
     ViewChange_OnOff(watchOn_);
-    showCompileCommand(Compiling_);
+    showCommandState(LauncherCommand::CompileOrStop, Compiling_);
+    showCommandState(LauncherCommand::PlayOrStop, playingShown_);
 }
 
 void Launcher::ChangeLangKirvo() {
@@ -149,22 +152,22 @@ void Launcher::compileTarget() {
     if (Compiling_) return;
     CompileContext context{state_, prompter_, ports_.pump, owner(), this};
     context.stop = &stop_;
+    context.players = ports_.players;
     kirvo::CMD_DoCompile(context, Compiling_);
+    // The compile may have played its result.
+    showPlaying();
     // Closing was asked for while it ran, and the user chose to stop it.
     if (std::exchange(closeAfterCompile_, false)) ports_.view.closeWindow();
 }
 
 // While a compile runs, the compile button and popup item stop it.
-void Launcher::compileRunning(bool running) { showCompileCommand(running); }
+void Launcher::compileRunning(bool running) { showCommandState(LauncherCommand::CompileOrStop, running); }
 
-void Launcher::showCompileCommand(bool stops) {
-    if (stops) {
-        ports_.view.showCompileCommand(text(kStopCompiling), text(kStopCompiling));
-        ports_.view.setCommandEnabled(LauncherCommand::CompileOrStop, true);
-    } else {
-        const LauncherCommandRow& row = commandRow(LauncherCommand::CompileOrStop);
-        ports_.view.showCompileCommand(text(row.tooltip), text(row.caption));
-    }
+void Launcher::showCommandState(LauncherCommand command, bool active) {
+    const CommandTexts texts = commandTexts(command, active, state_.LanguageOffset);
+    ports_.view.showCommandTexts(command, texts.tooltip, texts.menuCaption);
+    // What stops must be at hand, whatever the target.
+    if (active) ports_.view.setCommandEnabled(command, true);
 }
 
 void Launcher::compileCommand_Click() {
@@ -187,7 +190,39 @@ void Launcher::CMD_DoCompile() {
 
 void Launcher::CMD_DoPlay() {
     std::string current;
-    kirvo::CMD_DoPlay(current, PlayContext{state_, prompter_});
+    kirvo::CMD_DoPlay(current, PlayContext{state_, prompter_, ports_.players});
+    showPlaying();
+}
+
+void Launcher::playCommand_Click() {
+    if (PlayerRunning(state_, ports_.players)) {
+        stopPlaying();
+    } else {
+        CMD_DoPlay();
+    }
+}
+
+void Launcher::stopPlaying() {
+    StopPlayer(state_, ports_.players);
+    showPlaying();
+}
+
+void Launcher::showPlaying() {
+    const bool playing = state_.Playing.process != 0;
+    // Said once for each player: what is said later while it plays stays.
+    if (playing && std::exchange(playerShown_, state_.Playing.process) != state_.Playing.process) {
+        if (!playingShown_) panelBeforePlaying_ = panelOneText_;
+        playingText_ = text(strings::kPlayingFile) + FileName(state_.Playing.file);
+        ViewChange_StatusBar(1, playingText_, "");
+    } else if (!playing && playingShown_ && panelOneText_ == playingText_) {
+        // Unless something else has been said since, the panel says again
+        // what it said before.
+        ViewChange_StatusBar(1, panelBeforePlaying_, "");
+    }
+    if (!playing) playerShown_ = 0;
+    if (playing == playingShown_) return;
+    playingShown_ = playing;
+    showCommandState(LauncherCommand::PlayOrStop, playing);
 }
 
 void Launcher::ShowResult(int code) {

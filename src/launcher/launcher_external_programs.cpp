@@ -2,6 +2,7 @@
 // at creation when marked so, and started from a combo box with Enter.
 #include "launcher/launcher.h"
 #include "launcher/launcher_items.h"
+#include "pipeline/play.h"
 #include "pipeline/string_table.h"
 #include "storage/paths.h"
 
@@ -31,7 +32,11 @@ constexpr int kErrorOutputFollows = 609;
 }  // namespace
 
 void Launcher::reapStartedPrograms() {
-    for (const FailedStart& failed : ReapStartedPrograms(state_)) {
+    // A player that has ended by itself is noticed here.
+    PlayerRunning(state_, ports_.players);
+    const std::vector<FailedStart> failedStarts = ReapStartedPrograms(state_);
+    showPlaying();
+    for (const FailedStart& failed : failedStarts) {
         std::string message = failed.name + text(kEndedWithStatus) + std::to_string(failed.exitCode);
         if (!failed.errorLine.empty()) message += text(kErrorOutputFollows) + failed.errorLine;
         ViewChange_StatusBar(1, message, "");
