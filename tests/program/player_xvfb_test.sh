@@ -23,7 +23,7 @@ log=
 
 # The players are left running by the program's end: they go with the test.
 stop_players() {
-    for f in "$work"/*/players "$work"/*/sleeps; do
+    for f in "$work"/*/log/players "$work"/*/log/sleeps; do
         [ -f "$f" ] && while read -r p; do kill "$p" 2>/dev/null; done <"$f"
     done
     cleanup
