@@ -150,5 +150,26 @@ TEST_F(LauncherPlay, ChangingTheLanguageWhilePlayingKeepsTheStopTexts) {
     EXPECT_EQ(view_.callsStartingWith("playCommand"), std::vector<std::string>{playCommand(1000, true)});
 }
 
+#ifndef _WIN32
+TEST_F(LauncherPlay, TheCompilesPlayEndsTheLastPlayerAndShowsStop) {
+    Config config;
+    config.player = player_;
+    config.lines = {test::compilerLine("fake-compiler-writes")};
+    config.options = {{"UseGUI", "1"}, {"UseCUI", "1"}};
+    useConfig("mml", config);
+    Launcher& launcher = playing();
+    launcher.run(LauncherCommand::Play);
+    view_.calls.clear();
+    launcher.run(LauncherCommand::CompileOrStop);
+    EXPECT_EQ(recording_.calls, (std::vector<std::string>{start(), "end 1001", "release 1001", start()}));
+    EXPECT_EQ(state_.Playing.process, 1002);
+    EXPECT_EQ(view_.panels[1].first, "Playing song.mid");
+    // Still stopping: the texts were not shown again.
+    EXPECT_TRUE(view_.callsStartingWith("playCommand").empty());
+    launcher.run(LauncherCommand::PlayOrStop);
+    EXPECT_EQ(view_.callsStartingWith("playCommand"), std::vector<std::string>{playCommand(0, false)});
+}
+#endif
+
 }  // namespace
 }  // namespace kirvo
