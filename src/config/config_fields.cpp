@@ -114,6 +114,10 @@ const std::array kFields{
                 member<&ConfigurationValues::useGUI>()},
     ConfigField{"Player", {A::cboCombo, 2}, kNoLabel, K::EditableList, &cfg::Player, 0, kCompile,
                 member<&ConfigurationValues::player>()},
+    // A configuration without the key shows and saves its default, which
+    // plays as before.
+    ConfigField{"PlayerParameters", {A::txtText, 10}, {A::lblLabel, 16}, K::Text, &cfg::PlayerParameters,
+                kirvo::strings::kPlayerParameters, kCompile, member<&ConfigurationValues::playerParameters>()},
     ConfigField{"GUIWindowState", {A::cboCombo, 3}, {A::lblLabel, 7}, K::WindowState, &cfg::GUIWindowState,
                 s::kGuiWindowState, kCompile, member<&ConfigurationValues::guiWindowState>()},
     ConfigField{"UseAssociated", {A::chkCheck, 7}, kNoLabel, K::CheckBox, &cfg::UseAssociated,

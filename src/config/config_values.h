@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "storage/settings_keys.h"
+
 namespace kirvo::config {
 
 // A window-state list: "Normal", "Minimized", "Maximized" at positions 0 to
@@ -60,6 +62,8 @@ struct ConfigurationValues {
     CheckValue detectError = 0;      // Option/DetectError
     CheckValue useGUI = 0;           // Option/UseGUI
     std::string player;              // Configure/Player
+    // Configure/PlayerParameters; a configuration without it plays the file alone.
+    std::string playerParameters{configuration::PlayerParameters.defaultValue};
     int guiWindowState = 0;          // position, from Option/GUIWindowState
     CheckValue useAssociated = 0;    // Option/UseAssociated
     // The script box and the required-files box: each stored line followed

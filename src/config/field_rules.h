@@ -27,7 +27,7 @@ struct FieldStates {
     bool requiredFilesVisible = false;       // from UseCUI
     bool playerFrameVisible = false;         // from UseGUI
     bool editorPathEnabled = false;          // path and Refer, unless the associated editor is used
-    bool playerPathEnabled = false;          // path and Refer, unless the associated player is used
+    bool playerPathEnabled = false;          // path, Refer and parameters, unless the associated player is used
     bool detectErrorVisible = false;         // only when a generated file is named
 
     friend bool operator==(const FieldStates&, const FieldStates&) = default;

@@ -17,6 +17,7 @@
 #include "launcher/watch_clock.h"
 #include "pipeline/compile_run.h"
 #include "pipeline/compile_stop.h"
+#include "pipeline/play.h"
 #include "pipeline/process_runner.h"
 #include "pipeline/prompter.h"
 #include "storage/app_state.h"
@@ -46,6 +47,7 @@ struct LauncherPorts {
     FileDialogRunner& fileDialog;
     EventPump pump;                // runs during a compile's wait
     std::function<void()> endOfRun;  // closes the other windows once the launcher has unloaded
+    PlayerProcesses* players = nullptr;  // what plays start and stop; nullptr: the machine's
 };
 
 class Launcher : public CompileHooks {
@@ -96,7 +98,8 @@ public:
     void AddExternalProgram();
     void ExternalProgramStartUp();
     void CMD_RunLauncherItem(int combo);
-    // The started programs that have ended are reaped and forgotten; one that
+    // The started programs that have ended are reaped and forgotten (a player
+    // that has ended shows so); one that
     // failed soon after its start is reported in the status bar.
     void reapStartedPrograms();
 
@@ -158,7 +161,14 @@ public:
     void compileCommand_Click();
     // Ends the running compile's script with all it started.
     void stopCompile();
+    // F6: plays from the start (the player that plays is ended first, unless
+    // PlayerExclusive is off).
     void CMD_DoPlay();
+    // Toolbar button 5 and popup item 8 (so the tray's menu too): plays, or
+    // stops the player that plays.
+    void playCommand_Click();
+    // Ends the player the last play started, with all it started.
+    void stopPlaying();
     // The compile's verdict in the log window; it takes the focus unless
     // watch mode compiled.
     void ShowResult(int code) override;
@@ -200,7 +210,11 @@ private:
     // The title marks a failed last compile while watch mode is on.
     bool titleMarksFailure() const;
     void compileTarget();
-    void showCompileCommand(bool stops);
+    // A command's button and item texts: the active ones stop what it runs.
+    void showCommandState(LauncherCommand command, bool active);
+    // The Play command and status panel 1 as the player the last play
+    // started is running or not.
+    void showPlaying();
     // The fixed captions, and the state-dependent ones shown again over them.
     void showCaptions();
     // A failed compile while the window is minimised or in the tray.
@@ -231,6 +245,9 @@ private:
     std::vector<ProgramRecord> LauncherItems_;
     CompileStop stop_;
     bool closeAfterCompile_ = false;
+    // The player as last shown (0: none): while there is one, the Play
+    // command stops it and panel 1 says what it plays.
+    ProcessId playerShown_ = 0;
 
     // Watch mode on (the timer's enabled flag), and the timer paused while
     // its own compile runs.

@@ -33,6 +33,13 @@ LauncherCaptions launcherCaptions(int languageOffset) {
     return captions;
 }
 
+CommandTexts commandTexts(LauncherCommand command, bool active, int languageOffset) {
+    const LauncherCommandRow& row = commandRow(command);
+    const bool showActive = active && row.activeTooltip != 0;
+    return {LoadResString(showActive ? row.activeTooltip : row.tooltip, languageOffset),
+            LoadResString(showActive ? row.activeCaption : row.caption, languageOffset)};
+}
+
 std::string numberedCaption(std::size_t n, std::string_view separator, std::string_view text) {
     std::string caption = "&" + std::to_string(n) + std::string(separator);
     for (const char c : text) {

@@ -7,12 +7,23 @@
 #include <string>
 #include <string_view>
 
+#include "launcher/launcher_command_table.h"
 #include "launcher/launcher_view.h"
 
 namespace kirvo {
 
 // Every fixed caption and tooltip of the window at languageOffset.
 LauncherCaptions launcherCaptions(int languageOffset);
+
+// A command's button text (its tooltip too) and popup caption at
+// languageOffset: its active ones while what it started runs, when it has
+// any, else its plain ones.
+struct CommandTexts {
+    std::string tooltip;
+    std::string menuCaption;
+    friend bool operator==(const CommandTexts&, const CommandTexts&) = default;
+};
+CommandTexts commandTexts(LauncherCommand command, bool active, int languageOffset);
 
 // "&<n><separator><text>": n is the item's access key; an "&" of text shows
 // as itself rather than marking one.

@@ -20,7 +20,8 @@ enum class LauncherCommand {
     WatchOnOff,       // CMD_WatchOnOff
     Compile,          // CMD_DoCompile (the key; it never stops a compile)
     CompileOrStop,    // the button and item: compiles, or stops the compile that runs
-    Play,             // CMD_DoPlay with the current configuration
+    Play,             // CMD_DoPlay (the key; it plays from the start, never only stops)
+    PlayOrStop,       // the button and item: plays, or stops the player that plays
     ShowLog,          // the log alone
     ShowConfig,       // CMD_ShowConfig(0)
     ShowPopUp,        // CMD_ShowPopUp
@@ -54,6 +55,10 @@ struct LauncherCommandRow {
     const char* buttonName = "";
     int image = 0;            // the button's image, from 1; 0 when the state decides it
     bool toggles = false;     // the button stays pressed while on
+    // The button's and item's texts while what the command started runs (a
+    // compile, a player): choosing it then stops that. 0: the texts stay.
+    int activeTooltip = 0;
+    int activeCaption = 0;
 };
 
 // The popup's items that are no command.

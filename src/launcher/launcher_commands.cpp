@@ -44,8 +44,10 @@ const LauncherCommandRow kCommands[] = {
      0, true},
     {C::Compile, [](Launcher& l) { l.CMD_DoCompile(); }, {key(kF(5))}},
     {C::CompileOrStop, [](Launcher& l) { l.compileCommand_Click(); }, {}, 4, 7, s::kTipCompile, s::kMenuCompile,
-     "Compile", 6},
-    {C::Play, [](Launcher& l) { l.CMD_DoPlay(); }, {key(kF(6))}, 5, 8, s::kTipPlay, s::kMenuPlay, "Play", 7},
+     "Compile", 6, false, s::kStopCompiling, s::kStopCompiling},
+    {C::Play, [](Launcher& l) { l.CMD_DoPlay(); }, {key(kF(6))}},
+    {C::PlayOrStop, [](Launcher& l) { l.playCommand_Click(); }, {}, 5, 8, s::kTipPlay, s::kMenuPlay, "Play", 7, false,
+     s::kStopPlayingTip, s::kStopPlayingMenu},
     {C::ShowLog, [](Launcher& l) { l.CMD_ShowLog(); }, {key(kF(7))}, 6, 9, s::kTipLogView, s::kMenuLog, "Log", 8},
     {C::ShowConfig, [](Launcher& l) { l.CMD_ShowConfig(0); }, {key(kF(8))}, 2, 11, s::kTipConfigure,
      s::kMenuConfigure, "Config", 3},
@@ -68,7 +70,7 @@ const std::array<PopupSlot, kPopupItems> kPopup{
     cmd(C::WatchOnOff),
     sep(s::kMenuSeparator3),
     cmd(C::CompileOrStop),
-    cmd(C::Play),
+    cmd(C::PlayOrStop),
     cmd(C::ShowLog),
     sep(s::kMenuSeparator4),
     cmd(C::ShowConfig),
@@ -108,7 +110,8 @@ void Launcher::showCaptions() {
     ports_.view.applyCaptions(launcherCaptions(state_.LanguageOffset));
     // The plain captions replaced what depends on the state: it comes back.
     ViewChange_OnOff(watchOn_);
-    showCompileCommand(Compiling_);
+    showCommandState(LauncherCommand::CompileOrStop, Compiling_);
+    showCommandState(LauncherCommand::PlayOrStop, playerShown_ != 0);
 }
 
 void Launcher::ChangeLangKirvo() {
@@ -149,7 +152,10 @@ void Launcher::compileTarget() {
     if (Compiling_) return;
     CompileContext context{state_, prompter_, ports_.pump, owner(), this};
     context.stop = &stop_;
+    context.players = ports_.players;
     kirvo::CMD_DoCompile(context, Compiling_);
+    // The compile may have played its result.
+    showPlaying();
     // Closing was asked for while it ran, and the user chose to stop it.
     if (std::exchange(closeAfterCompile_, false)) ports_.view.closeWindow();
 }
@@ -165,7 +171,7 @@ void Launcher::compileRunning(bool running) {
         if (titleMarksFailure() != titleMarked_) setTitleForTarget();
         RefreshIcon();
     }
-    showCompileCommand(running);
+    showCommandState(LauncherCommand::CompileOrStop, running);
 }
 
 void Launcher::compileJudged(std::int32_t code) {
@@ -177,14 +183,11 @@ void Launcher::compileJudged(std::int32_t code) {
     showPanelOne();
 }
 
-void Launcher::showCompileCommand(bool stops) {
-    if (stops) {
-        ports_.view.showCompileCommand(text(s::kStopCompiling), text(s::kStopCompiling));
-        ports_.view.setCommandEnabled(LauncherCommand::CompileOrStop, true);
-    } else {
-        const LauncherCommandRow& row = commandRow(LauncherCommand::CompileOrStop);
-        ports_.view.showCompileCommand(text(row.tooltip), text(row.caption));
-    }
+void Launcher::showCommandState(LauncherCommand command, bool active) {
+    const CommandTexts texts = commandTexts(command, active, state_.LanguageOffset);
+    ports_.view.showCommandTexts(command, texts.tooltip, texts.menuCaption);
+    // What stops must be at hand, whatever the target.
+    if (active) ports_.view.setCommandEnabled(command, true);
 }
 
 void Launcher::compileCommand_Click() {
@@ -207,7 +210,31 @@ void Launcher::CMD_DoCompile() {
 
 void Launcher::CMD_DoPlay() {
     std::string current;
-    kirvo::CMD_DoPlay(current, PlayContext{state_, prompter_});
+    kirvo::CMD_DoPlay(current, PlayContext{state_, prompter_, ports_.players});
+    showPlaying();
+}
+
+void Launcher::playCommand_Click() {
+    if (PlayerRunning(state_, ports_.players)) {
+        stopPlaying();
+    } else {
+        CMD_DoPlay();
+    }
+}
+
+void Launcher::stopPlaying() {
+    StopPlayer(state_, ports_.players);
+    showPlaying();
+}
+
+void Launcher::showPlaying() {
+    const ProcessId player = state_.Playing.process;
+    if (player == playerShown_) return;
+    const bool stopsChanged = (player != 0) != (playerShown_ != 0);
+    playerShown_ = player;
+    showPanelOne();
+    RefreshIcon();
+    if (stopsChanged) showCommandState(LauncherCommand::PlayOrStop, player != 0);
 }
 
 void Launcher::ShowResult(int code) {

@@ -3,6 +3,7 @@
 #include "launcher/launcher.h"
 #include "launcher/launcher_items.h"
 #include "pipeline/string_ids.h"
+#include "pipeline/play.h"
 #include "pipeline/string_table.h"
 #include "storage/paths.h"
 
@@ -24,7 +25,11 @@ void Launcher::ExternalProgramStartUp() {
 }
 
 void Launcher::reapStartedPrograms() {
-    for (const FailedStart& failed : ReapStartedPrograms(state_)) {
+    // A player that has ended by itself is noticed here.
+    PlayerRunning(state_, ports_.players);
+    const std::vector<FailedStart> failedStarts = ReapStartedPrograms(state_);
+    showPlaying();
+    for (const FailedStart& failed : failedStarts) {
         std::string message = failed.name + text(strings::kProgramEndedWithStatus) + std::to_string(failed.exitCode);
         if (!failed.errorLine.empty()) message += text(strings::kErrorOutputFollows) + failed.errorLine;
         ViewChange_StatusBar(1, message, "");

@@ -68,7 +68,7 @@ void Launcher::ViewChange_Compile(bool enabled) {
 
 void Launcher::ViewChange_LogView(bool enabled) { ports_.view.setCommandEnabled(LauncherCommand::ShowLog, enabled); }
 
-void Launcher::ViewChange_Play(bool enabled) { ports_.view.setCommandEnabled(LauncherCommand::Play, enabled); }
+void Launcher::ViewChange_Play(bool enabled) { ports_.view.setCommandEnabled(LauncherCommand::PlayOrStop, enabled || playerShown_ != 0); }
 
 void Launcher::ViewChange_StatusBar(int panel, const std::string& text, const std::string& file) {
     switch (panel) {

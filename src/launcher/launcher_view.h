@@ -122,8 +122,11 @@ public:
     virtual void showAbout() = 0;
     // The popup menu at the mouse position.
     virtual void showPopUp(const PopUpState& state) = 0;
-    // Toolbar button 4 and popup item 7: compiling, or stopping a compile.
-    virtual void showCompileCommand(const std::string& tooltip, const std::string& menuCaption) = 0;
+    // The texts of a command's toolbar button (its text and tooltip) and
+    // popup item, where they depend on the state: compiling or stopping a
+    // compile, playing or stopping the player.
+    virtual void showCommandTexts(LauncherCommand command, const std::string& tooltip,
+                                  const std::string& menuCaption) = 0;
 
     // The configuration window at a page (0: the page last shown), restored
     // and in front.

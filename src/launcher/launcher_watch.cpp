@@ -43,9 +43,14 @@ void Launcher::showPanelOne() {
 }
 
 std::string Launcher::panelNote() const {
-    if (!waitingTarget_.empty()) return waitingTargetText(FileName(waitingTarget_), state_.LanguageOffset);
-    if (lastCompile_) return compileVerdictText(*lastCompile_, state_.LanguageOffset);
-    return "";
+    std::string note;
+    if (!waitingTarget_.empty()) {
+        note = waitingTargetText(FileName(waitingTarget_), state_.LanguageOffset);
+    } else if (lastCompile_) {
+        note = compileVerdictText(*lastCompile_, state_.LanguageOffset);
+    }
+    if (playerShown_ == 0) return note;
+    return joinedNotes(note, playingText(FileName(state_.Playing.file), state_.LanguageOffset));
 }
 
 void Launcher::ChangeTimerIntarval(std::int32_t intervalMs) {

@@ -40,12 +40,6 @@ int verdictId(CompileVerdict verdict) {
     return strings::kVerdictError;
 }
 
-std::string joined(const std::string& a, const std::string& b) {
-    if (a.empty()) return b;
-    if (b.empty()) return a;
-    return a + " - " + b;
-}
-
 }  // namespace
 
 std::string compileVerdictText(const CompileEnd& end, std::int32_t languageOffset) {
@@ -63,8 +57,18 @@ std::string waitingTargetText(const std::string& fileName, std::int32_t language
     return replaceAll(LoadResString(strings::kTargetWaiting, languageOffset), "%1", fileName);
 }
 
+std::string playingText(const std::string& fileName, std::int32_t languageOffset) {
+    return LoadResString(strings::kPlayingFile, languageOffset) + fileName;
+}
+
+std::string joinedNotes(const std::string& first, const std::string& second) {
+    if (first.empty()) return second;
+    if (second.empty()) return first;
+    return first + " - " + second;
+}
+
 std::string panelOneText(const std::string& main, const std::string& note, const std::string& warning) {
-    return joined(joined(main, note), warning);
+    return joinedNotes(joinedNotes(main, note), warning);
 }
 
 }  // namespace kirvo

@@ -1,8 +1,8 @@
 #pragma once
 
 // The notes status panel 1 carries after the configuration's name: the last
-// compile's verdict, or the missing target watch mode waits for. The tray
-// icon's tooltip carries the same note.
+// compile's verdict, or the missing target watch mode waits for, and what
+// plays. The tray icon's tooltip carries the same notes.
 
 #include <cstdint>
 #include <optional>
@@ -29,6 +29,12 @@ std::string compileVerdictText(const CompileEnd& end, std::int32_t languageOffse
 
 // "song.mml is missing (waiting for it)".
 std::string waitingTargetText(const std::string& fileName, std::int32_t languageOffset);
+
+// "Playing song.mid": what the player the last play started plays.
+std::string playingText(const std::string& fileName, std::int32_t languageOffset);
+
+// Two texts of the panel joined by " - ", or the one that is not empty.
+std::string joinedNotes(const std::string& first, const std::string& second);
 
 // Status panel 1: the configuration's name (or a message in its place), the
 // note after it, and the warning that watch mode cannot compile.

@@ -241,7 +241,7 @@ private:
     }
 
     void playStep(bool compiled) {
-        const PlayContext playContext{context_.state, context_.prompter};
+        const PlayContext playContext{context_.state, context_.prompter, context_.players};
         if (!windowForm()) {
             if (play_) {
                 std::string c = configurationFile_;

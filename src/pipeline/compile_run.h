@@ -22,6 +22,8 @@ inline constexpr std::int32_t kCompileEmptyOutput = 2;
 inline constexpr std::int32_t kCompileStopped = 3;
 
 // What a window-mode run shows in the launcher and the log window.
+class PlayerProcesses;
+
 class CompileHooks {
 public:
     virtual ~CompileHooks() = default;
@@ -51,6 +53,9 @@ struct CompileContext {
     CompileHooks* hooks = nullptr;  // window mode only
     // Window mode: the launcher's stop button; a run starts with it reset.
     CompileStop* stop = nullptr;
+    // The play after a compile starts its player through these; nullptr: the
+    // machine's (see pipeline/play.h).
+    PlayerProcesses* players = nullptr;
 };
 
 // Command mode: compiles TargetFile with preset (a configuration file path)

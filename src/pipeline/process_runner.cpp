@@ -75,6 +75,20 @@ std::vector<std::string> ParameterArguments(const std::string& parameters) {
     return {parameters};
 }
 
+std::vector<std::string> QuotedArguments(const std::vector<std::string>& arguments) {
+#ifdef _WIN32
+    std::vector<std::string> quoted;
+    quoted.reserve(arguments.size());
+    for (const std::string& argument : arguments) {
+        quoted.push_back(argument.empty() || argument.find(' ') != std::string::npos ? "\"" + argument + "\""
+                                                                                     : argument);
+    }
+    return quoted;
+#else
+    return arguments;
+#endif
+}
+
 ShellResult clsExecute::ShellX(const ShellRequest& request) {
     // A stop request (Ctrl+C, SIGTERM) that comes while the program starts is
     // recorded from before the start: taken as it comes, it would end this
@@ -83,13 +97,20 @@ ShellResult clsExecute::ShellX(const ShellRequest& request) {
     if (request.wait) stopRequests.emplace();
     // What we wait for leads a process group of its own, so that stopping it
     // reaches everything it has started.
-    std::optional<ProcessId> started =
-        shellOpen({request.program, ParameterArguments(request.parameters), request.workingFolder,
-                   request.showCommand, request.console, request.owner, request.wait, request.keepErrorOutput});
+#ifdef _WIN32
+    const bool ownGroup = request.wait;
+#else
+    const bool ownGroup = request.wait || request.ownProcessGroup;
+#endif
+    std::optional<ProcessId> started = shellOpen(
+        {request.program,
+         request.arguments.empty() ? ParameterArguments(request.parameters) : QuotedArguments(request.arguments),
+         request.workingFolder, request.showCommand, request.console, request.owner, ownGroup,
+         request.keepErrorOutput});
     if (!started) {
         // The plain start: the path alone in a normal window, in the current folder.
-        started = platform::spawnProgram({request.program, {}, "", platform::kShowNormal, request.console, 0,
-                                          request.wait, request.keepErrorOutput});
+        started = platform::spawnProgram(
+            {request.program, {}, "", platform::kShowNormal, request.console, 0, ownGroup, request.keepErrorOutput});
     }
     ShellResult result;
     if (!started) return result;
@@ -167,6 +188,7 @@ std::vector<FailedStart> ReapStartedPrograms(AppState& state, std::int64_t nowMs
             failed.push_back({record.Name, code,
                               FirstErrorLine(platform::errorOutputStart(record.ProcessHandle, kErrorOutputReadBytes))});
         }
+        if (record.ProcessHandle == state.Playing.process) state.Playing = {};
         platform::releaseProcess(record.ProcessHandle);
         return true;
     });
@@ -224,6 +246,8 @@ void EndWaitedPrograms() {
         platform::endProcessGroup(process, kStopGraceMs);
     }
 }
+
+bool EndProgramGroup(ProcessId process) { return process != 0 && platform::endProcessGroup(process, kStopGraceMs); }
 
 bool TerminateProgram(ProcessId processHandle) {
     if (processHandle == 0) return false;

@@ -24,6 +24,11 @@ using EventPump = std::function<void()>;
 // caller wrote stay. An empty text is no argument.
 std::vector<std::string> ParameterArguments(const std::string& parameters);
 
+// Arguments already split, as the program is to receive them: POSIX passes
+// each as it is; Windows encloses one that is empty or holds a blank in
+// double quotes, so that the command line splits back into the same list.
+std::vector<std::string> QuotedArguments(const std::vector<std::string>& arguments);
+
 // Stored window-state code to Windows show command: 2 -> 6 (minimize),
 // 3 -> 3 (maximize), anything else -> 1 (normal).
 int ShowCommandFromState(int windowState);
@@ -33,6 +38,9 @@ int ShowCommandFromState(int windowState);
 struct ShellRequest {
     std::string program{};        // a program, a document or a URL
     std::string parameters{};     // one text; see ParameterArguments
+    // The arguments one by one, in place of parameters when not empty; see
+    // QuotedArguments.
+    std::vector<std::string> arguments{};
     std::string workingFolder{};  // "" keeps the current folder
     int showCommand = platform::kShowNormal;
     WindowHandle owner = 0;
@@ -47,6 +55,11 @@ struct ShellRequest {
     // The program's error output is kept for the report of a failed start
     // (see platform::SpawnRequest); RunProgram sets it for what it records.
     bool keepErrorOutput = false;
+    // POSIX: it leads a process group of its own without a wait too, so that
+    // EndProgramGroup ends it with everything it has started. Windows: no
+    // effect (a job of its own would end it when this program ends), so
+    // EndProgramGroup ends the program alone.
+    bool ownProcessGroup = false;
 };
 
 struct ShellResult {
@@ -103,6 +116,7 @@ inline constexpr std::int64_t kFailedStartMs = 2000;
 // their start, as of nowMs.
 // The kept error output of a program still running after that time is
 // emptied (only a failed start reads it).
+// A forgotten player is no longer state.Playing.
 std::vector<FailedStart> ReapStartedPrograms(AppState& state, std::int64_t nowMs = steadyNowMs());
 
 // How much of a program's error output is read, and how long its first line
@@ -120,6 +134,11 @@ std::string FirstErrorLine(std::string_view output);
 // started: asked to end, killed after a grace time of 2 s when anything of it
 // is left. Each of those waits then returns as for a program that ended.
 void EndWaitedPrograms();
+
+// Ends a program started with ownProcessGroup, with everything it has
+// started, as a stopped compile is ended (asked to end, killed after the
+// grace). False when nothing of it was running.
+bool EndProgramGroup(ProcessId process);
 
 // Ends a program recorded in StartedPrograms and releases its handle. False
 // when it had already ended (it is left alone) or could not be ended.

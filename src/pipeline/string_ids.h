@@ -205,6 +205,13 @@ inline constexpr int kProgramNotStarted = 607;
 inline constexpr int kProgramEndedWithStatus = 608;
 inline constexpr int kErrorOutputFollows = 609;
 
+// The player the last play started: the Play command's texts while it runs,
+// the status bar, and the configuration window's player parameters.
+inline constexpr int kStopPlayingTip = 630;
+inline constexpr int kStopPlayingMenu = 631;
+inline constexpr int kPlayingFile = 632;
+inline constexpr int kPlayerParameters = 633;
+
 // The last compile's verdict in status panel 1 and the tray, the target watch
 // mode waits for, and the title's mark of a failed compile.
 inline constexpr int kVerdictCompiled = 640;

@@ -23,6 +23,13 @@ struct ProgramRecord {
     std::int64_t StartedAtMs = 0;
 };
 
+// The player the last play started, while it may still run (window mode
+// only; its record is in StartedPrograms): process 0 for none.
+struct PlayingProgram {
+    ProcessId process = 0;
+    std::string file;  // the file it plays
+};
+
 struct AppState {
     std::string TargetFile;
     bool WindowMode = false;
@@ -32,6 +39,7 @@ struct AppState {
     int LanguageOffset = 0;
     std::string SettingsFile;
     std::vector<ProgramRecord> StartedPrograms;  // 0-based here; the first record is item 1
+    PlayingProgram Playing;
     std::vector<ProgramRecord> PlayerList;
     std::vector<ProgramRecord> EditorList;
 };

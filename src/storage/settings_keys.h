@@ -212,6 +212,9 @@ namespace configuration {
 inline constexpr StringKey Console{"Configure", "Console", "", IniValueLength::Whole};
 inline constexpr StringKey Extension{"Configure", "Extension", ""};
 inline constexpr StringKey Player{"Configure", "Player", "", IniValueLength::Whole};
+// The player's command-line parameters: macros, and $generated$ for the file
+// it plays. The default hands it that file alone, as one argument.
+inline constexpr StringKey PlayerParameters{"Configure", "PlayerParameters", "$generated$", IniValueLength::Whole};
 
 // Section Option.
 inline constexpr FlagKey UseCUI{"Option", "UseCUI", 0, FlagTest::NonZero};
@@ -225,6 +228,8 @@ inline constexpr FlagKey UseGUIAfterCompile{"Option", "UseGUI", 0, FlagTest::Exa
 inline constexpr FlagKey UseGUIInPlay{"Option", "UseGUI", 0, FlagTest::NonZero};
 inline constexpr IntKey GUIWindowState{"Option", "GUIWindowState", 1};
 inline constexpr FlagKey UseAssociated{"Option", "UseAssociated", 0, FlagTest::NonZero};
+// A play first ends the player the last play started, when it still runs.
+inline constexpr FlagKey PlayerExclusive{"Option", "PlayerExclusive", 1, FlagTest::NonZero};
 
 // Section Script: the count key and the line keys share the word Line.
 inline constexpr NumberedList ScriptLines{"Script", "Line"};

@@ -39,6 +39,7 @@ TEST_F(ConfigLoadTest, MissingFilesLoadAsDefaults) {
     EXPECT_EQ(configuration.cuiWindowState, 0);
     EXPECT_EQ(configuration.guiWindowState, 0);
     EXPECT_EQ(configuration.script, "");
+    EXPECT_EQ(configuration.playerParameters, "$generated$") << "the file alone, as before the key";
 
     EXPECT_TRUE(loadFilterItems(missing).empty());
     EXPECT_TRUE(loadExternalProgramItems(missing).empty());
@@ -106,6 +107,7 @@ TEST_F(ConfigLoadTest, ConfigurationFileLoadsEveryField) {
     const std::string file = home_.writeFile(
         "cfg/a.ini",
         "[Configure]\nConsole=$windir$\\mml.exe\nExtension=mid\nPlayer=C:\\play.exe\n"
+        "PlayerParameters=-Os \"$generated$\"\n"
         "[Option]\nUseCUI=1\nCUIWindowState=2\nForceShortName=1\nStepMode=1\nDetectError=1\nUseGUI=1\n"
         "GUIWindowState=3\nUseAssociated=2\n"
         "[Script]\nLine=2\nLine1=mml \"%1\"\nLine2=echo done\n"
@@ -120,6 +122,7 @@ TEST_F(ConfigLoadTest, ConfigurationFileLoadsEveryField) {
     expected.detectError = 1;
     expected.useGUI = 1;
     expected.player = "C:\\play.exe";
+    expected.playerParameters = "-Os \"$generated$\"";
     expected.guiWindowState = 2;
     expected.useAssociated = 2;
     expected.script = "mml \"%1\"\r\necho done\r\n";

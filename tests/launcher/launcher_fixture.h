@@ -32,7 +32,7 @@ inline std::string commandName(LauncherCommand command) {
         return "watch";
     case LauncherCommand::CompileOrStop:
         return "compile";
-    case LauncherCommand::Play:
+    case LauncherCommand::PlayOrStop:
         return "play";
     case LauncherCommand::ShowLog:
         return "log";
@@ -119,8 +119,9 @@ public:
         call += popUp.showVisible ? '1' : '0';
         calls.push_back(call);
     }
-    void showCompileCommand(const std::string& tooltip, const std::string& menuCaption) override {
-        calls.push_back("compileCommand " + tooltip + " / " + menuCaption);
+    void showCommandTexts(LauncherCommand command, const std::string& tooltip,
+                          const std::string& menuCaption) override {
+        calls.push_back(commandName(command) + "Command " + tooltip + " / " + menuCaption);
     }
     void showConfig(int tab) override { calls.push_back("config " + std::to_string(tab)); }
     void showConfigurationSelector(const std::vector<std::string>& names, int currentRow) override {
@@ -200,7 +201,7 @@ protected:
         if (!launcher_) {
             launcher_.emplace(state_, prompter_,
                               LauncherPorts{view_, clock_, dialog_, [this] { if (pump_) pump_(); },
-                                            [this] { ++endOfRunCalls_; }});
+                                            [this] { ++endOfRunCalls_; }, players_});
         }
         return *launcher_;
     }
@@ -226,6 +227,7 @@ protected:
     test::AnsweringDialog dialog_;
     std::function<void()> pump_;
     int endOfRunCalls_ = 0;
+    PlayerProcesses* players_ = nullptr;  // set before launcher(): the plays' processes
     std::optional<Launcher> launcher_;
 };
 

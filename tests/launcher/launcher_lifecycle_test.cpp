@@ -40,8 +40,9 @@ TEST_F(LauncherLifecycle, CreationSetsUpTheWindowInOrderAndWritesNothing) {
               (std::vector<std::string>{"enable watch 0", "enable compile 0", "enable play 0", "enable log 0",
                                         "timer off 250", "title " + plainTitle(), "place 120 0 4410 1064",
                                         "captions &About", "indicator (No focus) [OFF]",
-                                        "compileCommand Execute Compile / &Execute Compiling", "iconSize 16",
-                                        "indicator (No focus) [OFF]", "topMost 0", "items 0", "position 0"}));
+                                        "compileCommand Execute Compile / &Execute Compiling",
+                                        "playCommand Play / &Play", "iconSize 16", "indicator (No focus) [OFF]",
+                                        "topMost 0", "items 0", "position 0"}));
     EXPECT_TRUE(blnIsDirectory(ConfigurationFolder()));
     EXPECT_EQ(test::TempProgramFolder::readFile(state_.SettingsFile), bytes);
     EXPECT_FALSE(launcher().compiling());

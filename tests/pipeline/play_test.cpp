@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "pipeline/pipeline_fixture.h"
+#include "pipeline/process_runner.h"
+#include "platform/text.h"
+#include "support/child_process.h"
+#include "support/recording_players.h"
 #include "pipeline/string_table.h"
 #include "storage/ini_store.h"
 
@@ -167,6 +171,184 @@ TEST_F(PlayTest, PlayerChoiceWritesTheCurrentConfiguration) {
         EXPECT_EQ(refreshes, c.refreshes);
     }
     mnuPlayer_Click(0, state_, {});  // no refresh callback is fine
+}
+
+TEST(PlayerArguments, SplitBeforeTheMacrosSoThatAPathStaysOneArgument) {
+    // A macro's value with a blank; the fake expansion knows no other.
+    const auto expand = [](const std::string& text) { return replaceAll(text, "$hp$", "/opt/my tools/"); };
+    const std::string song = "/home/me/my songs/a;b&c $(x) `y`.mid";
+    struct Case {
+        std::string parameters;
+        std::vector<std::string> arguments;
+    };
+    const Case cases[] = {
+        {"$generated$", {song}},
+        {"-Os $generated$", {"-Os", song}},
+        {"-i \"$hp$Fluid R3.sf2\" \"$generated$\"", {"-i", "/opt/my tools/Fluid R3.sf2", song}},
+        {"--file=$GENERATED$ -c $hp$x.cfg", {"--file=" + song, "-c", "/opt/my tools/x.cfg"}},
+        {"$generated$,$generated$", {song + "," + song}},
+        {"  -a\t  -b  ", {"-a", "-b"}},
+        {"\"\" x", {"", "x"}},
+        {"-x\"y z\"w", {"-xy zw"}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.parameters);
+        EXPECT_EQ(PlayerArguments(c.parameters, song, expand), c.arguments);
+    }
+    // The file is put in after the macros: a "$hp$" in its path stays.
+    EXPECT_EQ(PlayerArguments("$generated$", "/songs/$hp$.mid", expand),
+              (std::vector<std::string>{"/songs/$hp$.mid"}));
+}
+
+class PlayerReplacementTest : public PlayTest {
+protected:
+    PlayerReplacementTest() {
+        state_.WindowMode = true;
+        temp_.writeFile("songs/song.mid", "music");
+        player_ = temp_.writeFile("players/p", "");
+    }
+    std::string configure(std::vector<std::pair<std::string, std::string>> options,
+                          const std::string& parameters = "") {
+        Config config = playerConfig(player_);
+        options.insert(options.begin(), {{"UseGUI", "1"}, {"UseCUI", "1"}});
+        config.options = options;
+        const std::string file = useConfig("mml", config);
+        if (!parameters.empty()) WriteIniString("Configure", "PlayerParameters", parameters, file);
+        return file;
+    }
+    void play() {
+        std::string configurationFile;
+        CMD_DoPlay(configurationFile, {state_, prompter_, &players_});
+    }
+    std::vector<ProcessId> recorded() const {
+        std::vector<ProcessId> handles;
+        for (const ProgramRecord& record : state_.StartedPrograms) handles.push_back(record.ProcessHandle);
+        return handles;
+    }
+
+    std::string player_;
+    test::RecordingPlayers players_;
+};
+
+TEST_F(PlayerReplacementTest, APlayEndsTheLastPlaysPlayerFirstUnlessTheConfigurationSaysNot) {
+    const std::string start = "start " + player_ + " " + generated() + " (group)";
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> options;
+        bool firstEndsByItself;
+        std::vector<std::string> calls;
+        std::vector<ProcessId> records;  // StartedPrograms afterwards
+    };
+    const Case cases[] = {
+        {"no key: one at a time", {}, false, {start, "end 1001", "release 1001", start}, {1002}},
+        {"PlayerExclusive=1", {{"PlayerExclusive", "1"}}, false, {start, "end 1001", "release 1001", start}, {1002}},
+        // Its record stays for the reaping, which reports a failed start.
+        {"ended by itself", {}, true, {start, "end 1001", start}, {1001, 1002}},
+        {"PlayerExclusive=0", {{"PlayerExclusive", "0"}}, false, {start, start}, {1001, 1002}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        players_ = {};
+        state_.StartedPrograms.clear();
+        state_.Playing = {};
+        configure(c.options);
+        play();
+        if (c.firstEndsByItself) players_.runningNow.clear();
+        play();
+        EXPECT_EQ(players_.calls, c.calls);
+        EXPECT_EQ(recorded(), c.records);
+        EXPECT_EQ(state_.Playing.process, 1002);
+        EXPECT_EQ(state_.Playing.file, generated());
+    }
+    EXPECT_TRUE(prompter_.shown.empty());
+}
+
+TEST_F(PlayerReplacementTest, StopEndsThePlayerOnceAndOnlyWhileItRuns) {
+    configure({}, "-Os \"$generated$\"");
+    play();
+    EXPECT_TRUE(PlayerRunning(state_, &players_));
+    EXPECT_TRUE(StopPlayer(state_, &players_));
+    EXPECT_FALSE(PlayerRunning(state_, &players_));
+    EXPECT_FALSE(StopPlayer(state_, &players_)) << "nothing left to stop";
+    EXPECT_EQ(players_.calls, (std::vector<std::string>{"start " + player_ + " -Os " + generated() + " (group)",
+                                                         "end 1001", "release 1001"}));
+    EXPECT_TRUE(state_.StartedPrograms.empty());
+
+    // A player that ends by itself is forgotten when that is noticed.
+    play();
+    players_.runningNow.clear();
+    EXPECT_FALSE(PlayerRunning(state_, &players_));
+    EXPECT_EQ(state_.Playing.process, 0);
+}
+
+TEST_F(PlayerReplacementTest, WhatIsNotAPlayerOfOursIsNeverStopped) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> options;
+        bool windowMode;
+        bool startFails;
+        std::vector<std::string> calls;  // of the second play
+    };
+    // The opener hands the file over and ends: what it started is not ours.
+    const Case cases[] = {
+        {"associated program", {{"UseAssociated", "1"}}, true, false, {"start " + generated()}},
+        {"command mode", {}, false, false, {"start " + player_ + " " + generated()}},
+        {"failed start", {}, true, true, {"start " + player_ + " " + generated() + " (group)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        players_ = {};
+        players_.startFails = c.startFails;
+        state_.Playing = {};
+        state_.WindowMode = c.windowMode;
+        prompter_.shown.clear();
+        configure(c.options);
+        play();
+        players_.calls.clear();
+        play();
+        EXPECT_EQ(players_.calls, c.calls);
+        EXPECT_EQ(state_.Playing.process, 0);
+    }
+    ASSERT_EQ(prompter_.shown.size(), 2u) << "each failed start is said";
+    EXPECT_EQ(prompter_.shown[0].text, player_ + "\n" + LoadResString(307, 0));
+}
+
+// The process id a fixture wrote to path, once it is there; 0 after 10 s.
+ProcessId awaitPid(const std::string& path) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (std::filesystem::exists(path)) return std::stoi(test::TempProgramFolder::readFile(path));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return 0;
+}
+
+// A real player that starts a program of its own: a play and a stop end both,
+// and neither end is taken for a failed start.
+TEST_F(PlayTest, ARealPlayerIsEndedWithWhatItStartedAndNotReportedAsFailed) {
+    state_.WindowMode = true;
+    temp_.writeFile("songs/song.mid", "music");
+    const std::string file = useConfig("mml", playerConfig(kFixtureBin + "long-job"));
+    const auto playInto = [&](const std::string& folder) {
+        std::filesystem::create_directories(temp_.path(folder));
+        WriteIniString("Configure", "PlayerParameters", "\"" + temp_.path(folder) + "\"", file);
+        std::string configurationFile;
+        CMD_DoPlay(configurationFile, context());
+        return std::make_pair(awaitPid(temp_.path(folder + "/job.pid")),
+                              awaitPid(temp_.path(folder + "/sleep.pid")));
+    };
+    const auto [firstPlayer, firstSleep] = playInto("first");
+    const auto [secondPlayer, secondSleep] = playInto("second");
+    EXPECT_FALSE(test::processRunning(firstPlayer));
+    EXPECT_FALSE(test::processRunning(firstSleep));
+    EXPECT_TRUE(test::processRunning(secondPlayer));
+    EXPECT_TRUE(test::processRunning(secondSleep));
+    EXPECT_TRUE(StopPlayer(state_));
+    EXPECT_FALSE(test::processRunning(secondPlayer));
+    EXPECT_FALSE(test::processRunning(secondSleep));
+    EXPECT_TRUE(ReapStartedPrograms(state_).empty());
+    EXPECT_TRUE(state_.StartedPrograms.empty());
 }
 
 }  // namespace

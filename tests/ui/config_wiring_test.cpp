@@ -119,6 +119,8 @@ const std::vector<FieldRow>& fieldRows() {
         {"UseGUI", 2, at(&W::chkCheck, 1), Gesture::Tick, "", 0, C, "Option", "UseGUI", nullptr},
         {"Player", 2, at(&W::cboCombo, 2), Gesture::Type, "/opt/play/player", 0, C, "Configure", "Player",
          "/opt/play/player"},
+        {"PlayerParameters", 2, at(&W::txtText, 10), Gesture::Type, "-Os \"$generated$\"", 0, C, "Configure",
+         "PlayerParameters", "-Os \"$generated$\""},
         {"GUIWindowState", 2, at(&W::cboCombo, 3), Gesture::Choose, "", 2, C, "Option", "GUIWindowState", "3"},
         {"UseAssociated", 2, at(&W::chkCheck, 7), Gesture::Tick, "", 0, C, "Option", "UseAssociated", nullptr},
         // BAT script.

@@ -197,6 +197,8 @@ void frmConfig::showFieldStates(const config::FieldStates& states) {
     cmdCommand[6]->setEnabled(states.editorPathEnabled);
     cboCombo[2]->setEnabled(states.playerPathEnabled);
     cmdCommand[7]->setEnabled(states.playerPathEnabled);
+    txtText[10]->setEnabled(states.playerPathEnabled);
+    lblLabel[16]->setEnabled(states.playerPathEnabled);
     chkCheck[3]->setVisible(states.detectErrorVisible);
 }
 

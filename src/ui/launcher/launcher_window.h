@@ -93,7 +93,8 @@ public:
     void showPopUp(const PopUpState& popUp) override;
     void showConfig(int tab) override;
     void showConfigurationSelector(const std::vector<std::string>& names, int currentRow) override;
-    void showCompileCommand(const std::string& tooltip, const std::string& menuCaption) override;
+    void showCommandTexts(LauncherCommand command, const std::string& tooltip,
+                          const std::string& menuCaption) override;
     void setLauncherItems(const std::vector<std::string>& names) override;
     ComboContent comboContent(int combo) const override;
     void setComboContent(int combo, const ComboContent& content) override;

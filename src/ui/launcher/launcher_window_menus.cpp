@@ -82,7 +82,7 @@ void frmKirvo::createDropDowns() {
     const std::size_t history = buttonOf(LauncherCommand::ShowFileDialog);
     const std::size_t pages = buttonOf(LauncherCommand::ShowConfig);
     const std::size_t scripts = buttonOf(LauncherCommand::CompileOrStop);
-    const std::size_t players = buttonOf(LauncherCommand::Play);
+    const std::size_t players = buttonOf(LauncherCommand::PlayOrStop);
     const std::size_t log = buttonOf(LauncherCommand::ShowLog);
     dropDown[history] =
         choiceMenu(this, [this](int i) { callCore([&] { launcher_.historyToolbarItem_Click(i + 1); }); });
@@ -164,7 +164,7 @@ void frmKirvo::setMenu(LauncherMenu menu, const std::vector<MenuItem>& items) {
         showItems(mnuPlayer, items);
         return;
     case LauncherMenu::PlayerToolbar:
-        showItems(dropDown[buttonOf(LauncherCommand::Play)], items);
+        showItems(dropDown[buttonOf(LauncherCommand::PlayOrStop)], items);
         return;
     }
 }
@@ -185,11 +185,12 @@ void frmKirvo::applyCaptions(const LauncherCaptions& captions) {
         qText(captions.deleteLog));
 }
 
-void frmKirvo::showCompileCommand(const std::string& tooltip, const std::string& menuCaption) {
-    QAction* button = toolbarButton[buttonOf(LauncherCommand::CompileOrStop)];
+void frmKirvo::showCommandTexts(LauncherCommand command, const std::string& tooltip,
+                                const std::string& menuCaption) {
+    QAction* button = toolbarButton[buttonOf(command)];
     button->setText(qText(tooltip));
     button->setToolTip(qText(tooltip));
-    mnuMenu[itemOf(LauncherCommand::CompileOrStop)]->setText(qText(menuCaption));
+    mnuMenu[itemOf(command)]->setText(qText(menuCaption));
 }
 
 void frmKirvo::showPopUp(const PopUpState& popUp) {
