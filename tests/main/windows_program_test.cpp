@@ -41,7 +41,9 @@ std::string builtProgram(std::string path = KIRVO_EXECUTABLE) {
 }
 
 // A program folder holding kirvo.exe. The program finds its folder by its
-// own path, as installed: KIRVO_HOME is unset for it.
+// own path, as installed: KIRVO_HOME is unset for it. Without kirvo-gui.exe
+// beside it (unless a test adds one) a run that would show windows says that
+// it cannot start that program and goes on without windows.
 class ProgramFolder {
 public:
     ProgramFolder() { fs::copy_file(platform::toFsPath(builtProgram()), platform::toFsPath(program())); }
