@@ -14,10 +14,6 @@ namespace kirvo {
 // Extra blanks and the blank after a quoted argument yield empty arguments.
 std::vector<std::string> SplitCommandLine(std::string_view raw);
 
-// The part of a full process command line (as Windows hands it over) that
-// follows the program's own path, quoted or not.
-std::string_view CommandLineAfterProgram(std::string_view fullCommandLine);
-
 // Which characters lead a switch. On Windows "-" and "/"; on POSIX only "-",
 // because "/" begins every absolute path.
 enum class SwitchLeads { DashOrSlash, DashOnly };

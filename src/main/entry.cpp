@@ -5,32 +5,22 @@
 #include <vector>
 
 #include "pipeline/version.h"
+#include "platform/hand_over.h"
 #include "platform/os.h"
 #include "storage/paths.h"
 #include "storage/file_utils.h"
 #include "storage/program_paths.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 namespace kirvo {
 namespace {
 
 // The program's arguments without its own path.
-std::vector<std::string> processArguments([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
-#ifdef _WIN32
+std::vector<std::string> processArguments(int argc, char** argv) {
     // Windows hands over one raw text; it is split by our own rules so that
     // quotes and blanks behave the same in every start mode.
-    const wchar_t* wide = GetCommandLineW();
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-    std::string raw(size > 0 ? static_cast<std::size_t>(size - 1) : 0, '\0');
-    if (size > 1) WideCharToMultiByte(CP_UTF8, 0, wide, -1, raw.data(), size, nullptr, nullptr);
-    return SplitCommandLine(CommandLineAfterProgram(raw));
-#else
+    if (const auto raw = platform::rawArgumentText()) return SplitCommandLine(*raw);
     // The shell has already split and unquoted the arguments.
     return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
-#endif
 }
 
 }  // namespace
@@ -93,10 +83,11 @@ bool runsInConsole(const StartArguments& start) {
 
 std::string guiProgramFor(const std::string& executablePath) {
     const std::string folder = FolderOf(executablePath);
-    const std::string beside = folder + "kirvo-gui";
+    const std::string name = platform::executableFileName("kirvo-gui");
+    const std::string beside = folder + name;
     const std::string prefix = FolderOf(RemoveBackslash(folder));
     const std::string installed =
-        prefix + "libexec" + separatorOf() + "kirvo" + separatorOf() + "kirvo-gui";
+        prefix + "libexec" + separatorOf() + "kirvo" + separatorOf() + name;
     for (const std::string& candidate : {beside, installed}) {
         if (platform::isExecutableFile(candidate)) return candidate;
     }

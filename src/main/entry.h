@@ -40,9 +40,10 @@ DisplayCheck checkDisplay(const EnvironmentLookup& environment, const DisplayPro
 bool runsInConsole(const StartArguments& start);
 
 // The windowed program that the program at executablePath hands a window run
-// to: kirvo-gui beside it (a build tree), else ../libexec/kirvo/kirvo-gui
-// (an install under any prefix); the first that is an executable file, else
-// the one beside it, so that the failure names a path.
+// to: kirvo-gui (kirvo-gui.exe on Windows) beside it (a build tree, the
+// Windows folder), else ../libexec/kirvo/kirvo-gui (an install under any
+// prefix); the first that is an executable file, else the one beside it, so
+// that the failure names a path.
 std::string guiProgramFor(const std::string& executablePath);
 
 }  // namespace kirvo

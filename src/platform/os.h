@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kirvo::platform {
 
@@ -37,6 +38,10 @@ std::string specialFolderPath(int number);
 
 // Value of an environment variable; "" when it is not set.
 std::string environmentVariable(const std::string& name);
+
+// The file name of the program called name: name.exe on Windows, name
+// itself on POSIX.
+std::string executableFileName(std::string_view name);
 
 // True for a regular file the user may execute (POSIX: execute permission,
 // following symlinks; Windows: the extensions of PATHEXT).

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "main/command_line.h"
+#include "platform/hand_over.h"
 #include "platform/text.h"
 #include "storage/paths.h"
 
@@ -35,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         from = at + arg.size();
     }
 
-    const std::string_view rest = kirvo::CommandLineAfterProgram(raw);
+    const std::string_view rest = kirvo::platform::commandLineAfterProgram(raw);
     check(std::string_view(raw).substr(raw.size() - rest.size()) == rest);
 
     const std::string folder = std::string("/prog") + kirvo::separatorOf();

@@ -43,13 +43,6 @@ TEST(SplitCommandLine, SplitsByTheQuoteAndSwitchRules) {
     }
 }
 
-TEST(CommandLineAfterProgram, DropsTheProgramPath) {
-    EXPECT_EQ(CommandLineAfterProgram(R"("C:\Program Files\Kirvo\kirvo.exe" -play a)"), " -play a");
-    EXPECT_EQ(CommandLineAfterProgram("kirvo.exe\t-play"), "\t-play");
-    EXPECT_EQ(CommandLineAfterProgram("kirvo.exe"), "");
-    EXPECT_EQ(CommandLineAfterProgram(R"("unclosed path)"), "");
-}
-
 class ReadArgumentsTest : public ::testing::Test {
 protected:
     const std::string folder = std::string("/opt/kirvo") + separatorOf();

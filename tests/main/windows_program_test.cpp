@@ -30,10 +30,9 @@ using platform::toWide;
 constexpr DWORD kBoundMs = 20000;
 const std::string kAlreadyStarted = "Kirvo has already started. Cannot execute from command mode.";
 
-// The built program as a Windows path (the build names it by its Unix path,
+// A built program as a Windows path (the build names it by its Unix path,
 // which Wine shows on drive Z:).
-std::string builtProgram() {
-    std::string path = KIRVO_EXECUTABLE;
+std::string builtProgram(std::string path = KIRVO_EXECUTABLE) {
     if (!path.empty() && path.front() == '/') path = "Z:" + path;
     for (char& c : path) {
         if (c == '/') c = '\\';
@@ -42,7 +41,9 @@ std::string builtProgram() {
 }
 
 // A program folder holding kirvo.exe. The program finds its folder by its
-// own path, as installed: KIRVO_HOME is unset for it.
+// own path, as installed: KIRVO_HOME is unset for it. Without kirvo-gui.exe
+// beside it (unless a test adds one) a run that would show windows says that
+// it cannot start that program and goes on without windows.
 class ProgramFolder {
 public:
     ProgramFolder() { fs::copy_file(platform::toFsPath(builtProgram()), platform::toFsPath(program())); }
@@ -55,6 +56,14 @@ public:
                           "[Script]\r\nLine=" + std::to_string(lines.size()) + "\r\n";
         for (std::size_t i = 0; i < lines.size(); ++i) ini += "Line" + std::to_string(i + 1) + "=" + lines[i] + "\r\n";
         temp_.writeFile("cfg/run.ini", ini);
+    }
+
+    // kirvo-gui.exe beside kirvo.exe: a stand-in of the windows subsystem
+    // that writes the text of its first argument ("CODE TEXT") to its
+    // standard error and ends with CODE.
+    void addWindowedStandIn() const {
+        fs::copy_file(platform::toFsPath(builtProgram(KIRVO_ERROR_THEN_EXIT)),
+                      platform::toFsPath(temp_.path("kirvo-gui.exe")));
     }
 
     std::string program() const { return temp_.path("kirvo.exe"); }
@@ -225,6 +234,33 @@ TEST(WindowsProgram, LongOptionsAndTheQuestionMarkWork) {
 
     const Kirvo compile(folder.program(), "--compilenow \"" + song + "\"", folder.path("out.txt"));
     EXPECT_EQ(compile.exitStatus(), 0) << TempProgramFolder::readFile(folder.path("out.txt"));
+    EXPECT_EQ(trimSpace(TempProgramFolder::readFile(folder.path("ran.txt"))), "song.mml");
+}
+
+// A run that needs windows goes to kirvo-gui.exe beside kirvo.exe: with the
+// argument text as typed (two blanks kept inside the quotes), kirvo.exe's
+// standard error, and its exit code as kirvo.exe's own, which waits for it.
+TEST(WindowsProgram, AWindowRunIsHandedToTheWindowedProgramWhoseStatusIsKirvosOwn) {
+    const ProgramFolder folder;
+    folder.addWindowedStandIn();
+    const Kirvo kirvo(folder.program(), "\"7 handed  over\\n\"", folder.path("out.txt"));
+    ASSERT_TRUE(kirvo.started());
+    EXPECT_EQ(kirvo.exitStatus(), 7);
+    EXPECT_EQ(TempProgramFolder::readFile(folder.path("out.txt")), "handed  over\n");
+}
+
+// Without kirvo-gui.exe the run says so and goes on without windows.
+TEST(WindowsProgram, WithoutTheWindowedProgramTheRunGoesOnWithoutWindows) {
+    const ProgramFolder folder;
+    folder.useScript({"echo $filename$> \"" + folder.path("ran.txt") + "\""});
+    const std::string song = folder.writeFile("song.mml", "cde\r\n");
+    const Kirvo kirvo(folder.program(), "-compilenow \"" + song + "\"", folder.path("out.txt"));
+    ASSERT_TRUE(kirvo.started());
+    EXPECT_EQ(kirvo.exitStatus(), 0);
+    const std::string output = TempProgramFolder::readFile(folder.path("out.txt"));
+    EXPECT_NE(output.find("kirvo: cannot start " + folder.path("kirvo-gui.exe") + "; running without windows."),
+              std::string::npos)
+        << output;
     EXPECT_EQ(trimSpace(TempProgramFolder::readFile(folder.path("ran.txt"))), "song.mml");
 }
 

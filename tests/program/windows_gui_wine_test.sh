@@ -1,9 +1,12 @@
 #!/bin/sh
-# kirvo-gui.exe from the deployed Windows folder under Wine, with the windows
-# platform on a virtual X server, driven by keys: F5 compiles through cmd.exe
-# with a cross-built fake compiler, F3 and a save compile again, F7 shows the
-# log window, F8 the configuration window, a second start hands its file
-# over, F12 ends the program and Kirvo.ini holds the placement.
+# The deployed Windows folder under Wine, with the windows platform on a
+# virtual X server, driven by keys: kirvo.exe with a song hands over to
+# kirvo-gui.exe, whose launcher opens; F5 compiles through cmd.exe with a
+# cross-built fake compiler, F3 and a save compile again, F7 shows the log
+# window, F8 the configuration window, a second start (of kirvo-gui.exe)
+# hands its file over, F12 ends the program, kirvo.exe with it, and Kirvo.ini
+# holds the placement. Then kirvo.exe -compilenow with a compile error shows
+# the log window and, once that is closed, ends with the compile's status.
 #
 # Usage: windows_gui_wine_test.sh FOLDER FAKE_COMPILER_EXE
 # Uses WINEPREFIX (a prefix that wineboot has made). Exits 77 (skipped) when
@@ -19,7 +22,9 @@ wineserver=/usr/lib/wine/wineserver
 . "$(dirname "$0")/xvfb_common.sh"
 require_tools Xvfb xdotool
 [ -x "$wine" ] || { echo "SKIPPED: Wine is not installed (scripts/setup installs it)"; exit 77; }
-[ -f "$folder/kirvo-gui.exe" ] || fail "no kirvo-gui.exe in $folder"
+for program in kirvo.exe kirvo-gui.exe; do
+    [ -f "$folder/$program" ] || fail "no $program in $folder"
+done
 
 # The Windows spelling of a path of this machine: Wine's Z: drive is /.
 windows_path() {
@@ -51,12 +56,15 @@ if command -v openbox >/dev/null 2>&1; then
     tray=$!
 fi
 
-KIRVO_HOME=$(windows_path "$home") "$wine" "$folder/kirvo-gui.exe" "$(windows_path "$song")" \
+# The program users start: it hands the run over to kirvo-gui.exe and waits.
+KIRVO_HOME=$(windows_path "$home") "$wine" "$folder/kirvo.exe" "$(windows_path "$song")" \
     </dev/null >"$work/kirvo.out" 2>"$work/kirvo.err" &
 pid=$!
 
-launcher=$(timeout 60 xdotool search --sync --onlyvisible --name '^song\.mml - Kirvo v') || fail "no launcher window"
+launcher=$(timeout 60 xdotool search --sync --onlyvisible --name '^song\.mml - Kirvo v') ||
+    fail "kirvo.exe opened no launcher window"
 launcher=$(echo "$launcher" | head -n 1)
+gone "$pid" && fail "kirvo.exe did not wait for the launcher"
 focus
 shot wine-launcher
 
@@ -103,4 +111,31 @@ home=$work
 for key in Left Top Width Height; do
     is_number "$(setting Main "$key")" || { home=$home_ini; fail "Main/$key not written"; }
 done
+home=$home_ini
+
+# A compile error in a batch file's kirvo.exe -compilenow: the windowed
+# program shows the log, and kirvo.exe ends with the compile's status (1)
+# once the log is closed. The two blanks in the song's name reach the
+# windowed program as typed.
+songs="$home/my songs"
+mkdir -p "$songs"
+printf 't120 cde\n' >"$songs/bad  song.mml"
+printf '[Configure]\r\nConsole=%s\r\nExtension=none\r\n[Option]\r\nUseCUI=1\r\nCUIWindowState=2\r\nDetectError=1\r\n[Script]\r\nLine=1\r\nLine1="%s" "$filepath$$filename$" out\r\n' \
+    "$(windows_path "$home/fake-compiler.exe")" "$(windows_path "$home/fake-compiler.exe")" >"$home/cfg/nothing.ini"
+KIRVO_HOME=$(windows_path "$home") "$wine" "$folder/kirvo.exe" -compilenow -preset=nothing \
+    "$(windows_path "$songs/bad  song.mml")" </dev/null >"$work/compile.out" 2>"$work/compile.err" &
+pid=$!
+log=$(timeout 60 xdotool search --sync --onlyvisible --name '^Log Window - Kirvo$') ||
+    fail "the compile error showed no log window"
+log=$(echo "$log" | head -n 1)
+[ -f "$songs/bad  song.log" ] || fail "the compile did not run on the song (the folder holds: $(ls "$songs" | tr "\n" " "))"
+gone "$pid" && fail "kirvo.exe did not wait for the log window"
+shot wine-compile-error
+focus "$log"
+xdotool key Escape
+within 30 gone "$pid" || fail "Esc on the log window did not end kirvo.exe"
+wait "$pid"
+status=$?
+pid=
+[ "$status" -eq 1 ] || fail "kirvo.exe -compilenow ended with $status after a compile error, not 1"
 echo "passed"

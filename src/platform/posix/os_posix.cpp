@@ -149,6 +149,10 @@ std::string environmentVariable(const std::string& name) {
     return value ? value : "";
 }
 
+std::string executableFileName(std::string_view name) {
+    return std::string(name);
+}
+
 bool isExecutableFile(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;

@@ -105,6 +105,10 @@ std::string environmentVariable(const std::string& name) {
     }));
 }
 
+std::string executableFileName(std::string_view name) {
+    return std::string(name) + ".exe";
+}
+
 bool isExecutableFile(const std::string& path) {
     const DWORD attributes = attributesOf(path);
     if (attributes == INVALID_FILE_ATTRIBUTES || isFolder(attributes)) return false;
