@@ -49,14 +49,26 @@ TEST(StatusNotes, PanelOneJoinsWhatItHas) {
     EXPECT_EQ(panelOneText("", "note", "warning"), "note - warning");
 }
 
+// The path in this system's form: "/music/x" is "C:\\music\\x" on Windows.
+std::string native(std::string path) {
+#ifdef _WIN32
+    for (char& c : path) {
+        if (c == '/') c = '\\';
+    }
+    return "C:" + path;
+#else
+    return path;
+#endif
+}
+
 TEST(WaitingTarget, TheWatchGoesToTheFirstMissingStepBelowTheNearestFolder) {
     struct Case {
         std::set<std::string> folders;
         std::string watched;
     };
-    const std::string target = "/music/album/cd1/song.mml";
+    const std::string target = native("/music/album/cd1/song.mml");
     const Case cases[] = {
-        {{"/", "/music/", "/music/album/", "/music/album/cd1/"}, target},
+        {{"/", "/music/", "/music/album/", "/music/album/cd1/"}, "/music/album/cd1/song.mml"},
         {{"/", "/music/", "/music/album/"}, "/music/album/cd1"},
         {{"/", "/music/"}, "/music/album"},
         {{"/"}, "/music"},
@@ -64,7 +76,10 @@ TEST(WaitingTarget, TheWatchGoesToTheFirstMissingStepBelowTheNearestFolder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.watched);
-        EXPECT_EQ(waitingWatchPath(target, [&](const std::string& f) { return c.folders.count(f) > 0; }), c.watched);
+        std::set<std::string> folders;
+        for (const std::string& folder : c.folders) folders.insert(native(folder));
+        const std::string expected = c.watched.empty() ? "" : native(c.watched);
+        EXPECT_EQ(waitingWatchPath(target, [&](const std::string& f) { return folders.count(f) > 0; }), expected);
     }
 }
 
