@@ -5,6 +5,7 @@
 
 #include "config/config_strings.h"
 #include "config/item_list.h"
+#include "pipeline/string_ids.h"
 
 namespace kirvo::config {
 namespace {
@@ -83,6 +84,8 @@ const std::array kFields{
                 s::kEditorWindowState, kBasic, member<&SettingsValues::editorWindowState>()},
     ConfigField{"UseAssociatedEditor", {A::chkCheck, 5}, kNoLabel, K::CheckBox, &keys::UseAssociatedEditor,
                 s::kUseAssociatedEditor, kBasic, member<&SettingsValues::useAssociatedEditor>()},
+    ConfigField{"EditorGoToLine", {A::txtText, 10}, {A::lblLabel, 16}, K::Text, &keys::EditorGoToLine,
+                kirvo::strings::kEditorGoToLineCaption, kBasic, member<&SettingsValues::editorGoToLine>()},
     ConfigField{"TimerInterval", {A::txtText, 0}, {A::lblLabel, 1}, K::Number, &keys::TimerInterval,
                 s::kTimerInterval, kBasic, member<&SettingsValues::timerIntervalText>(), SaveRule::Write,
                 FieldNotice::TimerInterval, &kTimerRange},

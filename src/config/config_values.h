@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "storage/settings_keys.h"
+
 namespace kirvo::config {
 
 // A window-state list: "Normal", "Minimized", "Maximized" at positions 0 to
@@ -41,6 +43,7 @@ struct SettingsValues {
     std::string editor;                  // Setting/Editor
     int editorWindowState = 0;           // position, from Option/EditorWindowState
     CheckValue useAssociatedEditor = 0;  // Option/UseAssociatedEditor
+    std::string editorGoToLine{settings::EditorGoToLine.defaultValue};  // Setting/EditorGoToLine
     std::array<CheckValue, kLauncherOptions> options{};
     Language language = Language::English;  // Setting/Language
     std::string timerIntervalText = "250";  // Option/TimerInterval as typed

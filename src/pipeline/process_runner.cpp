@@ -67,12 +67,16 @@ int ShowCommandFromState(int windowState) {
     }
 }
 
+std::string QuotedArgument(const std::string& argument) {
+#ifdef _WIN32
+    if (argument.empty() || argument.find(' ') != std::string::npos) return "\"" + argument + "\"";
+#endif
+    return argument;
+}
+
 std::vector<std::string> ParameterArguments(const std::string& parameters) {
     if (parameters.empty()) return {};
-#ifdef _WIN32
-    if (parameters.find(' ') != std::string::npos) return {"\"" + parameters + "\""};
-#endif
-    return {parameters};
+    return {QuotedArgument(parameters)};
 }
 
 ShellResult clsExecute::ShellX(const ShellRequest& request) {
@@ -81,12 +85,19 @@ ShellResult clsExecute::ShellX(const ShellRequest& request) {
     // program and leave the one started running. The wait acts on it.
     std::optional<platform::StopRequestWatch> stopRequests;
     if (request.wait) stopRequests.emplace();
-    // What we wait for leads a process group of its own, so that stopping it
-    // reaches everything it has started.
-    std::optional<ProcessId> started =
-        shellOpen({request.program, ParameterArguments(request.parameters), request.workingFolder,
-                   request.showCommand, request.console, request.owner, request.wait, request.keepErrorOutput});
-    if (!started) {
+    std::optional<ProcessId> started;
+    if (request.documentOnly) {
+        started = platform::openWithAssociatedProgram(request.program, request.showCommand, request.owner,
+                                                      request.keepErrorOutput);
+    } else {
+        // What we wait for leads a process group of its own, so that stopping
+        // it reaches everything it has started.
+        started = shellOpen({request.program,
+                             request.arguments.empty() ? ParameterArguments(request.parameters) : request.arguments,
+                             request.workingFolder, request.showCommand, request.console, request.owner, request.wait,
+                             request.keepErrorOutput});
+    }
+    if (!started && !request.documentOnly) {
         // The plain start: the path alone in a normal window, in the current folder.
         started = platform::spawnProgram({request.program, {}, "", platform::kShowNormal, request.console, 0,
                                           request.wait, request.keepErrorOutput});

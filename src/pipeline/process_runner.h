@@ -24,6 +24,10 @@ using EventPump = std::function<void()>;
 // caller wrote stay. An empty text is no argument.
 std::vector<std::string> ParameterArguments(const std::string& parameters);
 
+// An argument as the program sees it whole: on Windows one with a blank,
+// or an empty one, enclosed in double quotes; elsewhere the text itself.
+std::string QuotedArgument(const std::string& argument);
+
 // Stored window-state code to Windows show command: 2 -> 6 (minimize),
 // 3 -> 3 (maximize), anything else -> 1 (normal).
 int ShowCommandFromState(int windowState);
@@ -33,6 +37,14 @@ int ShowCommandFromState(int windowState);
 struct ShellRequest {
     std::string program{};        // a program, a document or a URL
     std::string parameters{};     // one text; see ParameterArguments
+    // When not empty, the arguments in place of parameters, each passed as it
+    // is: one argv element on POSIX; on Windows they are joined with blanks,
+    // so each is written as the program reads it (see QuotedArgument).
+    std::vector<std::string> arguments{};
+    // The program is a document: it is only ever opened with its associated
+    // program, never run itself (not even when it is an executable file), and
+    // nothing else is tried when that fails.
+    bool documentOnly = false;
     std::string workingFolder{};  // "" keeps the current folder
     int showCommand = platform::kShowNormal;
     WindowHandle owner = 0;

@@ -109,6 +109,9 @@ inline constexpr StringKey Language{"Setting", "Language", "English"};
 inline constexpr std::string_view LanguageJapanese = "Japanese";
 inline constexpr std::string_view LanguageEnglish = "English";
 inline constexpr StringKey Editor{"Setting", "Editor", "", IniValueLength::Whole};
+// The editor's parameters that open $file$ at $line$ (and $col$): what a
+// message of the log window takes the user to. Read whole: it says what runs.
+inline constexpr StringKey EditorGoToLine{"Setting", "EditorGoToLine", "+$line$ \"$file$\"", IniValueLength::Whole};
 // The code page of files that are not UTF-8; 0 for the default (see
 // chooseLegacyTextOf).
 inline constexpr IntKey LegacyCodePage{"Setting", "LegacyCodePage", 0};

@@ -31,6 +31,7 @@ TEST_F(ConfigLoadTest, MissingFilesLoadAsDefaults) {
     defaults.options[static_cast<std::size_t>(LauncherOption::AutoClose)] = 1;
     EXPECT_EQ(settings, defaults);
     EXPECT_EQ(settings.editorWindowState, 0) << "Normal";
+    EXPECT_EQ(settings.editorGoToLine, "+$line$ \"$file$\"");
     EXPECT_EQ(settings.timerIntervalText, "250");
     EXPECT_EQ(settings.iconSizeText, "16");
 
@@ -46,7 +47,7 @@ TEST_F(ConfigLoadTest, MissingFilesLoadAsDefaults) {
 
 TEST_F(ConfigLoadTest, SettingsFileLoadsEveryField) {
     const std::string file = write(
-        "[Setting]\nEditor=\"C:\\Tools\\ed.exe\" -n\nLanguage=Japanese\nDefault=ignored\n"
+        "[Setting]\nEditor=\"C:\\Tools\\ed.exe\" -n\nEditorGoToLine=-l $line$ \"$file$\"\nLanguage=Japanese\nDefault=ignored\n"
         "[Option]\nEditorWindowState=3\nUseAssociatedEditor=1\nAlwaysTop=2\n"
         "TimerInterval=1000\nIconSize=32\n");
     SettingsValues expected;
@@ -54,6 +55,7 @@ TEST_F(ConfigLoadTest, SettingsFileLoadsEveryField) {
     expected.editor = "\"C:\\Tools\\ed.exe\" -n";
     expected.editorWindowState = 2;
     expected.useAssociatedEditor = 1;
+    expected.editorGoToLine = "-l $line$ \"$file$\"";
     expected.options[0] = 2;
     expected.language = Language::Japanese;
     expected.timerIntervalText = "1000";

@@ -120,6 +120,7 @@ TEST(ConfigSave, PlanWritesEveryKeyInOrderInOneRewritePerFileThenTellsTheLaunche
     v.settings.editor = "ed";
     v.settings.editorWindowState = 2;
     v.settings.useAssociatedEditor = 1;
+    v.settings.editorGoToLine = "--line $line$ $file$";
     v.settings.options = {1, 1, 0, 1, 0, 1, 1, 2, 1};
     v.settings.language = Language::English;
     v.settings.timerIntervalText = "500";
@@ -148,6 +149,7 @@ TEST(ConfigSave, PlanWritesEveryKeyInOrderInOneRewritePerFileThenTellsTheLaunche
         "Setting/Editor=ed",
         "Option/EditorWindowState=3",
         "Option/UseAssociatedEditor=1",
+        "Setting/EditorGoToLine=--line $line$ $file$",
         "Option/TimerInterval=500",
         "Option/IconSize=24",
         "ExternalProgram/ItemCount=1",

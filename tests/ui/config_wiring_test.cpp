@@ -93,6 +93,8 @@ const std::vector<FieldRow>& fieldRows() {
         {"UseAssociatedEditor", 1, at(&W::chkCheck, 5), Gesture::Tick, "", 0, S, "Option", "UseAssociatedEditor",
          nullptr},
         {"EditorWindowState", 1, at(&W::cboCombo, 5), Gesture::Choose, "", 2, S, "Option", "EditorWindowState", "3"},
+        {"EditorGoToLine", 1, at(&W::txtText, 10), Gesture::Type, "-l $line$ $file$", 0, S, "Setting",
+         "EditorGoToLine", "-l $line$ $file$"},
         {"AlwaysTop", 1, at(&W::chkOption, 0), Gesture::Tick, "", 0, S, "Option", "AlwaysTop", nullptr},
         {"AutoSetFile", 1, at(&W::chkOption, 1), Gesture::Tick, "", 0, S, "Option", "AutoSetFile", nullptr},
         {"AutoOpen", 1, at(&W::chkOption, 2), Gesture::Tick, "", 0, S, "Option", "AutoOpen", nullptr},

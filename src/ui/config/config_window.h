@@ -87,8 +87,8 @@ public:
     std::array<QCheckBox*, 13> chkCheck{};
     std::array<QCheckBox*, config::kLauncherOptions> chkOption{};
     std::array<QGroupBox*, 8> fraParts{};
-    std::array<QLabel*, 16> lblLabel{};
-    std::array<QLineEdit*, 10> txtText{};
+    std::array<QLabel*, 17> lblLabel{};
+    std::array<QLineEdit*, 11> txtText{};
     std::array<QComboBox*, 7> cboCombo{};
     std::array<QPlainTextEdit*, 2> txtScript{};
     std::array<QListWidget*, 2> List1{};

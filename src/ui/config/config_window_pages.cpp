@@ -38,11 +38,15 @@ QWidget* frmConfig::basicPage() {
     chkCheck[5] = new QCheckBox(fraParts[1]);
     lblLabel[8] = new QLabel(fraParts[1]);
     cboCombo[5] = new QComboBox(fraParts[1]);
+    lblLabel[16] = new QLabel(fraParts[1]);
+    txtText[10] = new QLineEdit(fraParts[1]);
     editor->addWidget(cboCombo[4], 0, 0, 1, 3);
     editor->addWidget(cmdCommand[6], 0, 3);
     editor->addWidget(chkCheck[5], 1, 0);
     editor->addWidget(lblLabel[8], 1, 1, Qt::AlignRight);
     editor->addWidget(cboCombo[5], 1, 2, 1, 2);
+    editor->addWidget(lblLabel[16], 2, 0);
+    editor->addWidget(txtText[10], 2, 1, 1, 3);
     layout->addWidget(fraParts[1]);
 
     fraParts[2] = new QGroupBox(page);
