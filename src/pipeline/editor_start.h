@@ -27,6 +27,7 @@ struct SourcePlace {
     std::string file;
     std::int64_t line = 0;
     std::int64_t column = 0;
+    friend bool operator==(const SourcePlace&, const SourcePlace&) = default;
 };
 
 // The full path of the file a message names: the target itself for "",

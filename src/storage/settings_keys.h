@@ -223,6 +223,9 @@ inline constexpr FlagKey ForceShortName{"Option", "ForceShortName", 0, FlagTest:
 inline constexpr FlagKey StepModeInCompile{"Option", "StepMode", 0, FlagTest::NonZero};
 inline constexpr FlagKey StepModeInScriptDisplay{"Option", "StepMode", 0, FlagTest::ExactlyOne};
 inline constexpr FlagKey DetectError{"Option", "DetectError", 0, FlagTest::ExactlyOne};
+// The configuration's own form of compiler messages: a regular expression
+// with named groups; "" for the built-in forms.
+inline constexpr StringKey ErrorPattern{"Option", "ErrorPattern", "", IniValueLength::Whole};
 inline constexpr FlagKey UseGUIAfterCompile{"Option", "UseGUI", 0, FlagTest::ExactlyOne};
 // Play and the launcher's player display: 0 means playing is off.
 inline constexpr FlagKey UseGUIInPlay{"Option", "UseGUI", 0, FlagTest::NonZero};
