@@ -5,6 +5,7 @@
 
 #include "config/config_strings.h"
 #include "config/item_list.h"
+#include "pipeline/string_ids.h"
 
 namespace kirvo::config {
 namespace {
@@ -110,6 +111,8 @@ const std::array kFields{
                 kCompile, member<&ConfigurationValues::stepMode>()},
     ConfigField{"DetectError", {A::chkCheck, 3}, kNoLabel, K::CheckBox, &cfg::DetectError, s::kDetectError,
                 kCompile, member<&ConfigurationValues::detectError>()},
+    ConfigField{"DetectErrorInLog", {A::chkCheck, 13}, kNoLabel, K::CheckBox, &cfg::DetectErrorInLog,
+                kirvo::strings::kDetectErrorInLogCaption, kCompile, member<&ConfigurationValues::detectErrorInLog>()},
     ConfigField{"UseGUI", {A::chkCheck, 1}, kNoLabel, K::CheckBox, &cfg::UseGUIInPlay, s::kUseGUI, kCompile,
                 member<&ConfigurationValues::useGUI>()},
     ConfigField{"Player", {A::cboCombo, 2}, kNoLabel, K::EditableList, &cfg::Player, 0, kCompile,
