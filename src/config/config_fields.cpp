@@ -113,6 +113,8 @@ const std::array kFields{
                 kCompile, member<&ConfigurationValues::stepMode>()},
     ConfigField{"DetectError", {A::chkCheck, 3}, kNoLabel, K::CheckBox, &cfg::DetectError, s::kDetectError,
                 kCompile, member<&ConfigurationValues::detectError>()},
+    ConfigField{"DetectErrorInLog", {A::chkCheck, 13}, kNoLabel, K::CheckBox, &cfg::DetectErrorInLog,
+                kirvo::strings::kDetectErrorInLogCaption, kCompile, member<&ConfigurationValues::detectErrorInLog>()},
     ConfigField{"UseGUI", {A::chkCheck, 1}, kNoLabel, K::CheckBox, &cfg::UseGUIInPlay, s::kUseGUI, kCompile,
                 member<&ConfigurationValues::useGUI>()},
     ConfigField{"Player", {A::cboCombo, 2}, kNoLabel, K::EditableList, &cfg::Player, 0, kCompile,

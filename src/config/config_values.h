@@ -61,6 +61,7 @@ struct ConfigurationValues {
     CheckValue forceShortName = 0;   // Option/ForceShortName
     CheckValue stepMode = 0;         // Option/StepMode
     CheckValue detectError = 0;      // Option/DetectError
+    CheckValue detectErrorInLog = 0; // Option/DetectErrorInLog
     CheckValue useGUI = 0;           // Option/UseGUI
     std::string player;              // Configure/Player
     int guiWindowState = 0;          // position, from Option/GUIWindowState

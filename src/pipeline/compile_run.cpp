@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pipeline/command_interpreter.h"
+#include "pipeline/configured_log_messages.h"
 #include "pipeline/file_filter.h"
 #include "pipeline/log_text.h"
 #include "pipeline/macros.h"
@@ -241,6 +242,8 @@ private:
             blnRenameShortToLong("log", target());
             if (!blnRenameShortToLong(ext_, target())) return kCompileError;
         }
+        // Some compilers report an error and still write their output.
+        if (readFlag(configuration::DetectErrorInLog, c) && logReportsAnError()) return kCompileError;
         if (readFlag(configuration::DetectError, c)) {
             const auto length = FileLength(generated_);
             if (!length) return kCompileError;
@@ -248,6 +251,12 @@ private:
             if (FileModificationTime(generated_).value_or(0) == oldTime) return kCompileError;
         }
         return kCompileOk;
+    }
+
+    bool logReportsAnError() {
+        const LogMessageMatcher matcher = ConfigurationMessageMatcher(
+            configurationFile_, context_.state, context_.prompter, windowForm() ? context_.owner : 0);
+        return TargetLogMessages(target(), matcher).errors > 0;
     }
 
     void playStep(bool compiled) {

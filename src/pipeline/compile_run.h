@@ -1,8 +1,8 @@
 #pragma once
 
 // The compile run: the configuration's script lines, macros expanded, run
-// through the command interpreter; the outcome is judged by the generated
-// file. Two forms share the compile proper: CMD_DoCompile in window mode and
+// through the command interpreter; the outcome is judged by the log's error
+// messages (DetectErrorInLog) and the generated file (DetectError). Two forms share the compile proper: CMD_DoCompile in window mode and
 // DoCompile2 in command mode.
 
 #include <cstdint>

@@ -1,8 +1,13 @@
 #pragma once
 
-// The ids of the texts in resources/strings.txt (the Japanese text is at the id + 1000).
+// The ids of the string table's texts (resources/strings.txt), by name.
 
 namespace kirvo::strings {
+
+// A configuration's ErrorPattern cannot be used; the RE2 reason follows.
+inline constexpr int kErrorPatternUnusable = 610;
+// The configuration window's check box for DetectErrorInLog.
+inline constexpr int kDetectErrorInLogCaption = 611;
 
 // Opening the editor at a line a log message names.
 inline constexpr int kEditorFileMissing = 620;

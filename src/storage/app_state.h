@@ -34,6 +34,9 @@ struct AppState {
     std::vector<ProgramRecord> StartedPrograms;  // 0-based here; the first record is item 1
     std::vector<ProgramRecord> PlayerList;
     std::vector<ProgramRecord> EditorList;
+    // Each configuration file and ErrorPattern already told unusable, as
+    // "file\npattern": told once a session.
+    std::vector<std::string> ToldErrorPatterns;
 };
 
 }  // namespace kirvo

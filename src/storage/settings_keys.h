@@ -223,8 +223,11 @@ inline constexpr FlagKey ForceShortName{"Option", "ForceShortName", 0, FlagTest:
 inline constexpr FlagKey StepModeInCompile{"Option", "StepMode", 0, FlagTest::NonZero};
 inline constexpr FlagKey StepModeInScriptDisplay{"Option", "StepMode", 0, FlagTest::ExactlyOne};
 inline constexpr FlagKey DetectError{"Option", "DetectError", 0, FlagTest::ExactlyOne};
-// The configuration's own form of compiler messages: a regular expression
-// with named groups; "" for the built-in forms.
+// A recognised error message in the log fails the run, whatever the
+// generated file says.
+inline constexpr FlagKey DetectErrorInLog{"Option", "DetectErrorInLog", 0, FlagTest::ExactlyOne};
+// The compiler's message form as an RE2 expression with named groups file,
+// line, col, severity and message; "" for the built-in forms.
 inline constexpr StringKey ErrorPattern{"Option", "ErrorPattern", "", IniValueLength::Whole};
 inline constexpr FlagKey UseGUIAfterCompile{"Option", "UseGUI", 0, FlagTest::ExactlyOne};
 // Play and the launcher's player display: 0 means playing is off.

@@ -108,7 +108,7 @@ TEST_F(ConfigLoadTest, ConfigurationFileLoadsEveryField) {
     const std::string file = home_.writeFile(
         "cfg/a.ini",
         "[Configure]\nConsole=$windir$\\mml.exe\nExtension=mid\nPlayer=C:\\play.exe\n"
-        "[Option]\nUseCUI=1\nCUIWindowState=2\nForceShortName=1\nStepMode=1\nDetectError=1\nUseGUI=1\n"
+        "[Option]\nUseCUI=1\nCUIWindowState=2\nForceShortName=1\nStepMode=1\nDetectError=1\nDetectErrorInLog=1\nUseGUI=1\n"
         "GUIWindowState=3\nUseAssociated=2\n"
         "[Script]\nLine=2\nLine1=mml \"%1\"\nLine2=echo done\n"
         "[Required]\nItemCount=1\nItem1=lib.dll\n");
@@ -120,6 +120,7 @@ TEST_F(ConfigLoadTest, ConfigurationFileLoadsEveryField) {
     expected.forceShortName = 1;
     expected.stepMode = 1;
     expected.detectError = 1;
+    expected.detectErrorInLog = 1;
     expected.useGUI = 1;
     expected.player = "C:\\play.exe";
     expected.guiWindowState = 2;

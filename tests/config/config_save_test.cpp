@@ -125,7 +125,7 @@ TEST(ConfigSave, PlanWritesEveryKeyInOrderInOneRewritePerFileThenTellsTheLaunche
     v.settings.language = Language::English;
     v.settings.timerIntervalText = "500";
     v.settings.iconSizeText = "24";
-    v.configuration = {1, "cc", kNoSelection, "mid", 1, 0, 1, 1, "pl", 1, 0,
+    v.configuration = {1, "cc", kNoSelection, "mid", 1, 0, 1, 1, 1, "pl", 1, 0,
                        "a\r\n\r\n\r\nb\r\n", "r1\r\n\r\nr2"};
     v.externalPrograms = {{"N", "C", "O", "S", 1, 1, 3}};  // AutoShutDown 1: never written
     v.filters = {{"MML", "*.mml", "x_y"}, {"All", "*.*", ""}};
@@ -174,6 +174,7 @@ TEST(ConfigSave, PlanWritesEveryKeyInOrderInOneRewritePerFileThenTellsTheLaunche
         "Option/ForceShortName=1",
         "Option/StepMode=0",
         "Option/DetectError=1",
+        "Option/DetectErrorInLog=1",
         "Option/UseGUI=1",
         "Configure/Player=pl",
         "Option/GUIWindowState=2",

@@ -118,6 +118,8 @@ const std::vector<FieldRow>& fieldRows() {
         {"ForceShortName", 2, at(&W::chkCheck, 2), Gesture::Tick, "", 0, C, "Option", "ForceShortName", nullptr},
         {"StepMode", 2, at(&W::chkCheck, 4), Gesture::Tick, "", 0, C, "Option", "StepMode", nullptr},
         {"DetectError", 2, at(&W::chkCheck, 3), Gesture::Tick, "", 0, C, "Option", "DetectError", nullptr},
+        {"DetectErrorInLog", 2, at(&W::chkCheck, 13), Gesture::Tick, "", 0, C, "Option", "DetectErrorInLog",
+         nullptr},
         {"UseGUI", 2, at(&W::chkCheck, 1), Gesture::Tick, "", 0, C, "Option", "UseGUI", nullptr},
         {"Player", 2, at(&W::cboCombo, 2), Gesture::Type, "/opt/play/player", 0, C, "Configure", "Player",
          "/opt/play/player"},

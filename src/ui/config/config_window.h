@@ -84,7 +84,7 @@ public:
     std::array<QWidget*, config::kConfigPages> fraConfig{};
     QWidget* fraSetName = nullptr;
     std::array<QPushButton*, 20> cmdCommand{};
-    std::array<QCheckBox*, 13> chkCheck{};
+    std::array<QCheckBox*, 14> chkCheck{};
     std::array<QCheckBox*, config::kLauncherOptions> chkOption{};
     std::array<QGroupBox*, 8> fraParts{};
     std::array<QLabel*, 17> lblLabel{};

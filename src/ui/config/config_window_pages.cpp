@@ -99,6 +99,7 @@ QWidget* frmConfig::compilePage() {
     chkCheck[2] = new QCheckBox(fraParts[3]);
     chkCheck[4] = new QCheckBox(fraParts[3]);
     chkCheck[3] = new QCheckBox(fraParts[3]);
+    chkCheck[13] = new QCheckBox(fraParts[3]);
     lblInformation = new QLabel(fraParts[3]);
     lblInformation->setWordWrap(true);
     console->addWidget(txtText[2], 0, 0, 1, 3);
@@ -110,7 +111,8 @@ QWidget* frmConfig::compilePage() {
     console->addWidget(chkCheck[2], 3, 0, 1, 2);
     console->addWidget(chkCheck[4], 4, 0, 1, 2);
     console->addWidget(chkCheck[3], 5, 0, 1, 2);
-    console->addWidget(lblInformation, 6, 0, 1, 4);
+    console->addWidget(chkCheck[13], 6, 0, 1, 2);
+    console->addWidget(lblInformation, 7, 0, 1, 4);
     layout->addWidget(fraParts[3]);
 
     chkCheck[1] = new QCheckBox(page);
