@@ -268,6 +268,56 @@ TEST_F(LogWindowMessages, MessagesStandOutAndTheFirstErrorIsSelected) {
     EXPECT_EQ(window().txtText->markStyleOn(4), nullptr);
 }
 
+// WCAG's contrast ratio of two colours.
+double contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a) + 0.05, lb = luminance(b) + 0.05;
+    return la > lb ? la / lb : lb / la;
+}
+
+QPalette paletteOf(const QColor& base, const QColor& text, const QColor& window) {
+    QPalette palette;
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, text);
+    return palette;
+}
+
+// Marked lines read on a light and on a dark palette, and a palette that
+// changes while the window shows gets tints of its own. With KIRVO_SHOTS
+// naming a folder, pictures of both are left there.
+TEST_F(LogWindowMessages, MarkedLinesReadOnLightAndDarkPalettes) {
+    const struct {
+        const char* name;
+        QPalette palette;
+    } palettes[] = {
+        {"light", paletteOf(QColor(255, 255, 255), QColor(0, 0, 0), QColor(239, 239, 239))},
+        {"dark", paletteOf(QColor(30, 30, 30), QColor(224, 224, 224), QColor(45, 45, 45))},
+    };
+    window().ShowResult(1);
+    for (const auto& p : palettes) {
+        SCOPED_TRACE(p.name);
+        window().setPalette(p.palette);
+        QCoreApplication::processEvents();
+        const QColor text = window().txtText->palette().color(QPalette::Text);
+        const QColor base = window().txtText->palette().color(QPalette::Base);
+        for (const int line : {3, 5}) {
+            const QColor tint = block(line).blockFormat().background().color();
+            EXPECT_GE(contrast(text, tint), 7.0) << "line " << line;
+            EXPECT_LT(contrast(base, tint), 2.0) << "a tint of the base colour, line " << line;
+            EXPECT_NE(tint, base) << "line " << line;
+        }
+        if (const char* shots = std::getenv("KIRVO_SHOTS")) {
+            std::filesystem::create_directories(shots);
+            window().grab().save(QString::fromStdString(std::string(shots) + "/log-window-" + p.name + ".png"));
+        }
+    }
+}
+
 TEST_F(LogWindowMessages, AltCursorKeysMoveBetweenMessagesAndEnterOpensTheEditorThere) {
     window().ShowResult(1);
     key(Qt::Key_Return);
