@@ -268,6 +268,13 @@ TEST_F(LogWindowMessages, MessagesStandOutAndTheFirstErrorIsSelected) {
     EXPECT_EQ(window().txtText->markStyleOn(4), nullptr);
 }
 
+TEST_F(LogWindowMessages, AParagraphSeparatorInTheLogMovesNoMark) {
+    home_.writeFile("song.log", "odd \u2029 bytes\nError in line 3 : x\n");
+    window().ShowResult(0);
+    EXPECT_EQ(caretLine(), 3u);
+    EXPECT_EQ(window().txtText->textCursor().selectedText().toStdString(), "Error in line 3 : x");
+}
+
 // WCAG's contrast ratio of two colours.
 double contrast(const QColor& a, const QColor& b) {
     const auto luminance = [](const QColor& c) {

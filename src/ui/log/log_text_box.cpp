@@ -31,6 +31,8 @@ QColor tinted(const QColor& base, unsigned rgb, double part) {
 }  // namespace
 
 LogTextBox::LogTextBox(QWidget* parent) : QPlainTextEdit(parent), margin_(new MarkerMargin(this)) {
+    // Read only: the marks' formats need no undo steps.
+    setUndoRedoEnabled(false);
     connect(this, &QPlainTextEdit::updateRequest, margin_, [this](const QRect& rect, int dy) {
         if (dy != 0) {
             margin_->scroll(0, dy);
@@ -42,7 +44,9 @@ LogTextBox::LogTextBox(QWidget* parent) : QPlainTextEdit(parent), margin_(new Ma
 
 void LogTextBox::showText(const std::string& text, const std::vector<LogLineMark>& marks) {
     marks_ = marks;
-    setPlainText(QString::fromStdString(text));
+    // A paragraph separator would start a line of the box that the log's
+    // lines do not have; it breaks the line in place instead.
+    setPlainText(QString::fromStdString(text).replace(QChar::ParagraphSeparator, QChar::LineSeparator));
     applyMarkFormats();
     setViewportMargins(markerWidth(), 0, 0, 0);
     placeMargin();
