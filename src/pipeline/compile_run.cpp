@@ -109,6 +109,7 @@ private:
         // reads is read once.
         decision_.emplace();
         const std::string& c = configurationFile_;
+        context_.state.CompileConfiguration = c;
         if (!blnFileExists(c)) {
             tell(c + "\n" + text(kConfigurationMissing));
             return kCompileOk;
@@ -323,15 +324,17 @@ std::optional<std::string> commandModeConfiguration(const std::string& file, con
             FileName(preset) + LoadResString(kPresetMissingQuestion, context.state.LanguageOffset);
         if (context.prompter.MsgBoxCheck(0, question, kButtonsInfoYesNo) != kAnswerYes) return std::nullopt;
     }
-    const IniReadScope choice;
-    std::string name;
-    if (lngGetConfigByExtension(file, name, context.state.SettingsFile) == kFilterConfigurationFound) {
-        return ConfigurationFile(name);
-    }
-    return ConfigurationPath(true, context.state.SettingsFile);
+    return ConfigurationForFile(file, context.state.SettingsFile);
 }
 
 }  // namespace
+
+std::string ConfigurationForFile(const std::string& file, const std::string& settingsFile) {
+    const IniReadScope choice;
+    std::string name;
+    if (lngGetConfigByExtension(file, name, settingsFile) == kFilterConfigurationFound) return ConfigurationFile(name);
+    return ConfigurationPath(true, settingsFile);
+}
 
 std::int32_t DoCompile2(const std::string& file, const std::string& preset, bool play, CompileContext& context) {
     std::optional<std::string> configurationFile;

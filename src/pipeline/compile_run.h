@@ -57,6 +57,10 @@ struct CompileContext {
 // files is deleted.)
 std::int32_t DoCompile2(const std::string& file, const std::string& preset, bool play, CompileContext& context);
 
+// The configuration file the file filter chooses for file, else the current
+// one: command mode's choice when no preset is named.
+std::string ConfigurationForFile(const std::string& file, const std::string& settingsFile);
+
 // Window mode: compiles TargetFile with the current configuration, unless it
 // does not exist or Compiling says a run is already in progress. Compiling is
 // cleared at the end whatever happened, and the status panel shows the

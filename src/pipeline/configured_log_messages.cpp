@@ -1,6 +1,7 @@
 #include "pipeline/configured_log_messages.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include "pipeline/log_text.h"
@@ -8,6 +9,7 @@
 #include "pipeline/string_table.h"
 #include "platform/file_read.h"
 #include "platform/fs_path.h"
+#include "storage/paths.h"
 #include "storage/settings_keys.h"
 
 namespace kirvo {
@@ -21,11 +23,16 @@ LogMessageMatcher ConfigurationMessageMatcher(const std::string& configurationFi
     auto& list = state.ToldErrorPatterns;
     if (std::find(list.begin(), list.end(), told) != list.end()) return matcher;
     list.push_back(told);
-    prompter.MsgBoxCheck(owner,
-                         configurationFile + "\n" + LoadResString(strings::kErrorPatternUnusable, state.LanguageOffset) +
-                             matcher.patternError(),
-                         kButtonsExclamationOk);
+    prompter.ShowNotice(owner, configurationFile + "\n" +
+                                   LoadResString(strings::kErrorPatternUnusable, state.LanguageOffset) +
+                                   matcher.patternError());
     return matcher;
+}
+
+std::string MessageFilePath(std::string_view file, const std::string& targetFile) {
+    if (file.empty()) return targetFile;
+    const std::filesystem::path joined = platform::toFsPath(FolderOf(targetFile)) / platform::toFsPath(file);
+    return platform::fromFsPath(joined.lexically_normal());
 }
 
 LogMessages TargetLogMessages(const std::string& targetFile, const LogMessageMatcher& matcher) {

@@ -5,6 +5,7 @@
 // none or one that cannot be used.
 
 #include <string>
+#include <string_view>
 
 #include "pipeline/log_messages.h"
 #include "pipeline/prompter.h"
@@ -13,11 +14,16 @@
 namespace kirvo {
 
 // The matcher for configurationFile's ErrorPattern. A pattern it cannot use
-// is told through prompter (naming the key and the configuration) once a
+// is told through prompter's ShowNotice (naming the key and the configuration) once a
 // session for each configuration and pattern, and the built-in forms are
 // used.
 LogMessageMatcher ConfigurationMessageMatcher(const std::string& configurationFile, AppState& state,
                                               Prompter& prompter, WindowHandle owner);
+
+// The full path of the file a message names: the target for "", else the
+// name resolved against the target's folder (an absolute name stays). It is
+// only ever shown or opened, never run.
+std::string MessageFilePath(std::string_view file, const std::string& targetFile);
 
 // The messages of targetFile's log; none when there is no log or it cannot
 // be read.
