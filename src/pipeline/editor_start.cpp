@@ -3,9 +3,9 @@
 #include <array>
 #include <utility>
 
+#include "pipeline/configured_log_messages.h"
 #include "pipeline/string_ids.h"
 #include "pipeline/string_table.h"
-#include "platform/fs_path.h"
 #include "platform/process.h"
 #include "storage/file_utils.h"
 #include "storage/paths.h"
@@ -88,13 +88,6 @@ ShellRequest EditorRequest(const AppState& state, const std::string& file, Windo
     return request;
 }
 
-std::string PlaceFilePath(const std::string& named, const std::string& targetFile) {
-    if (targetFile.empty()) return "";
-    if (named.empty()) return targetFile;
-    const std::filesystem::path folder = platform::toFsPath(FolderOf(targetFile));
-    return platform::fromFsPath((folder / platform::toFsPath(named)).lexically_normal());
-}
-
 std::vector<std::string> GoToLineArguments(std::string_view pattern, const std::string& file, std::int64_t line,
                                            std::int64_t column, const MacroEnvironment& environment) {
     const std::array<std::pair<std::string_view, std::string>, 3> values{{
@@ -112,9 +105,8 @@ std::vector<std::string> GoToLineArguments(std::string_view pattern, const std::
 EditorOpenResult OpenEditorAt(AppState& state, const std::string& targetFile, const SourcePlace& place,
                               WindowHandle owner, const ProgramStarter& start) {
     EditorOpenResult result;
-    result.file = PlaceFilePath(place.file, targetFile);
-    if (result.file.empty() || !isRegularFile(result.file)) {
-        if (result.file.empty()) result.file = place.file;
+    result.file = targetFile.empty() ? place.file : MessageFilePath(place.file, targetFile);
+    if (targetFile.empty() || !isRegularFile(result.file)) {
         result.outcome = EditorOpen::FileMissing;
         return result;
     }

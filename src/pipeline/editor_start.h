@@ -30,11 +30,6 @@ struct SourcePlace {
     friend bool operator==(const SourcePlace&, const SourcePlace&) = default;
 };
 
-// The full path of the file a message names: the target itself for "",
-// a relative name taken from the target's folder; lexically normalised.
-// "" when there is no target to take it from.
-std::string PlaceFilePath(const std::string& named, const std::string& targetFile);
-
 // The editor's arguments for Setting/EditorGoToLine (an empty template is
 // "$file$"): the template split into words at blanks outside double quotes
 // (the quotes go), then in each word the system macros and then, in one pass,
@@ -59,7 +54,8 @@ struct EditorOpenResult {
 // Starts a program; RunProgram by default, a recorder in the tests.
 using ProgramStarter = std::function<ShellResult(AppState&, const ShellRequest&)>;
 
-// Opens the file place names (resolved against targetFile) at its line in
+// Opens the file place names (resolved against targetFile as
+// MessageFilePath resolves it; nothing without a target) at its line in
 // the editor, with the parameters of Setting/EditorGoToLine, through start.
 // With no editor set or UseAssociatedEditor 1 the file is opened with its
 // associated program, without a line. Only a file that exists is opened, and

@@ -60,23 +60,6 @@ TEST(GoToLineArguments, EachWordIsOneArgumentAndValuesAreNeverSplitOrExpandedAga
 }
 #endif
 
-TEST(PlaceFilePath, NamesAreTakenFromTheTargetsFolder) {
-#ifdef _WIN32
-    const std::string target = R"(C:\songs\a.abc)";
-    EXPECT_EQ(PlaceFilePath("", target), target);
-    EXPECT_EQ(PlaceFilePath("inc\\b.abc", target), R"(C:\songs\inc\b.abc)");
-    EXPECT_EQ(PlaceFilePath("..\\c.abc", target), R"(C:\c.abc)");
-    EXPECT_EQ(PlaceFilePath(R"(D:\x\d.abc)", target), R"(D:\x\d.abc)");
-#else
-    const std::string target = "/songs/a.abc";
-    EXPECT_EQ(PlaceFilePath("", target), target);
-    EXPECT_EQ(PlaceFilePath("inc/./b.abc", target), "/songs/inc/b.abc");
-    EXPECT_EQ(PlaceFilePath("../c.abc", target), "/c.abc");
-    EXPECT_EQ(PlaceFilePath("/x/d.abc", target), "/x/d.abc");
-#endif
-    EXPECT_EQ(PlaceFilePath("b.abc", ""), "") << "no target, no folder to take it from";
-}
-
 // A program folder with a song, its include and a settings file; the starter
 // records every request instead of starting anything.
 class OpenEditorAt : public ::testing::Test {
