@@ -95,8 +95,10 @@ std::vector<std::string> GoToLineArguments(std::string_view pattern, const std::
         {"$col$", std::to_string(column < 1 ? 1 : column)},
         {"$file$", file},
     }};
+    std::vector<std::string> words = templateWords(pattern);
+    if (words.empty()) words = {"$file$"};
     std::vector<std::string> arguments;
-    for (const std::string& word : templateWords(pattern.empty() ? std::string_view("$file$") : pattern)) {
+    for (const std::string& word : words) {
         arguments.push_back(QuotedArgument(replacePlaceMacros(ExpandSystemMacros(word, environment), values)));
     }
     return arguments;

@@ -30,8 +30,8 @@ struct SourcePlace {
     friend bool operator==(const SourcePlace&, const SourcePlace&) = default;
 };
 
-// The editor's arguments for Setting/EditorGoToLine (an empty template is
-// "$file$"): the template split into words at blanks outside double quotes
+// The editor's arguments for Setting/EditorGoToLine (a template without a
+// word, empty or blanks only, is "$file$"): the template split into words at blanks outside double quotes
 // (the quotes go), then in each word the system macros and then, in one pass,
 // $line$, $col$ and $file$ replaced (a line or column below 1 is 1). A value
 // is never split, quoted away or expanded again, whatever it holds; on

@@ -50,6 +50,7 @@ TEST(GoToLineArguments, EachWordIsOneArgumentAndValuesAreNeverSplitOrExpandedAga
         {"system macros of the template", "-c $hp$rc +$line$ $file$", "/s/x.mml", 3, 0,
          {"-c", "/opt/kirvo/rc", "+3", "/s/x.mml"}},
         {"an empty template opens the file", "", "/s/x.mml", 3, 0, {"/s/x.mml"}},
+        {"so does one of blanks", "  \t ", "/s/x.mml", 3, 0, {"/s/x.mml"}},
         {"blanks and tabs between words", "  +$line$\t\t$file$  ", "/s/x.mml", 3, 0, {"+3", "/s/x.mml"}},
         {"a quoted word with blanks", "\"--goto $line$\" $file$", "/s/x.mml", 3, 0, {"--goto 3", "/s/x.mml"}},
     };

@@ -1,5 +1,7 @@
 #include "ui/log/log_text_box.h"
 
+#include <algorithm>
+
 #include <QPainter>
 #include <QTextBlock>
 
