@@ -8,6 +8,7 @@
 #include "pipeline/macros.h"
 #include "pipeline/process_runner.h"
 #include "pipeline/required_tools.h"
+#include "pipeline/string_ids.h"
 #include "pipeline/string_table.h"
 #include "storage/file_utils.h"
 #include "storage/paths.h"
@@ -16,15 +17,6 @@
 namespace kirvo::config {
 
 namespace {
-
-constexpr int kEnterNewName = 9;
-constexpr int kOk = 301;
-constexpr int kDelete = 303;
-constexpr int kChangedOutside = 530;
-constexpr int kNameHidden = 531;
-constexpr int kNameTooLong = 532;
-constexpr int kNameBlank = 533;
-constexpr int kRenameToUtf8 = 581;
 
 // The fields of a configuration; the defaults for no name.
 ConfigurationValues configurationValuesOf(const std::string& selectorText) {
@@ -61,7 +53,6 @@ private:
     std::function<void()> requiredTools_;
 };
 
-
 }  // namespace
 
 ConfigEditor::ConfigEditor(AppState& state, Prompter& prompter, ConfigEditorPorts ports)
@@ -96,8 +87,8 @@ void ConfigEditor::offerUtf8Name() {
         bytes += kHex[b >> 4];
         bytes += kHex[b & 0xF];
     }
-    const std::string question = text(kRenameToUtf8) + "\n" + ConfigurationFolder() + ConfigurationNameShown(name) +
-                                 " (" + bytes + ")\n-> " + utf8File;
+    const std::string question = text(strings::kRenameToUtf8) + "\n" + ConfigurationFolder() +
+                                 ConfigurationNameShown(name) + " (" + bytes + ")\n-> " + utf8File;
     if (prompter_.MsgBoxCheck(ports_.view.windowHandle(), question, kButtonsQuestionYesNo) != kAnswerYes) return;
     blnMoveFile(file, utf8File);
 }
@@ -252,7 +243,7 @@ void ConfigEditor::runLauncherItem() {
 bool ConfigEditor::ApplyConfigure() {
     const WindowHandle owner = ports_.view.windowHandle();
     if (configurationNameOf(values_.configurationName).empty()) {
-        prompter_.MsgBoxCheck(owner, text(kEnterNewName), kButtonsInfoOk);
+        prompter_.MsgBoxCheck(owner, text(strings::kEnterNewName), kButtonsInfoOk);
         return false;
     }
     if (!overwritesOutsideChanges()) return false;
@@ -286,7 +277,7 @@ bool ConfigEditor::overwritesOutsideChanges() {
         changed += configurationFileOf(values_.configurationName) + "\n";
     }
     if (changed.empty()) return true;
-    return prompter_.MsgBoxCheck(ports_.view.windowHandle(), changed + text(kChangedOutside),
+    return prompter_.MsgBoxCheck(ports_.view.windowHandle(), changed + text(strings::kChangedOutside),
                                  kButtonsQuestionYesNo) == kAnswerYes;
 }
 
@@ -304,7 +295,7 @@ void ConfigEditor::cancel() {
 }
 
 void ConfigEditor::newConfiguration() {
-    const std::string typed = ports_.view.askName(text(kEnterNewName));
+    const std::string typed = ports_.view.askName(text(strings::kEnterNewName));
     const auto refused = [this](int message) {
         prompter_.MsgBoxCheck(ports_.view.windowHandle(), text(message), kButtonsInfoOk);
     };
@@ -314,13 +305,13 @@ void ConfigEditor::newConfiguration() {
         chooseConfiguration(configurationNameOf(typed));
         return;
     case NewConfiguration::Hidden:
-        refused(kNameHidden);
+        refused(strings::kNameHidden);
         return;
     case NewConfiguration::TooLong:
-        refused(kNameTooLong);
+        refused(strings::kNameTooLong);
         return;
     case NewConfiguration::Blank:
-        refused(kNameBlank);
+        refused(strings::kNameBlank);
         return;
     case NewConfiguration::NoName:
     case NewConfiguration::Exists:
@@ -330,7 +321,7 @@ void ConfigEditor::newConfiguration() {
 }
 
 void ConfigEditor::deleteConfiguration() {
-    const std::string question = text(kDelete) + " " + text(kOk);
+    const std::string question = text(strings::kDeleteQuestion) + " " + text(strings::kOkQuestion);
     if (prompter_.MsgBoxCheck(ports_.view.windowHandle(), question, kButtonsInfoOkCancel) != kAnswerOk) return;
     config::deleteConfiguration(values_.configurationName);
     if (ports_.configurationsChanged) ports_.configurationsChanged();

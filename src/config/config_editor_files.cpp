@@ -3,6 +3,7 @@
 #include "config/config_editor.h"
 #include "config/executable_check.h"
 #include "pipeline/macros.h"
+#include "pipeline/string_ids.h"
 #include "pipeline/string_table.h"
 #include "platform/text.h"
 #include "storage/file_utils.h"
@@ -12,16 +13,7 @@ namespace kirvo::config {
 
 namespace {
 
-constexpr int kFileSuffix = 7;  // " File"
-constexpr int kEditorTitle = 281;
-constexpr int kConsoleTitle = 283;
-constexpr int kPlayerTitle = 284;
-constexpr int kRequiredFileTitle = 290;
-constexpr int kLauncherItemTitle = 291;
 constexpr std::string_view kAllFiles = "All files(*.*)|*.*";
-#ifndef _WIN32
-constexpr int kPrograms = 535;
-#endif
 constexpr std::string_view kLineBreak = "\r\n";
 
 // The folder a file dialog opens in for a field's text: the text's macros
@@ -50,7 +42,7 @@ std::string ConfigEditor::programsFilter(bool console) const {
                    : "EXE file(*.exe)|*.exe|All files(*.*)|*.*";
 #else
     (void)console;
-    return text(kPrograms) + "|" + std::string(kProgramsPattern) + "|" + std::string(kAllFiles);
+    return text(strings::kPrograms) + "|" + std::string(kProgramsPattern) + "|" + std::string(kAllFiles);
 #endif
 }
 
@@ -98,7 +90,7 @@ void ConfigEditor::dropOnFilterList(const std::string& path) {
             return;
         }
     }
-    values_.filters.push_back({ext + text(kFileSuffix) + " (*." + ext + ")", ext, ""});
+    values_.filters.push_back({ext + text(strings::kFileSuffix) + " (*." + ext + ")", ext, ""});
     filterRow_ = static_cast<int>(values_.filters.size()) - 1;
 }
 
@@ -124,17 +116,17 @@ void ConfigEditor::refer(ReferField field) {
     const Dialog dialog = [&]() -> Dialog {
         switch (field) {
         case ReferField::Console:
-            return {kConsoleTitle, programsFilter(true), values_.configuration.console};
+            return {strings::kConsoleFrame, programsFilter(true), values_.configuration.console};
         case ReferField::Editor:
-            return {kEditorTitle, programsFilter(false), values_.settings.editor};
+            return {strings::kEditorFrame, programsFilter(false), values_.settings.editor};
         case ReferField::Player:
-            return {kPlayerTitle, programsFilter(false), values_.configuration.player};
+            return {strings::kPlayerFrame, programsFilter(false), values_.configuration.player};
         case ReferField::LauncherCommand:
-            return {kLauncherItemTitle, std::string(kAllFiles), item->Command};
+            return {strings::kLauncherItemTitle, std::string(kAllFiles), item->Command};
         case ReferField::LauncherOption:
-            return {kLauncherItemTitle, std::string(kAllFiles), item->Option};
+            return {strings::kLauncherItemTitle, std::string(kAllFiles), item->Option};
         case ReferField::RequiredFile:
-            return {kRequiredFileTitle, std::string(kAllFiles), values_.configuration.console};
+            return {strings::kRequiredFileTitle, std::string(kAllFiles), values_.configuration.console};
         }
         return {};
     }();

@@ -3,7 +3,6 @@
 #include <array>
 #include <type_traits>
 
-#include "config/config_strings.h"
 #include "config/item_list.h"
 #include "pipeline/string_ids.h"
 
@@ -52,7 +51,7 @@ constexpr FieldAccess<ExternalProgramItem> itemWindowState{
 
 using A = ControlArray;
 using K = FieldKind;
-namespace s = strings;
+namespace s = kirvo::strings;
 namespace keys = settings;
 namespace cfg = configuration;
 constexpr ControlRef kNoLabel{};
@@ -85,7 +84,7 @@ const std::array kFields{
     ConfigField{"UseAssociatedEditor", {A::chkCheck, 5}, kNoLabel, K::CheckBox, &keys::UseAssociatedEditor,
                 s::kUseAssociatedEditor, kBasic, member<&SettingsValues::useAssociatedEditor>()},
     ConfigField{"EditorGoToLine", {A::txtText, 10}, {A::lblLabel, 16}, K::Text, &keys::EditorGoToLine,
-                kirvo::strings::kEditorGoToLineCaption, kBasic, member<&SettingsValues::editorGoToLine>()},
+                s::kEditorGoToLineCaption, kBasic, member<&SettingsValues::editorGoToLine>()},
     ConfigField{"TimerInterval", {A::txtText, 0}, {A::lblLabel, 1}, K::Number, &keys::TimerInterval,
                 s::kTimerInterval, kBasic, member<&SettingsValues::timerIntervalText>(), SaveRule::Write,
                 FieldNotice::TimerInterval, &kTimerRange},
@@ -121,8 +120,8 @@ const std::array kFields{
                 member<&ConfigurationValues::player>()},
     ConfigField{"GUIWindowState", {A::cboCombo, 3}, {A::lblLabel, 7}, K::WindowState, &cfg::GUIWindowState,
                 s::kGuiWindowState, kCompile, member<&ConfigurationValues::guiWindowState>()},
-    ConfigField{"UseAssociated", {A::chkCheck, 7}, kNoLabel, K::CheckBox, &cfg::UseAssociated, s::kUseAssociated,
-                kCompile, member<&ConfigurationValues::useAssociated>()},
+    ConfigField{"UseAssociated", {A::chkCheck, 7}, kNoLabel, K::CheckBox, &cfg::UseAssociated,
+                s::kUseAssociatedProgram, kCompile, member<&ConfigurationValues::useAssociated>()},
     ConfigField{"Script", {A::txtScript, 0}, kNoLabel, K::Lines, &cfg::ScriptLine, 0, kScript,
                 member<&ConfigurationValues::script>()},
     // The script page's own step-mode box: the same value.
@@ -166,9 +165,9 @@ const std::array kCaptions{
     ControlCaption{{A::TabStrip1, 2}, s::kScriptPage},
     ControlCaption{{A::TabStrip1, 3}, s::kFrontendPage},
     ControlCaption{{A::TabStrip1, 4}, s::kFilterPage},
-    ControlCaption{{A::cmdCommand, 0}, s::kOk},
-    ControlCaption{{A::cmdCommand, 1}, s::kApply},
-    ControlCaption{{A::cmdCommand, 2}, s::kCancel},
+    ControlCaption{{A::cmdCommand, 0}, s::kConfigOk},
+    ControlCaption{{A::cmdCommand, 1}, s::kConfigApply},
+    ControlCaption{{A::cmdCommand, 2}, s::kConfigCancel},
     ControlCaption{{A::cmdCommand, 3}, s::kDeleteConfiguration},
     ControlCaption{{A::cmdCommand, 4}, s::kReferConsole},
     ControlCaption{{A::cmdCommand, 5}, s::kNewConfiguration},

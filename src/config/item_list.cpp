@@ -2,12 +2,11 @@
 
 #include <utility>
 
+#include "pipeline/string_ids.h"
 #include "pipeline/string_table.h"
 
 namespace kirvo::config {
 namespace {
-
-constexpr int kNewItemName = 10;
 
 bool isRow(int row, int rowCount) { return row >= 0 && row < rowCount; }
 
@@ -18,7 +17,7 @@ int rowCountOf(const std::vector<Item>& items) {
 
 template <class Item>
 int appendNamed(std::vector<Item>& items, int languageOffset) {
-    items.emplace_back().Name = LoadResString(kNewItemName, languageOffset);
+    items.emplace_back().Name = LoadResString(strings::kNewItemName, languageOffset);
     return rowCountOf(items) - 1;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "launcher/launcher_view.h"
+#include "launcher/status_notes.h"
 #include "launcher/watch_clock.h"
 #include "pipeline/compile_run.h"
 #include "pipeline/compile_stop.h"
@@ -136,6 +137,14 @@ public:
     // it does, the timer looks at most once every kReportedSavesTimerMs.
     void savesReported(bool everySave);
     void ViewChange_OnOff(bool on);
+    // The folder watcher saw a change on the way to the waiting target:
+    // when a regular file is there again it becomes the target and, watch
+    // mode on again, is compiled.
+    void waitingTargetChanged();
+    // The path the folder watcher watches for the waiting target ("" while
+    // none waits): see waitingWatchPath.
+    std::string waitingWatchPath() const;
+    const std::string& waitingTarget() const { return waitingTarget_; }
     void CMD_WatchOnOff();
     void ClearWatchFile();
     void ChangeTimerIntarval(std::int32_t intervalMs);
@@ -173,6 +182,7 @@ public:
     void hideLogWindow() override;
     void refreshLogWindow() override;
     void compileRunning(bool running) override;
+    void compileJudged(std::int32_t code) override;
 
     bool compiling() const { return Compiling_; }
     bool watchOn() const { return watchOn_; }
@@ -187,6 +197,8 @@ private:
     WindowHandle owner() const;
     std::string currentConfigurationFile() const;
     void setTitleForTarget();
+    // The title marks a failed last compile while watch mode is on.
+    bool titleMarksFailure() const;
     void compileTarget();
     void showCompileCommand(bool stops);
     // The fixed captions, and the state-dependent ones shown again over them.
@@ -241,6 +253,19 @@ private:
     std::string panelOneText_;
     bool panelOneWarns_ = false;
     void showPanelOne();
+    // What panel 1 (and the tray's tooltip) carries after its text: the
+    // waiting target, else the last compile's verdict.
+    std::string panelNote() const;
+    // When the last compile began (its duration's start), and how it ended;
+    // nullopt while one runs and until a run is judged for this target.
+    std::int64_t compileStartedMs_ = 0;
+    std::optional<CompileEnd> lastCompile_;
+    bool titleMarked_ = false;
+    // The target watch mode let go when it went missing, kept for the rest of
+    // the session until it comes back, F2 or another target ends the wait.
+    std::string waitingTarget_;
+    void lookForWaitingTarget();
+    void endWait();
     // The last change noticed (its stamp and when), and whether a change
     // waits for the target to be quiet before it is compiled.
     std::optional<std::int64_t> noticedStamp_;

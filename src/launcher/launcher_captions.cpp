@@ -2,14 +2,16 @@
 #include "launcher/launcher_captions.h"
 
 #include "launcher/launcher_command_table.h"
-
+#include "pipeline/string_ids.h"
 #include "pipeline/string_table.h"
 
 namespace kirvo {
 
 namespace {
 
-constexpr int kConfigPages = 5;
+// The configuration window's pages, in order.
+constexpr int kConfigPageCaptions[] = {strings::kBasicPage, strings::kCompilePage, strings::kScriptPage,
+                                       strings::kFrontendPage, strings::kFilterPage};
 
 }  // namespace
 
@@ -26,10 +28,8 @@ LauncherCaptions launcherCaptions(int languageOffset) {
             captions.tooltips[static_cast<std::size_t>(row.button)] = LoadResString(row.tooltip, languageOffset);
         }
     }
-    for (int page = 0; page < kConfigPages; ++page) {
-        captions.configPages.push_back(LoadResString(launcher_text::kFirstConfigPage + page, languageOffset));
-    }
-    captions.deleteLog = LoadResString(launcher_text::kDeleteLog, languageOffset);
+    for (const int page : kConfigPageCaptions) captions.configPages.push_back(LoadResString(page, languageOffset));
+    captions.deleteLog = LoadResString(strings::kDeleteLog, languageOffset);
     return captions;
 }
 

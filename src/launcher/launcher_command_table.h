@@ -30,36 +30,6 @@ enum class LauncherCommand {
     ShowFromTray,     // CMD_OutIconFromTaskTray
 };
 
-// The text ids of the launcher's toolbar and popup.
-namespace launcher_text {
-inline constexpr int kTipSetFile = 101;
-inline constexpr int kTipConfigure = 102;
-inline constexpr int kTipWatch = 103;
-inline constexpr int kTipCompile = 104;
-inline constexpr int kTipPlay = 105;
-inline constexpr int kTipLogView = 106;
-inline constexpr int kTipHelp = 107;
-inline constexpr int kDeleteLog = 114;
-inline constexpr int kMenuAbout = 130;
-inline constexpr int kMenuSeparator1 = 131;
-inline constexpr int kMenuSetFile = 132;
-inline constexpr int kMenuRecent = 133;
-inline constexpr int kMenuSeparator2 = 134;
-inline constexpr int kMenuWatch = 135;
-inline constexpr int kMenuSeparator3 = 136;
-inline constexpr int kMenuCompile = 137;
-inline constexpr int kMenuPlay = 138;
-inline constexpr int kMenuLog = 139;
-inline constexpr int kMenuSeparator4 = 140;
-inline constexpr int kMenuConfigure = 141;
-inline constexpr int kMenuScript = 142;
-inline constexpr int kMenuPlayer = 143;
-inline constexpr int kMenuSeparator5 = 144;
-inline constexpr int kMenuShow = 145;
-inline constexpr int kMenuExit = 146;
-inline constexpr int kFirstConfigPage = 180;  // the configuration window's five pages, in order
-}  // namespace launcher_text
-
 inline constexpr std::size_t kToolbarButtons = 7;  // buttons 1 to 7
 inline constexpr std::size_t kPopupItems = 17;     // items 0 to 16
 inline constexpr int kNoSlot = -1;

@@ -9,6 +9,7 @@
 #include "launcher/launcher_command_table.h"
 #include "pipeline/log_text.h"
 #include "pipeline/play.h"
+#include "pipeline/string_ids.h"
 #include "pipeline/string_table.h"
 #include "pipeline/version.h"
 #include "storage/file_utils.h"
@@ -22,12 +23,8 @@ namespace kirvo {
 
 namespace {
 
-constexpr int kStopCompiling = 510;
-constexpr int kCompileErrorMessage = 304;
-constexpr int kEmptyOutputMessage = 308;
-
 using C = LauncherCommand;
-namespace t = launcher_text;
+namespace s = strings;
 
 constexpr CommandKeys key(int code, int shift = 0) { return {code, code, shift, false}; }
 constexpr int kF(int n) { return kKeyF1 + n - 1; }
@@ -38,25 +35,25 @@ constexpr CommandKeys kAnyKeyWithAlt{std::numeric_limits<int>::min(), std::numer
 
 // F4 and F10 are free; Ctrl+F5 moves on to the next position, it never compiles.
 const LauncherCommandRow kCommands[] = {
-    {C::ShowHelp, [](Launcher& l) { l.CMD_ShowHelp(); }, {key(kF(1))}, 7, 0, t::kTipHelp, t::kMenuAbout, "Launcher", 1},
+    {C::ShowHelp, [](Launcher& l) { l.CMD_ShowHelp(); }, {key(kF(1))}, 7, 0, s::kTipHelp, s::kMenuAbout, "Launcher", 1},
     {C::ShowAbout, [](Launcher& l) { l.CMD_ShowAbout(); }, {key(kF(1), kCtrlMask)}},
-    {C::ShowFileDialog, [](Launcher& l) { l.CMD_ShowFileDialog(); }, {key(kF(2))}, 1, 2, t::kTipSetFile,
-     t::kMenuSetFile, "SetFile", 2},
+    {C::ShowFileDialog, [](Launcher& l) { l.CMD_ShowFileDialog(); }, {key(kF(2))}, 1, 2, s::kSetTargetFile,
+     s::kMenuSetFile, "SetFile", 2},
     // A click has toggled button 3 already; the indicator the core shows decides.
-    {C::WatchOnOff, [](Launcher& l) { l.CMD_WatchOnOff(); }, {key(kF(3))}, 3, 5, t::kTipWatch, t::kMenuWatch, "OnOff",
+    {C::WatchOnOff, [](Launcher& l) { l.CMD_WatchOnOff(); }, {key(kF(3))}, 3, 5, s::kWatchMode, s::kMenuWatch, "OnOff",
      0, true},
     {C::Compile, [](Launcher& l) { l.CMD_DoCompile(); }, {key(kF(5))}},
-    {C::CompileOrStop, [](Launcher& l) { l.compileCommand_Click(); }, {}, 4, 7, t::kTipCompile, t::kMenuCompile,
+    {C::CompileOrStop, [](Launcher& l) { l.compileCommand_Click(); }, {}, 4, 7, s::kTipCompile, s::kMenuCompile,
      "Compile", 6},
-    {C::Play, [](Launcher& l) { l.CMD_DoPlay(); }, {key(kF(6))}, 5, 8, t::kTipPlay, t::kMenuPlay, "Play", 7},
-    {C::ShowLog, [](Launcher& l) { l.CMD_ShowLog(); }, {key(kF(7))}, 6, 9, t::kTipLogView, t::kMenuLog, "Log", 8},
-    {C::ShowConfig, [](Launcher& l) { l.CMD_ShowConfig(0); }, {key(kF(8))}, 2, 11, t::kTipConfigure,
-     t::kMenuConfigure, "Config", 3},
+    {C::Play, [](Launcher& l) { l.CMD_DoPlay(); }, {key(kF(6))}, 5, 8, s::kTipPlay, s::kMenuPlay, "Play", 7},
+    {C::ShowLog, [](Launcher& l) { l.CMD_ShowLog(); }, {key(kF(7))}, 6, 9, s::kTipLogView, s::kMenuLog, "Log", 8},
+    {C::ShowConfig, [](Launcher& l) { l.CMD_ShowConfig(0); }, {key(kF(8))}, 2, 11, s::kTipConfigure,
+     s::kMenuConfigure, "Config", 3},
     {C::ShowPopUp, [](Launcher& l) { l.CMD_ShowPopUp(); }, {key(kF(9)), kAnyKeyWithAlt}},
     {C::Minimize, [](Launcher& l) { l.minimizeWindow(); }, {key(kF(11))}},
-    {C::Close, [](Launcher& l) { l.CMD_Close(); }, {key(kF(12))}, kNoSlot, 16, 0, t::kMenuExit},
+    {C::Close, [](Launcher& l) { l.CMD_Close(); }, {key(kF(12))}, kNoSlot, 16, 0, s::kMenuExit},
     {C::NextLauncherPos, [](Launcher& l) { l.CMD_NextLauncherPos(); }, {CommandKeys{kF(2), kF(12), kCtrlMask}}},
-    {C::ShowFromTray, [](Launcher& l) { l.CMD_OutIconFromTaskTray(); }, {}, kNoSlot, 15, 0, t::kMenuShow},
+    {C::ShowFromTray, [](Launcher& l) { l.CMD_OutIconFromTaskTray(); }, {}, kNoSlot, 15, 0, s::kMenuShow},
 };
 
 PopupSlot cmd(LauncherCommand id) { return {PopupSlotKind::Command, id, 0}; }
@@ -64,20 +61,20 @@ PopupSlot sep(int caption) { return {PopupSlotKind::Separator, {}, caption}; }
 
 const std::array<PopupSlot, kPopupItems> kPopup{
     cmd(C::ShowHelp),
-    sep(t::kMenuSeparator1),
+    sep(s::kMenuSeparator1),
     cmd(C::ShowFileDialog),
-    PopupSlot{PopupSlotKind::Recent, {}, t::kMenuRecent},
-    sep(t::kMenuSeparator2),
+    PopupSlot{PopupSlotKind::Recent, {}, s::kMenuRecent},
+    sep(s::kMenuSeparator2),
     cmd(C::WatchOnOff),
-    sep(t::kMenuSeparator3),
+    sep(s::kMenuSeparator3),
     cmd(C::CompileOrStop),
     cmd(C::Play),
     cmd(C::ShowLog),
-    sep(t::kMenuSeparator4),
+    sep(s::kMenuSeparator4),
     cmd(C::ShowConfig),
-    PopupSlot{PopupSlotKind::Script, {}, t::kMenuScript},
-    PopupSlot{PopupSlotKind::Player, {}, t::kMenuPlayer},
-    sep(t::kMenuSeparator5),
+    PopupSlot{PopupSlotKind::Script, {}, s::kMenuScript},
+    PopupSlot{PopupSlotKind::Player, {}, s::kMenuPlayer},
+    sep(s::kMenuSeparator5),
     cmd(C::ShowFromTray),
     cmd(C::Close),
 };
@@ -116,6 +113,9 @@ void Launcher::showCaptions() {
 
 void Launcher::ChangeLangKirvo() {
     showCaptions();
+    // Panel 1's note and the title's mark (the tray's tooltip came with the captions).
+    showPanelOne();
+    if (titleMarked_) setTitleForTarget();
     // The menus that hold texts of the language.
     rebuildHistoryMenus();
     ViewChange_Player();
@@ -155,11 +155,31 @@ void Launcher::compileTarget() {
 }
 
 // While a compile runs, the compile button and popup item stop it.
-void Launcher::compileRunning(bool running) { showCompileCommand(running); }
+void Launcher::compileRunning(bool running) {
+    if (running) {
+        // An earlier verdict must not stand beside this run's progress.
+        lastCompile_.reset();
+        compileStartedMs_ = ports_.clock.nowMs();
+    } else {
+        // The verdict, or none for a run that stopped before its script.
+        if (titleMarksFailure() != titleMarked_) setTitleForTarget();
+        RefreshIcon();
+    }
+    showCompileCommand(running);
+}
+
+void Launcher::compileJudged(std::int32_t code) {
+    CompileVerdict verdict = CompileVerdict::Compiled;
+    if (code == kCompileError) verdict = CompileVerdict::Error;
+    if (code == kCompileEmptyOutput) verdict = CompileVerdict::EmptyOutput;
+    if (code == kCompileStopped) verdict = CompileVerdict::Stopped;
+    lastCompile_ = CompileEnd{verdict, ports_.clock.timeOfDay(), ports_.clock.nowMs() - compileStartedMs_, std::nullopt};
+    showPanelOne();
+}
 
 void Launcher::showCompileCommand(bool stops) {
     if (stops) {
-        ports_.view.showCompileCommand(text(kStopCompiling), text(kStopCompiling));
+        ports_.view.showCompileCommand(text(s::kStopCompiling), text(s::kStopCompiling));
         ports_.view.setCommandEnabled(LauncherCommand::CompileOrStop, true);
     } else {
         const LauncherCommandRow& row = commandRow(LauncherCommand::CompileOrStop);
@@ -199,7 +219,7 @@ void Launcher::CMD_ShowLog() { ports_.view.showResult(0, LogWindowFocus::Take); 
 
 void Launcher::notifyUnseenFailure(int code) {
     if (state_.InTray) {
-        const std::string verdict = text(code == kCompileEmptyOutput ? kEmptyOutputMessage : kCompileErrorMessage);
+        const std::string verdict = text(code == kCompileEmptyOutput ? s::kEmptyOutput : s::kCompileError);
         ports_.view.showTrayMessage(plainTitle(), FileName(state_.TargetFile) + "\n" + verdict);
     } else if (ports_.view.minimized()) {
         ports_.view.requestAttention();

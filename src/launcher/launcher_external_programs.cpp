@@ -2,6 +2,7 @@
 // at creation when marked so, and started from a combo box with Enter.
 #include "launcher/launcher.h"
 #include "launcher/launcher_items.h"
+#include "pipeline/string_ids.h"
 #include "pipeline/string_table.h"
 #include "storage/paths.h"
 
@@ -22,24 +23,16 @@ void Launcher::ExternalProgramStartUp() {
     }
 }
 
-namespace {
-
-constexpr int kNotStarted = 607;
-constexpr int kEndedWithStatus = 608;
-constexpr int kErrorOutputFollows = 609;
-
-}  // namespace
-
 void Launcher::reapStartedPrograms() {
     for (const FailedStart& failed : ReapStartedPrograms(state_)) {
-        std::string message = failed.name + text(kEndedWithStatus) + std::to_string(failed.exitCode);
-        if (!failed.errorLine.empty()) message += text(kErrorOutputFollows) + failed.errorLine;
+        std::string message = failed.name + text(strings::kProgramEndedWithStatus) + std::to_string(failed.exitCode);
+        if (!failed.errorLine.empty()) message += text(strings::kErrorOutputFollows) + failed.errorLine;
         ViewChange_StatusBar(1, message, "");
     }
 }
 
 void Launcher::reportNotStarted(const std::string& program) {
-    ViewChange_StatusBar(1, FileName(program) + text(kNotStarted), "");
+    ViewChange_StatusBar(1, FileName(program) + text(strings::kProgramNotStarted), "");
 }
 
 void Launcher::CMD_RunLauncherItem(int combo) {

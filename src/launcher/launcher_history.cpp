@@ -3,6 +3,7 @@
 #include "launcher/launcher.h"
 #include "launcher/launcher_captions.h"
 #include "pipeline/macros.h"
+#include "pipeline/string_ids.h"
 #include "pipeline/string_table.h"
 #include "storage/file_utils.h"
 #include "storage/paths.h"
@@ -12,7 +13,6 @@
 namespace kirvo {
 namespace {
 
-constexpr int kHistoryClear = 199;
 constexpr int kClearItem = 33;  // in both menus
 
 std::string entryCaption(std::size_t k, const std::string& entry) {
@@ -61,7 +61,7 @@ void Launcher::rebuildHistoryMenus() {
         popup.push_back(item);
         toolbar.push_back(item);
     }
-    const std::string clear = LoadResString(kHistoryClear, state_.LanguageOffset);
+    const std::string clear = LoadResString(strings::kHistoryClear, state_.LanguageOffset);
     popup.push_back({"", true, false, false});  // never shown
     popup.push_back({"-", true, false, true});
     popup.push_back({clear, true, false, true});

@@ -26,8 +26,10 @@ struct ComboPlacement {
 ComboPlacement comboPlacement(LauncherPosition position, const LauncherMetrics& metrics);
 
 // "<title> [ON]" or "[OFF]", a line break and the target's name (nothing
-// when there is no existing target), cut to kTrayTooltipLength characters
-// without splitting one.
-std::string trayTooltip(const std::string& plainTitle, bool watchOn, const std::string& targetName);
+// when there is no existing target), then a line break and status panel 1's
+// note when there is one, cut to kTrayTooltipLength characters without
+// splitting one. The name gives up room first, so the note stays whole.
+std::string trayTooltip(const std::string& plainTitle, bool watchOn, const std::string& targetName,
+                        const std::string& note);
 
 }  // namespace kirvo

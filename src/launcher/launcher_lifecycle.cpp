@@ -9,6 +9,7 @@
 #include "launcher/launcher_captions.h"
 #include "launcher/launcher_settings.h"
 #include "pipeline/play.h"
+#include "pipeline/string_ids.h"
 #include "pipeline/string_table.h"
 #include "pipeline/version.h"
 #include "platform/fs_path.h"
@@ -19,12 +20,6 @@
 #include "storage/settings_keys.h"
 
 namespace kirvo {
-
-namespace {
-
-constexpr int kStopAndCloseQuestion = 512;
-
-}  // namespace
 
 Launcher::Launcher(AppState& state, Prompter& prompter, LauncherPorts ports)
     : state_(state), prompter_(prompter), ports_(std::move(ports)) {}
@@ -37,9 +32,16 @@ std::string Launcher::currentConfigurationFile() const { return ConfigurationPat
 
 std::string Launcher::plainTitle() const { return std::string(kProgramTitle) + " v" + VersionString(); }
 
+bool Launcher::titleMarksFailure() const {
+    return watchOn_ && !state_.TargetFile.empty() && lastCompile_ &&
+           (lastCompile_->verdict == CompileVerdict::Error || lastCompile_->verdict == CompileVerdict::EmptyOutput);
+}
+
 void Launcher::setTitleForTarget() {
+    titleMarked_ = titleMarksFailure();
+    const std::string mark = titleMarked_ ? text(strings::kTitleFailedMark) : std::string();
     ports_.view.setTitle(state_.TargetFile.empty() ? plainTitle()
-                                                    : FileName(state_.TargetFile) + " - " + plainTitle());
+                                                    : mark + FileName(state_.TargetFile) + " - " + plainTitle());
 }
 
 void Launcher::Form_Load() {
@@ -91,8 +93,8 @@ void Launcher::Start(const std::string& file) {
 
 bool Launcher::QueryUnload() {
     if (!Compiling_) return Form_Unload();
-    if (!closeAfterCompile_ && prompter_.MsgBoxCheck(owner(), text(kStopAndCloseQuestion), kButtonsQuestionYesNo) ==
-                                   kAnswerYes) {
+    if (!closeAfterCompile_ &&
+        prompter_.MsgBoxCheck(owner(), text(strings::kStopAndCloseQuestion), kButtonsQuestionYesNo) == kAnswerYes) {
         closeAfterCompile_ = true;
         stopCompile();
     }

@@ -66,7 +66,7 @@ void Launcher::AddIcon() {
 void Launcher::RefreshIcon() {
     if (!state_.InTray) return;
     const std::string name = blnFileExists(state_.TargetFile) ? FileName(state_.TargetFile) : "";
-    ports_.view.addTrayIcon(trayTooltip(plainTitle(), watchOn_, name));
+    ports_.view.addTrayIcon(trayTooltip(plainTitle(), watchOn_, name, panelNote()));
 }
 
 void Launcher::DeleteIcon() {

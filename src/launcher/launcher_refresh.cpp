@@ -8,6 +8,7 @@
 #include "pipeline/log_text.h"
 #include "pipeline/macros.h"
 #include "pipeline/required_tools.h"
+#include "pipeline/string_ids.h"
 #include "pipeline/string_table.h"
 #include "platform/text.h"
 #include "storage/file_utils.h"
@@ -22,7 +23,6 @@ constexpr std::string_view kNoPlayer = "-";
 constexpr std::string_view kAssociatedPlayer = "*";
 constexpr std::size_t kPopupConfigurations = 32;
 constexpr std::size_t kPopupPlayers = 31;
-constexpr int kUseAssociatedProgram = 237;
 
 // A path as the menus show it, macros expanded for the existence test only.
 bool namesExistingProgram(const std::string& path) { return blnFileExists(ExpandSystemMacros(path)); }
@@ -152,7 +152,7 @@ void Launcher::ViewChange_Player() {
     }
     ViewChange_StatusBar(2, playerPanelName(player), player);
 
-    const std::string associated = text(kUseAssociatedProgram);
+    const std::string associated = text(strings::kUseAssociatedProgram);
     std::vector<MenuItem> toolbar{{numberedCaption(1, " : ", associated), player != kAssociatedPlayer, false, true}};
     std::vector<MenuItem> popup{{numberedCaption(1, " : ", associated), true, player == kAssociatedPlayer, true}};
     const std::vector<ProgramRecord>& players = state_.PlayerList;

@@ -7,6 +7,7 @@
 #include "pipeline/editor_start.h"
 #include "pipeline/file_filter.h"
 #include "pipeline/macros.h"
+#include "pipeline/string_ids.h"
 #include "pipeline/string_table.h"
 #include "platform/fs_path.h"
 #include "platform/text.h"
@@ -19,12 +20,6 @@
 namespace kirvo {
 namespace {
 
-constexpr int kSetTargetFileTitle = 101;
-constexpr int kSetAsTarget = 300;
-constexpr int kOkQuestion = 301;
-constexpr int kHandedOverMissing = 563;
-constexpr int kHandedOverNoFile = 564;
-constexpr int kHandedOverUnusable = 565;
 constexpr std::string_view kStandardFilter =
     "MML File (*.mml)|*.mml|MUS File (*.mus)|*.mus|Text File (*.txt)|*.txt|All files (*.*)|*.*";
 
@@ -56,7 +51,7 @@ void Launcher::SetFile(const std::string& path) {
 }
 
 bool Launcher::blnSetFileInfo(const std::string& path) {
-    const std::string prompt = path + "\n" + text(kSetAsTarget) + "\n" + text(kOkQuestion);
+    const std::string prompt = path + "\n" + text(strings::kSetAsTarget) + "\n" + text(strings::kOkQuestion);
     return prompter_.MsgBoxCheck(owner(), prompt, kButtonsInfoOkCancel) == kAnswerOk;
 }
 
@@ -71,6 +66,13 @@ std::int32_t Launcher::blnAutoChangeConfigBystrGetExtension(const std::string& p
 }
 
 void Launcher::SetWatchFile(const std::string& path) {
+    // Any target chosen ends the wait for the one that went missing.
+    endWait();
+    // A verdict tells of the target it was made for.
+    if (path != state_.TargetFile && lastCompile_) {
+        lastCompile_.reset();
+        showPanelOne();
+    }
     const bool wasOn = watchOn_;
     watchOn_ = false;
     state_.TargetFile = path;
@@ -119,22 +121,24 @@ void Launcher::anotherStart(const std::optional<std::string>& file, bool unusabl
     if (state_.InTray) CMD_OutIconFromTaskTray();
     if (!file) return;
     if (unusable || !usableHandedOverPath(*file)) {
-        showStatus(text(kHandedOverUnusable));
+        showStatus(text(strings::kHandedOverUnusable));
     } else if (!blnPathExists(*file)) {
-        showStatus(text(kHandedOverMissing) + *file);
+        showStatus(text(strings::kHandedOverMissing) + *file);
     } else if (!isRegularFile(*file)) {
         // A folder, a FIFO or a device: a compile would read nothing or wait for ever.
-        showStatus(text(kHandedOverNoFile) + *file);
+        showStatus(text(strings::kHandedOverNoFile) + *file);
     } else {
         dropFiles({*file});
     }
 }
 
 void Launcher::CMD_ShowFileDialog() {
+    // The user picks the target now: the missing one is waited for no more.
+    endWait();
     const std::string recent = History_.empty() ? std::string() : History_.front();
     FileDialogRequest request;
     request.owner = owner();
-    request.title = text(kSetTargetFileTitle);
+    request.title = text(strings::kSetTargetFile);
     request.filter = strGetFilter();
     request.flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_CREATEPROMPT;
     request.initialFolder = blnPathExists(recent) ? FolderOf(recent) : ProgramFolder();

@@ -4,6 +4,8 @@
 
 #include "launcher/launcher.h"
 #include "launcher/launcher_settings.h"
+#include "pipeline/string_ids.h"
+#include "launcher/waiting_target.h"
 #include "pipeline/string_table.h"
 #include "storage/file_utils.h"
 #include "storage/paths.h"
@@ -11,20 +13,23 @@
 namespace kirvo {
 namespace {
 
-constexpr int kWatchMode = 103;
-constexpr int kWatchNeedsInterval = 534;
 constexpr int kImageWatchOn = 4;
 constexpr int kImageWatchOff = 5;
 
 }  // namespace
 
-bool Launcher::timerRunning() const { return watchOn_ && !pausedForCompile_ && interval_ > 0; }
+// A waiting target keeps the timer going too, as the safety net of the
+// folder watcher's reports.
+bool Launcher::timerRunning() const {
+    return (watchOn_ || !waitingTarget_.empty()) && !pausedForCompile_ && interval_ > 0;
+}
 
 void Launcher::publishTimer() {
     // Watch mode on at an interval of 0 compiles nothing: the status bar says so.
     if ((watchOn_ && interval_ == 0) != panelOneWarns_) showPanelOne();
     std::int32_t pace = savesReported_ && interval_ > 0 ? std::max(interval_, kReportedSavesTimerMs) : interval_;
     if (settling_ && interval_ > 0) pace = std::min(interval_, kSettleLookMs);
+    if (!watchOn_ && !waitingTarget_.empty() && interval_ > 0) pace = std::max(interval_, kReportedSavesTimerMs);
     const TimerShown timer{timerRunning(), pace};
     if (publishedTimer_ == timer) return;
     publishedTimer_ = timer;
@@ -33,8 +38,14 @@ void Launcher::publishTimer() {
 
 void Launcher::showPanelOne() {
     panelOneWarns_ = watchOn_ && interval_ == 0;
-    ports_.view.setStatusPanel(1, panelOneWarns_ ? panelOneText_ + " - " + text(kWatchNeedsInterval) : panelOneText_,
-                               true);
+    ports_.view.setStatusPanel(
+        1, panelOneText(panelOneText_, panelNote(), panelOneWarns_ ? text(strings::kWatchNeedsInterval) : std::string()), true);
+}
+
+std::string Launcher::panelNote() const {
+    if (!waitingTarget_.empty()) return waitingTargetText(FileName(waitingTarget_), state_.LanguageOffset);
+    if (lastCompile_) return compileVerdictText(*lastCompile_, state_.LanguageOffset);
+    return "";
 }
 
 void Launcher::ChangeTimerIntarval(std::int32_t intervalMs) {
@@ -47,9 +58,10 @@ void Launcher::ViewChange_OnOff(bool on) {
     if (!state_.TargetFile.empty()) name = blnFileExists(state_.TargetFile) ? FileName(state_.TargetFile) : "";
     const std::string state = on ? "ON" : "OFF";
     ports_.view.showWatchIndicator(
-        {on, on ? kImageWatchOn : kImageWatchOff, text(kWatchMode) + "=" + state, name + " [" + state + "]"});
+        {on, on ? kImageWatchOn : kImageWatchOff, text(strings::kWatchMode) + "=" + state, name + " [" + state + "]"});
     watchOn_ = on;
     if (!on) settling_ = false;
+    if (titleMarksFailure() != titleMarked_) setTitleForTarget();
     publishTimer();
     // The tray's tooltip tells the watch state too.
     RefreshIcon();
@@ -75,6 +87,10 @@ void Launcher::tmrTimer1_Timer() {
     // A compile started elsewhere is running: the next tick after it decides,
     // so the stamp of a save made meanwhile is not taken as seen.
     if (!timerRunning() || Compiling_) return;
+    if (!waitingTarget_.empty()) {
+        lookForWaitingTarget();
+        return;
+    }
     while (watchStep() && std::exchange(changeSeenDuringCompile_, false) && timerRunning()) {
     }
 }
@@ -87,7 +103,13 @@ bool Launcher::watchStep() {
         // moment: only a file still missing after the grace time is let go.
         const std::int64_t now = ports_.clock.nowMs();
         if (!target.empty() && !missingSince_) missingSince_ = now;
-        if (target.empty() || now - *missingSince_ >= kMissingTargetGraceMs) ClearWatchFile();
+        if (target.empty() || now - *missingSince_ >= kMissingTargetGraceMs) {
+            // Kept for the session: a folder renamed back or a checkout that
+            // restores the file makes it the target again.
+            waitingTarget_ = target;
+            ClearWatchFile();
+            showPanelOne();
+        }
         return false;
     }
     missingSince_.reset();
@@ -113,6 +135,34 @@ bool Launcher::watchStep() {
     if (state_.TargetFile == target) StampTime_ = stamp;
     publishTimer();
     return true;
+}
+
+void Launcher::waitingTargetChanged() { lookForWaitingTarget(); }
+
+std::string Launcher::waitingWatchPath() const {
+    if (waitingTarget_.empty()) return "";
+    return kirvo::waitingWatchPath(waitingTarget_, [](const std::string& folder) { return blnIsDirectory(folder); });
+}
+
+void Launcher::lookForWaitingTarget() {
+    // A compile's wait lets events in; the next report or tick looks again.
+    if (waitingTarget_.empty() || Compiling_) return;
+    const std::string file = waitingTarget_;
+    if (!ports_.clock.fileStamp(file) || !isRegularFile(file)) return;
+    SetWatchFile(file);
+    if (state_.TargetFile != file) return;
+    // What came back is new to watch mode: compiled at once.
+    StampTime_.reset();
+    ViewChange_OnOff(true);
+    tmrTimer1_Timer();
+}
+
+void Launcher::endWait() {
+    if (waitingTarget_.empty()) return;
+    waitingTarget_.clear();
+    publishTimer();
+    showPanelOne();
+    RefreshIcon();
 }
 
 void Launcher::savesReported(bool everySave) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "pipeline/string_ids.h"
 #include "pipeline/string_table.h"
 #include "platform/fs_path.h"
 #include "platform/os.h"
@@ -13,10 +14,6 @@ namespace kirvo {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kSeeded = 560;
-constexpr int kCannotCreate = 561;
-constexpr int kExamplesMissing = 562;
 
 // Copies source to target unless target exists; false when the copy failed.
 bool copyNew(const fs::path& source, const fs::path& target) {
@@ -61,11 +58,11 @@ std::optional<std::string> seedNote(const SeedOutcome& outcome, int languageOffs
     case SeedOutcome::Kind::NothingToDo:
         return std::nullopt;
     case SeedOutcome::Kind::Seeded:
-        return LoadResString(kSeeded, languageOffset) + outcome.path;
+        return LoadResString(strings::kSettingsFolderSeeded, languageOffset) + outcome.path;
     case SeedOutcome::Kind::CannotCreate:
-        return LoadResString(kCannotCreate, languageOffset) + outcome.path;
+        return LoadResString(strings::kSettingsFolderNotCreated, languageOffset) + outcome.path;
     case SeedOutcome::Kind::ExamplesMissing:
-        return LoadResString(kExamplesMissing, languageOffset) + outcome.path;
+        return LoadResString(strings::kExamplesMissing, languageOffset) + outcome.path;
     }
     return std::nullopt;
 }

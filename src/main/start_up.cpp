@@ -5,6 +5,7 @@
 #include "main/program_lists.h"
 #include "pipeline/compile_run.h"
 #include "pipeline/play.h"
+#include "pipeline/string_ids.h"
 #include "pipeline/string_table.h"
 #include "storage/file_utils.h"
 #include "storage/ini_store.h"
@@ -14,9 +15,6 @@
 namespace kirvo {
 namespace {
 
-constexpr int kFileNotFound = 400;
-constexpr int kAlreadyStarted = 505;
-constexpr int kSettingsUnreadable = 523;
 constexpr int kStoppedByMessage = 3;
 constexpr int kNoWindow = 64;
 
@@ -25,13 +23,14 @@ StartUpOutcome compileNow(const StartArguments& start, AppState& state, Prompter
     StartUpOutcome outcome{Road::CompileNow};
     if (ports.blnPrevInstance(false)) {
         outcome.previousInstance = true;
-        prompter.MsgBoxCheck(0, LoadResString(kAlreadyStarted, state.LanguageOffset), kButtonsInfoOk);
+        prompter.MsgBoxCheck(0, LoadResString(strings::kAlreadyStarted, state.LanguageOffset), kButtonsInfoOk);
         return outcome;
     }
     if (!blnFileExists(start.file)) {
         // Name what was asked for: the argument that named no file.
         const std::string& named = start.file.empty() ? start.missingFile : start.file;
-        prompter.MsgBoxCheck(0, named + "\n" + LoadResString(kFileNotFound, state.LanguageOffset), kButtonsInfoOk);
+        prompter.MsgBoxCheck(0, named + "\n" + LoadResString(strings::kFileNotFound, state.LanguageOffset),
+                             kButtonsInfoOk);
         return outcome;
     }
     state.TargetFile = start.file;
@@ -93,7 +92,8 @@ StartUpOutcome RunStartUp(const StartArguments& start, AppState& state, Prompter
     if (start.compileNow || !start.showLog) {
         if (const FileResult readable = IniFileReadable(state.SettingsFile); !readable) {
             prompter.MsgBoxCheck(0,
-                                 state.SettingsFile + "\n" + LoadResString(kSettingsUnreadable, state.LanguageOffset) +
+                                 state.SettingsFile + "\n" +
+                                     LoadResString(strings::kSettingsUnreadable, state.LanguageOffset) +
                                      readable.error().message(),
                                  kButtonsInfoOk);
             StartUpOutcome outcome{start.compileNow ? Road::CompileNow : Road::Window};

@@ -13,6 +13,7 @@
 #include "pipeline/macros.h"
 #include "pipeline/play.h"
 #include "pipeline/required_tools.h"
+#include "pipeline/string_ids.h"
 #include "pipeline/string_table.h"
 #include "pipeline/unexpected_error.h"
 #include "platform/legacy_text.h"
@@ -27,18 +28,6 @@ namespace kirvo {
 
 namespace {
 
-constexpr int kConsoleFolderMissing = 306;
-constexpr int kConfigurationMissing = 309;
-constexpr int kPresetMissingQuestion = 506;
-constexpr int kUnsafeTargetPath = 507;
-constexpr int kTargetIsTheScript = 508;
-constexpr int kCompileStoppedText = 511;
-constexpr int kTargetIsTheLog = 520;
-constexpr int kTargetIsTheGenerated = 521;
-constexpr int kConfigurationUnreadable = 522;
-constexpr int kTargetNotRegular = 524;
-constexpr int kTargetPathTooLong = 525;
-constexpr int kNameOutsideConsoleCodePage = 580;
 constexpr std::string_view kConvertingPrefix = "Now Converting to ";
 constexpr std::string_view kTempMacro = "$temp$";
 
@@ -111,19 +100,19 @@ private:
         const std::string& c = configurationFile_;
         context_.state.CompileConfiguration = c;
         if (!blnFileExists(c)) {
-            tell(c + "\n" + text(kConfigurationMissing));
+            tell(c + "\n" + text(strings::kConfigurationMissing));
             return kCompileOk;
         }
         // Read as defaults, such a file would skip the compile and call it a
         // success.
         if (const FileResult readable = IniFileReadable(c); !readable) {
-            tell(c + "\n" + text(kConfigurationUnreadable) + readable.error().message());
+            tell(c + "\n" + text(strings::kConfigurationUnreadable) + readable.error().message());
             return kCompileOk;
         }
         ext_ = readString(configuration::Extension, c);
         generated_ = ChangeExtension(target(), ext_);
         if (!namesFit()) {
-            tell(target() + "\n" + text(kTargetPathTooLong) + std::to_string(PathLimit()));
+            tell(target() + "\n" + text(strings::kTargetPathTooLong) + std::to_string(PathLimit()));
             return kCompileOk;
         }
         if (windowForm() && context_.hooks) {
@@ -138,6 +127,7 @@ private:
             }
             const std::int32_t code = compileSteps();
             if (code == kRefusedBeforeRunning) return kCompileOk;
+            judged_ = true;
             if (code != kCompileOk) {
                 if (windowForm() && context_.hooks) context_.hooks->ShowResult(code);
                 return code;
@@ -160,7 +150,7 @@ private:
 
     // The message that stops the run before anything is written, if any.
     std::optional<std::string> checkBeforeCompile() {
-        if (!blnIsDirectory(consoleFolder_)) return text(kConsoleFolderMissing);
+        if (!blnIsDirectory(consoleFolder_)) return text(strings::kConsoleFolderMissing);
         std::string toolsText;
         if (RequiredToolsCheck(configurationFile_, consoleFolder_, toolsText, context_.state.LanguageOffset) > 0) {
             return toolsText;
@@ -168,16 +158,16 @@ private:
         // The target path goes into the script as it is: refuse one that
         // could break out of the script's quoting and run as commands.
         if (const auto unsafe = unsafeScriptCharacter(target())) {
-            return text(kUnsafeTargetPath) + "\"" + characterName(*unsafe) + "\"";
+            return text(strings::kUnsafeTargetPath) + "\"" + characterName(*unsafe) + "\"";
         }
         // A FIFO would block the compiler for ever, a device feed it endless data.
-        if (!isRegularFile(target())) return target() + "\n" + text(kTargetNotRegular);
+        if (!isRegularFile(target())) return target() + "\n" + text(strings::kTargetNotRegular);
         // Writing the script must not overwrite the song.
-        if (isSameFile(scriptFile_, target())) return target() + "\n" + text(kTargetIsTheScript);
+        if (isSameFile(scriptFile_, target())) return target() + "\n" + text(strings::kTargetIsTheScript);
         // Nor must the files the run's own contract names: the script writes
         // the log, the compiler the generated file.
-        if (isSameFile(LogFilePath(target()), target())) return target() + "\n" + text(kTargetIsTheLog);
-        if (isSameFile(generated_, target())) return target() + "\n" + text(kTargetIsTheGenerated);
+        if (isSameFile(LogFilePath(target()), target())) return target() + "\n" + text(strings::kTargetIsTheLog);
+        if (isSameFile(generated_, target())) return target() + "\n" + text(strings::kTargetIsTheGenerated);
         return std::nullopt;
     }
 
@@ -205,7 +195,7 @@ private:
         // Without a short name such a name stays: refused before anything is
         // deleted or run.
         if (const auto line = lineOutsideConsoleCodePage(script)) {
-            tell(text(kNameOutsideConsoleCodePage) + *line);
+            tell(text(strings::kNameOutsideConsoleCodePage) + *line);
             return kRefusedBeforeRunning;
         }
 
@@ -286,8 +276,14 @@ private:
         if (hooks) hooks->ViewUpdate();
     }
 
+public:
+    // The script ran and its outcome was judged.
+    bool judged() const { return judged_; }
+
+private:
     CompileContext& context_;
     Form form_;
+    bool judged_ = false;
     std::string configurationFile_;
     bool play_;
     std::string ext_;
@@ -321,7 +317,7 @@ std::optional<std::string> commandModeConfiguration(const std::string& file, con
     if (blnFileExists(preset)) return preset;
     if (!preset.empty()) {
         const std::string question =
-            FileName(preset) + LoadResString(kPresetMissingQuestion, context.state.LanguageOffset);
+            FileName(preset) + LoadResString(strings::kPresetMissingQuestion, context.state.LanguageOffset);
         if (context.prompter.MsgBoxCheck(0, question, kButtonsInfoYesNo) != kAnswerYes) return std::nullopt;
     }
     return ConfigurationForFile(file, context.state.SettingsFile);
@@ -359,18 +355,18 @@ void CMD_DoCompile(CompileContext& context, bool& Compiling) {
     if (Compiling) return;
     // Said where watch mode's user looks; the file may be a song again later.
     if (!isRegularFile(context.state.TargetFile)) {
-        showStatus(LoadResString(kTargetNotRegular, context.state.LanguageOffset));
+        showStatus(LoadResString(strings::kTargetNotRegular, context.state.LanguageOffset));
         return;
     }
     Compiling = true;
     // A click on the stop button after the last run must not stop this one.
     if (context.stop) context.stop->reset();
     if (context.hooks) context.hooks->compileRunning(true);
-    const std::int32_t code =
-        CompileRun(context, Form::Window, ConfigurationPath(true, context.state.SettingsFile), false).run();
+    CompileRun run(context, Form::Window, ConfigurationPath(true, context.state.SettingsFile), false);
+    const std::int32_t code = run.run();
     Compiling = false;
-    showStatus(code == kCompileStopped ? LoadResString(kCompileStoppedText, context.state.LanguageOffset)
-                                       : configurationName());
+    showStatus(configurationName());
+    if (context.hooks && run.judged()) context.hooks->compileJudged(code);
     if (context.hooks) context.hooks->compileRunning(false);
 }
 

@@ -35,6 +35,10 @@ public:
     // The log window, when it shows, shows the log alone again, without
     // coming forward.
     virtual void refreshLogWindow() = 0;
+    // A window-mode run whose script ran has ended with code (0 to 3), just
+    // before compileRunning(false); a run that stopped before its script or
+    // compiled nothing (no console compiler) has no verdict.
+    virtual void compileJudged(std::int32_t code) { (void)code; }
     // A window-mode run began (true) or has ended and shown its status (false).
     virtual void compileRunning(bool running) { (void)running; }
 };
@@ -64,7 +68,7 @@ std::string ConfigurationForFile(const std::string& file, const std::string& set
 // Window mode: compiles TargetFile with the current configuration, unless it
 // does not exist or Compiling says a run is already in progress. Compiling is
 // cleared at the end whatever happened, and the status panel shows the
-// configuration name again, or says that the run was stopped.
+// configuration name again; a run whose script ran is judged by the hooks.
 void CMD_DoCompile(CompileContext& context, bool& Compiling);
 
 // Moves the short-named result with extension ext (the short form of

@@ -15,8 +15,6 @@
 namespace kirvo {
 namespace {
 
-constexpr int kNotStarted = 607;
-
 // The words of a template: split at blanks outside double quotes, the quotes
 // removed; "" quoted is an empty word.
 std::vector<std::string> templateWords(std::string_view pattern) {
@@ -140,7 +138,7 @@ std::string EditorOpenMessage(const EditorOpenResult& result, int languageOffset
     case EditorOpen::IsProgram:
         return LoadResString(strings::kEditorFileIsProgram, languageOffset) + result.file;
     case EditorOpen::NotStarted:
-        return FileName(result.program) + LoadResString(kNotStarted, languageOffset);
+        return FileName(result.program) + LoadResString(strings::kProgramNotStarted, languageOffset);
     case EditorOpen::Started:
         break;
     }

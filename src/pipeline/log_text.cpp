@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "pipeline/string_ids.h"
 #include "pipeline/string_table.h"
 #include "platform/fs_path.h"
 #include "platform/text.h"
@@ -14,16 +15,11 @@ namespace kirvo {
 
 namespace {
 
-constexpr int kMsgCompileError = 304;
-constexpr int kMsgLogNotFound = 305;
-constexpr int kMsgEmptyFile = 308;
-constexpr int kMsgCompileStopped = 511;
-
 // The verdict that heads the log for a result other than 0.
 int verdictId(int status) {
-    if (status == 2) return kMsgEmptyFile;
-    if (status == 3) return kMsgCompileStopped;
-    return kMsgCompileError;
+    if (status == 2) return strings::kEmptyOutput;
+    if (status == 3) return strings::kCompileStopped;
+    return strings::kCompileError;
 }
 
 std::optional<std::string> readAll(const std::string& path) {
@@ -106,11 +102,11 @@ std::optional<std::string> ResultText(int status, const std::string& logPath, in
     const bool found = !logPath.empty() && blnFileExists(logPath);
     if (!found) {
         if (status == 0) {
-            text += LoadResString(kMsgLogNotFound, languageOffset);
+            text += LoadResString(strings::kLogNotFound, languageOffset);
         } else {
             text += LoadResString(verdictId(status), languageOffset);
             text += '(';
-            text += LoadResString(kMsgLogNotFound, languageOffset);
+            text += LoadResString(strings::kLogNotFound, languageOffset);
             text += ')';
         }
         text += '\n';

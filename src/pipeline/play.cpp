@@ -2,6 +2,7 @@
 
 #include "pipeline/macros.h"
 #include "pipeline/process_runner.h"
+#include "pipeline/string_ids.h"
 #include "pipeline/string_table.h"
 #include "pipeline/unexpected_error.h"
 #include "storage/file_utils.h"
@@ -12,9 +13,6 @@
 namespace kirvo {
 
 namespace {
-
-constexpr int kPlayerNotFound = 307;
-constexpr int kCannotOpenWithAssociated = 509;
 
 void play(std::string& configurationFile, const PlayContext& context) {
     if (configurationFile.empty()) configurationFile = ConfigurationPath(true, context.state.SettingsFile);
@@ -34,11 +32,11 @@ void play(std::string& configurationFile, const PlayContext& context) {
     // A start that fails is said, so that playing never silently does nothing.
     if (readFlag(configuration::UseAssociated, c)) {
         if (!RunProgram(context.state, {.program = file, .showCommand = show}).started) {
-            report(file, kCannotOpenWithAssociated);
+            report(file, strings::kCannotOpenWithAssociated);
         }
     } else if (!blnFileExists(player) ||
                !RunProgram(context.state, {.program = player, .parameters = file, .showCommand = show}).started) {
-        report(player, kPlayerNotFound);
+        report(player, strings::kPlayerNotFound);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "pipeline/string_ids.h"
 #include "pipeline/string_table.h"
 #include "storage/file_utils.h"
 #include "storage/paths.h"
@@ -12,9 +13,6 @@
 namespace kirvo {
 
 namespace {
-constexpr int kNoInformation = 500;
-constexpr int kAllInstalled = 501;
-constexpr int kNotInstalled = 502;
 constexpr std::string_view kListSeparator = " / ";
 
 // The names of items missing in folder, joined by " / ", and their number.
@@ -64,9 +62,9 @@ std::string RequiredToolsText(const std::string& typedNames, const std::string& 
 }
 
 std::string RequiredToolsMessage(std::int32_t count, const std::string& missingList, int languageOffset) {
-    if (count < 0) return LoadResString(kNoInformation, languageOffset);
-    if (count == 0) return LoadResString(kAllInstalled, languageOffset);
-    return missingList + " " + LoadResString(kNotInstalled, languageOffset);
+    if (count < 0) return LoadResString(strings::kNoToolsInformation, languageOffset);
+    if (count == 0) return LoadResString(strings::kToolsInstalled, languageOffset);
+    return missingList + " " + LoadResString(strings::kToolsNotInstalled, languageOffset);
 }
 
 }  // namespace kirvo

@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "pipeline/string_ids.h"
 #include "storage/settings_keys.h"
 
 namespace kirvo::resources {
@@ -110,7 +111,13 @@ int platformWordsId(int id) {
     // Texts that name Windows things (BAT script, DOS program, Windows
     // application): POSIX shows its own words.
     static constexpr std::pair<int, int> kPosixWords[] = {
-        {182, 600}, {230, 601}, {231, 602}, {234, 603}, {283, 604}, {306, 605}, {307, 606},
+        {strings::kScriptPage, strings::kPosixScriptPage},
+        {strings::kUseCUI, strings::kPosixUseCUI},
+        {strings::kUseGUI, strings::kPosixUseGUI},
+        {strings::kStepMode, strings::kPosixStepMode},
+        {strings::kConsoleFrame, strings::kPosixConsoleFrame},
+        {strings::kConsoleFolderMissing, strings::kPosixConsoleFolderMissing},
+        {strings::kPlayerNotFound, strings::kPosixPlayerNotFound},
     };
     for (const auto& [windows, posix] : kPosixWords) {
         if (id == windows) return posix;

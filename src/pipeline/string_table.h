@@ -1,8 +1,9 @@
 #pragma once
 
-// The string table: every text the user reads, in English (ids 1 to 507) and
+// The string table: every text the user reads, in English (ids 1 to 999) and
 // Japanese (the same id + 1000). It is compiled into the program from
-// resources/strings.txt; that file's header describes its format.
+// resources/strings.txt; that file's header describes its format, and
+// string_ids.h names the ids.
 
 #include <map>
 #include <optional>

@@ -46,7 +46,9 @@ public:
 
     // Takes every pending event without blocking. True when one of them
     // concerned the file: a save, a deletion or renaming away, the folder
-    // itself going away, or events lost because too many came at once.
+    // itself going away, or events lost because too many came at once. On
+    // POSIX a folder made or renamed into place under the name counts too,
+    // so a path being rebuilt can be followed down.
     bool takeEvents();
 
     // True while watching and every save of the file is reported: each

@@ -1,5 +1,6 @@
 #include "view/about_rules.h"
 
+#include "pipeline/string_ids.h"
 #include "pipeline/string_table.h"
 #include "pipeline/version.h"
 #include "storage/settings_keys.h"
@@ -21,9 +22,9 @@ AboutTexts AboutRules::Texts() const {
     t.build = std::string("Build ") + kBuildText;
     t.notice = "A front end for MML compilers.";
     t.link = "Go to distribution page";
-    t.ok = LoadResString(kAboutOkCaptionId, offset);
+    t.ok = LoadResString(strings::kAboutOk, offset);
     t.tips = "Tips";
-    t.tipsText = LoadResString(kAboutTipsTextId, offset);
+    t.tipsText = LoadResString(strings::kAboutShortcutKeys, offset);
     return t;
 }
 

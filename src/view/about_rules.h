@@ -16,9 +16,6 @@ inline constexpr int kAboutWidth = 4470;            // twips, in both states
 inline constexpr int kAboutCollapsedHeight = 1860;  // the header alone
 inline constexpr int kAboutExpandedHeight = 4740;   // the header and the shortcut list
 
-inline constexpr int kAboutTipsTextId = 1;  // the shortcut list, + LanguageOffset
-inline constexpr int kAboutOkCaptionId = 111;
-
 // The link opens minimized (Windows show command 2) in the desktop's browser.
 inline constexpr int kAboutLinkShowCommand = 2;
 

@@ -127,16 +127,22 @@ TEST_F(LauncherArrangement, MinimisingWithTaskTrayGoesStraightToTheTray) {
 }
 
 TEST_F(LauncherArrangement, TheTrayTooltipTellsWatchStateAndFileAndIsCut) {
-    EXPECT_EQ(trayTooltip("Kirvo v1.0", true, "song.mml"), "Kirvo v1.0 [ON]\r\nsong.mml");
-    EXPECT_EQ(trayTooltip("Kirvo v1.0", false, ""), "Kirvo v1.0 [OFF]\r\n");
-    const std::string cut = trayTooltip("Kirvo v1.0", false, std::string(100, 'x') + ".mml");
+    EXPECT_EQ(trayTooltip("Kirvo v1.0", true, "song.mml", ""), "Kirvo v1.0 [ON]\r\nsong.mml");
+    EXPECT_EQ(trayTooltip("Kirvo v1.0", false, "", ""), "Kirvo v1.0 [OFF]\r\n");
+    const std::string cut = trayTooltip("Kirvo v1.0", false, std::string(100, 'x') + ".mml", "");
     EXPECT_EQ(cut.size(), kTrayTooltipLength);
     EXPECT_EQ(cut, ("Kirvo v1.0 [OFF]\r\n" + std::string(100, 'x')).substr(0, kTrayTooltipLength));
     // A character of several bytes is kept whole or left out whole.
-    const std::string japanese = trayTooltip("Kirvo v1.0", true, std::string(60, 'a') + "曲");
+    const std::string japanese = trayTooltip("Kirvo v1.0", true, std::string(60, 'a') + "曲", "");
     EXPECT_EQ(japanese, ("Kirvo v1.0 [ON]\r\n" + std::string(60, 'a')).substr(0, kTrayTooltipLength));
-    const std::string wide = trayTooltip("K", true, "曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲");
+    const std::string wide = trayTooltip("K", true, "曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲曲", "");
     EXPECT_EQ(wide.size(), 8 + (kTrayTooltipLength - 8) * 3);
+    // With a note on a third line the name gives up room; the note stays whole.
+    const std::string note = "Compiled 12:03:05 in 0.21 s";
+    EXPECT_EQ(trayTooltip("Kirvo v1.0", true, "song.mml", note), "Kirvo v1.0 [ON]\r\nsong.mml\r\n" + note);
+    const std::string noted = trayTooltip("Kirvo v1.0", true, std::string(100, 'x'), note);
+    EXPECT_EQ(noted.size(), kTrayTooltipLength);
+    EXPECT_EQ(noted, "Kirvo v1.0 [ON]\r\n" + std::string(kTrayTooltipLength - 17 - 2 - note.size(), 'x') + "\r\n" + note);
 }
 
 TEST_F(LauncherArrangement, TheTrayIconFollowsTheTargetAndTheWatchStateAndGivesTheWindowBack) {

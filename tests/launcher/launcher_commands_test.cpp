@@ -328,7 +328,7 @@ TEST_F(StoppingACompile, TheCompileButtonStopsItAndTheRunSaysSo) {
               (std::vector<std::string>{"compileCommand " + text(510) + " / " + text(510),
                                         "compileCommand " + text(104) + " / " + text(137)}));
     EXPECT_EQ(view_.callsStartingWith("result"), std::vector<std::string>{"result 3"});
-    EXPECT_EQ(view_.panels[1].first, text(511));
+    EXPECT_EQ(view_.panels[1].first, "mml - Compile stopped 12:03:05");
 }
 
 TEST_F(StoppingACompile, ClosingWhileCompilingAsksAndYesStopsThenCloses) {

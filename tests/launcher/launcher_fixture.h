@@ -175,12 +175,14 @@ class FakeClock : public WatchClock {
 public:
     std::map<std::string, std::optional<std::int64_t>> stamps;
     std::int64_t now = 0;
+    TimeOfDay wallClock{12, 3, 5};
 
     std::optional<std::int64_t> fileStamp(const std::string& path) override {
         const auto found = stamps.find(path);
         return found != stamps.end() ? found->second : system_.fileStamp(path);
     }
     std::int64_t nowMs() override { return now; }
+    TimeOfDay timeOfDay() override { return wallClock; }
 
 private:
     SystemWatchClock system_;

@@ -242,8 +242,10 @@ TEST_F(LauncherLifecycle, CompileRunsReachTheViewThroughTheHooks) {
     const Case cases[] = {
         {"fake-compiler-writes",
          {"panel 1 Now Converting to song.mid", "enable log 1", "hideLog", "enable watch 1", "enable compile 1",
-          "enable play 1", "enable log 1", "panel 1 mml"}},
-        {"fake-compiler-empty", {"panel 1 Now Converting to song.mid", "result 2", "panel 1 mml"}},
+          "enable play 1", "enable log 1", "panel 1 mml", "panel 1 mml - Compiled 12:03:05 in 0.00 s"}},
+        {"fake-compiler-empty",
+         {"panel 1 Now Converting to song.mid", "result 2", "panel 1 mml",
+          "panel 1 mml - Compiled 12:03:05: the generated file is empty"}},
     };
     // While it runs, the compile command stops it.
     const std::vector<std::string> stopCommand{"compileCommand Stop compiling / Stop compiling", "enable compile 1"};

@@ -156,6 +156,7 @@ protected:
 
     std::int64_t stamp_ = 1'700'000'000'000'000'000;
     bool savePending_ = false;
+    std::int64_t pumpAdvance_ = 0;
 };
 
 TEST_F(LauncherWatch, CompilesOnEveryChangeOfTheStampAndOnlyThen) {
@@ -185,9 +186,9 @@ TEST_F(LauncherWatch, CompilesOnEveryChangeOfTheStampAndOnlyThen) {
           {Do::Tick}},
          {1}},
         {"delete and create within one interval", {{Do::Delete}, {Do::Create}, {Do::Tick}}, {1}},
-        {"gone beyond the grace time: let go",
+        {"gone beyond the grace time: waited for, and compiled when back",
          {{Do::Delete}, {Do::Tick}, {Do::Wait, 1000}, {Do::Tick}, {Do::Create}, {Do::Tick}},
-         {0, false, false}},
+         {1}},
         {"gone at the first tick, grace counted from there",
          {{Do::Delete}, {Do::Wait, 5000}, {Do::Tick}, {Do::Wait, 999}, {Do::Tick}},
          {0, true, true}},
@@ -411,7 +412,8 @@ TEST_F(LauncherWatch, IntervalZeroShowsOnButNeverCompiles) {
     EXPECT_EQ(compiles(), 1);
     launcher.ChangeTimerIntarval(0);
     launcher.CMD_WatchOnOff();
-    EXPECT_EQ(view_.panels[1].first, name) << "watch mode off compiles nothing anyway";
+    EXPECT_EQ(view_.panels[1].first, name + " - Compiled 12:03:05 in 0.00 s")
+        << "watch mode off compiles nothing anyway; the last verdict stays";
 }
 
 TEST_F(LauncherWatch, WhileEverySaveIsReportedTheTimerIsOnlyASafetyNet) {
@@ -452,7 +454,7 @@ TEST_F(LauncherWatch, WhileEverySaveIsReportedTheTimerIsOnlyASafetyNet) {
     EXPECT_EQ(view_.timerInterval, 0);
 }
 
-TEST_F(LauncherWatch, AVanishedTargetIsLetGoWithoutAMessage) {
+TEST_F(LauncherWatch, AVanishedTargetIsLetGoWithoutAMessageAndWaitedFor) {
     state_.InTray = true;
     Launcher& launcher = loaded();
     launcher.SetFile(song_);
@@ -462,9 +464,12 @@ TEST_F(LauncherWatch, AVanishedTargetIsLetGoWithoutAMessage) {
     run({Do::Wait, kMissingTargetGraceMs});
     view_.calls.clear();
     run({Do::Tick});
-    EXPECT_EQ(view_.calls, (std::vector<std::string>{"timer off 250", "title " + plainTitle(),
+    // The timer looks for its return at the slow pace of a safety net.
+    const std::string waiting = "song.mml is missing (waiting for it)";
+    EXPECT_EQ(view_.calls, (std::vector<std::string>{"timer on 1000", "title " + plainTitle(),
                                                      "indicator (No focus) [OFF]", "trayAdd", "enable watch 0",
-                                                     "enable log 0"}));
+                                                     "enable log 0", "panel 1 mml - " + waiting}));
+    EXPECT_EQ(view_.trayTooltip, plainTitle() + " [OFF]\r\n\r\n" + waiting);
     EXPECT_TRUE(prompter_.shown.empty());
     // The history keeps the entry until its next update.
     EXPECT_EQ(launcher.history(), std::vector<std::string>{song_});
@@ -489,6 +494,175 @@ TEST_F(LauncherWatch, TheLogWindowOfAWatchCompileLeavesTheFocusWhereItIs) {
     run({Do::Compile});
     launcher.CMD_ShowLog();
     EXPECT_EQ(view_.callsStartingWith("result"), (std::vector<std::string>{"result 1", "result 0"}));
+}
+
+// A target whose folder went away waits for the rest of the session, and
+// the folder watcher watches the way to it.
+TEST_F(LauncherWatch, AMissingTargetComesBackAsTheTargetAndIsCompiled) {
+    const std::string songs = temp_.path("songs");
+    const std::string away = temp_.path("songs.away");
+    const std::string waiting = "song.mml is missing (waiting for it)";
+    struct Case {
+        const char* what;
+        std::function<void()> goAway;
+        std::string watchedWhileAway;
+        // Steps towards the return, each with the path watched after it and
+        // whether the target is back then.
+        std::vector<std::pair<std::function<void()>, std::string>> back;
+    };
+    const Case cases[] = {
+        {"the folder renamed away and back", [&] { std::filesystem::rename(songs, away); }, songs,
+         {{[&] { std::filesystem::rename(away, songs); }, ""}}},
+        {"a checkout removes the file for a while", [&] { std::filesystem::remove(song_); }, song_,
+         {{[&] { song("song.mml"); }, ""}}},
+        {"the folder made again, then the file",
+         [&] { std::filesystem::remove_all(songs); }, songs,
+         {{[&] { std::filesystem::create_directory(songs); }, song_}, {[&] { song("song.mml"); }, ""}}},
+        {"a folder at the target's name is no song",
+         [&] { std::filesystem::remove(song_); }, song_,
+         {{[&] { std::filesystem::create_directory(song_); }, song_},
+          {[&] { std::filesystem::remove(song_); song("song.mml"); }, ""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(away);
+        std::filesystem::remove_all(songs);
+        song("song.mml");
+        clock_.stamps.clear();  // the file system's own stamps
+        launcher_.reset();
+        Launcher& launcher = loaded();
+        launcher.SetFile(song_);
+        launcher.CMD_WatchOnOff();
+        run({Do::Tick});  // the first tick takes the stamp
+        c.goAway();
+        run({Do::Tick});
+        run({Do::Wait, kMissingTargetGraceMs});
+        run({Do::Tick});
+        EXPECT_EQ(state_.TargetFile, "");
+        EXPECT_FALSE(launcher.watchOn());
+        EXPECT_EQ(launcher.waitingTarget(), song_);
+        EXPECT_EQ(launcher.waitingWatchPath(), c.watchedWhileAway);
+        EXPECT_EQ(view_.panels[1].first, "mml - " + waiting);
+        EXPECT_TRUE(view_.timerRunning) << "the safety net of the folder watcher";
+        launcher.waitingTargetChanged();  // a report that changed nothing
+        EXPECT_EQ(launcher.waitingTarget(), song_);
+
+        for (const auto& [step, watched] : c.back) {
+            step();
+            launcher.waitingTargetChanged();
+            EXPECT_EQ(launcher.waitingWatchPath(), watched);
+        }
+        EXPECT_EQ(state_.TargetFile, song_);
+        EXPECT_TRUE(launcher.watchOn());
+        EXPECT_EQ(view_.indicator.menuCaption, "song.mml [ON]");
+        EXPECT_EQ(compiles(), 1) << "what came back is compiled at once";
+        EXPECT_EQ(view_.panels[1].first, "mml - Compiled 12:03:05 in 0.00 s");
+        EXPECT_EQ(view_.title, "song.mml - " + plainTitle());
+        // Watch mode goes on as before.
+        run({Do::Wait, 1000});
+        clock_.stamps[song_] = stamp_ += 1;
+        run({Do::Tick});
+        EXPECT_EQ(compiles(), 2);
+        EXPECT_TRUE(prompter_.shown.empty());
+    }
+}
+
+TEST_F(LauncherWatch, TheFileDialogOrAnotherTargetEndsTheWait) {
+    struct Case {
+        const char* what;
+        std::function<void(Launcher&)> choose;
+        std::string targetAfter;
+    };
+    const std::string other = song("other.mml");
+    const Case cases[] = {
+        {"F2, even when cancelled", [](Launcher& l) { l.run(LauncherCommand::ShowFileDialog); }, ""},
+        {"another file dropped", [&](Launcher& l) { l.dropFiles({other}); }, other},
+        {"a history entry chosen", [&](Launcher& l) { l.SetFile(other); }, other},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        song("song.mml");
+        clock_.stamps.clear();
+        launcher_.reset();
+        Launcher& launcher = loaded();
+        launcher.SetFile(song_);
+        launcher.CMD_WatchOnOff();
+        run({Do::Tick});
+        run({Do::Delete});
+        run({Do::Tick});
+        run({Do::Wait, kMissingTargetGraceMs});
+        run({Do::Tick});
+        ASSERT_EQ(launcher.waitingTarget(), song_);
+
+        c.choose(launcher);
+        EXPECT_EQ(launcher.waitingTarget(), "");
+        EXPECT_EQ(launcher.waitingWatchPath(), "");
+        EXPECT_EQ(view_.panels[1].first.find("missing"), std::string::npos) << view_.panels[1].first;
+        EXPECT_EQ(view_.timerRunning, false);
+        song("song.mml");
+        launcher.waitingTargetChanged();
+        run({Do::Tick});
+        EXPECT_EQ(state_.TargetFile, c.targetAfter);
+        EXPECT_EQ(compiles(), 0);
+    }
+}
+
+TEST_F(LauncherWatch, EveryVerdictReachesPanelOneTheTrayAndAFailureTheTitle) {
+    Config failing;
+    failing.lines = {"sleep 0.15", "if [ -e \"$filepath$fail\" ]; then exit 0; fi",
+                     test::compilerLine("fake-compiler-writes")};
+    failing.options.push_back({"DetectError", "1"});
+    useConfig("mml", failing);
+    state_.InTray = true;
+    Launcher& launcher = loaded();
+    launcher.SetFile(song_);
+    run({Do::WatchOnOff});
+    // The compile lasts 210 ms on the clock (its wait lets events in once at
+    // least) and ends at 12:03:05.
+    pump_ = [&] { clock_.now += std::exchange(pumpAdvance_, 0); };
+    const auto compileTaking = [&](std::int64_t ms) {
+        pumpAdvance_ = ms;
+        run({Do::Save});
+        run({Do::Wait, 1000});
+        run({Do::Tick});
+    };
+    compileTaking(210);
+    EXPECT_EQ(view_.panels[1].first, "mml - Compiled 12:03:05 in 0.21 s");
+    EXPECT_EQ(view_.trayTooltip, plainTitle() + " [ON]\r\nsong.mml\r\nCompiled 12:03:05 in 0.21 s");
+    EXPECT_EQ(view_.title, "song.mml - " + plainTitle());
+
+    temp_.writeFile("songs/fail", "");
+    clock_.wallClock = {9, 5, 0};
+    compileTaking(1234);
+    EXPECT_EQ(view_.panels[1].first, "mml - Compile error 09:05:00");
+    EXPECT_EQ(view_.trayTooltip, plainTitle() + " [ON]\r\nsong.mml\r\nCompile error 09:05:00");
+    EXPECT_EQ(view_.title, "[Error] song.mml - " + plainTitle());
+    // In Japanese, and without the mark once watch mode is off.
+    state_.LanguageOffset = 1000;
+    launcher.ChangeLangKirvo();
+    EXPECT_EQ(view_.panels[1].first, "mml - コンパイルエラー 09:05:00");
+    EXPECT_EQ(view_.title, "[エラー] song.mml - " + plainTitle());
+    run({Do::WatchOnOff});
+    EXPECT_EQ(view_.title, "song.mml - " + plainTitle());
+    run({Do::WatchOnOff});
+    EXPECT_EQ(view_.title, "[エラー] song.mml - " + plainTitle());
+    // A run that stops before its script (a message says why) leaves no
+    // verdict, and no mark.
+    setSetting("Setting", "Default", "none");
+    run({Do::Compile});
+    EXPECT_EQ(prompter_.shown.size(), 1u);
+    EXPECT_EQ(view_.panels[1].first, "none");
+    EXPECT_EQ(view_.title, "song.mml - " + plainTitle());
+    EXPECT_EQ(view_.trayTooltip, plainTitle() + " [ON]\r\nsong.mml");
+    setSetting("Setting", "Default", "mml");
+    run({Do::WatchOnOff});
+    // A compile that runs shows its progress alone.
+    view_.calls.clear();
+    run({Do::Compile});
+    EXPECT_EQ(view_.callsStartingWith("panel 1").front(), "panel 1 Now Converting to song.mid");
+    // Another target has no verdict yet.
+    launcher.SetFile(song("other.mml"));
+    EXPECT_EQ(view_.panels[1].first, "mml");
 }
 
 #endif

@@ -19,6 +19,8 @@ inline constexpr WindowHandle kLauncher = 77;
 class RecordingHooks : public CompileHooks {
 public:
     std::vector<std::string> calls;
+    // The codes of the runs judged, apart: most tests look at the calls alone.
+    std::vector<int> judged;
 
     void showStatus(const std::string& text) override { calls.push_back("status " + text); }
     void ViewChange_LogView(bool logExists) override {
@@ -28,6 +30,7 @@ public:
     void ShowResult(int code) override { calls.push_back("result " + std::to_string(code)); }
     void hideLogWindow() override { calls.push_back("hideLog"); }
     void refreshLogWindow() override { calls.push_back("refreshLog"); }
+    void compileJudged(std::int32_t code) override { judged.push_back(code); }
 };
 
 class CompileRunFixture : public PipelineTest {

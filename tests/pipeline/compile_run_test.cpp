@@ -480,6 +480,7 @@ TEST_F(CompileRunTest, WindowModeSuccessShowsTheLogStateHidesTheLogWindowAndPlay
     for (const auto& c : cases) {
         SCOPED_TRACE(c.autoClose.value_or("missing"));
         hooks_.calls.clear();
+        hooks_.judged.clear();
         state_.StartedPrograms.clear();
         std::filesystem::remove(state_.SettingsFile);
         if (c.autoClose) writeString({"ResultWindow", "AutoClose", ""}, *c.autoClose, state_.SettingsFile);
@@ -495,6 +496,7 @@ TEST_F(CompileRunTest, WindowModeSuccessShowsTheLogStateHidesTheLogWindowAndPlay
         expected.push_back("viewUpdate");
         expected.push_back("status mml");
         EXPECT_EQ(hooks_.calls, expected);
+        EXPECT_EQ(hooks_.judged, std::vector<int>{kCompileOk});
         EXPECT_FALSE(compiling_);
         ASSERT_EQ(state_.StartedPrograms.size(), 1u);
         EXPECT_EQ(awaitRecord(), (std::vector<std::string>{"1", generated()}));
@@ -512,6 +514,7 @@ TEST_F(CompileRunTest, WindowModeErrorShowsTheResultAndNothingElse) {
     compileWindow();
     EXPECT_EQ(hooks_.calls,
               (std::vector<std::string>{"status Now Converting to song.mid", "result 2", "status mml"}));
+    EXPECT_EQ(hooks_.judged, std::vector<int>{kCompileEmptyOutput});
     EXPECT_TRUE(state_.StartedPrograms.empty());
 }
 
@@ -526,6 +529,7 @@ TEST_F(CompileRunTest, WindowModeWithoutConsoleCompilerOnlyPlaysTheTarget) {
     EXPECT_FALSE(exists(temp_.path("songs/ran")));
     EXPECT_EQ(hooks_.calls,
               (std::vector<std::string>{"status Now Converting to song.mid", "viewUpdate", "status direct"}));
+    EXPECT_TRUE(hooks_.judged.empty()) << "nothing was compiled";
     EXPECT_EQ(awaitRecord(), (std::vector<std::string>{"1", state_.TargetFile}));
 }
 
@@ -536,6 +540,7 @@ TEST_F(CompileRunTest, WindowModeMessagesHaveTheLauncherAsOwner) {
     EXPECT_EQ(prompter_.shown[0].text, temp_.path("cfg/none.ini") + "\n" + text(309));
     EXPECT_EQ(prompter_.shown[0].owner, kLauncher);
     EXPECT_EQ(hooks_.calls, (std::vector<std::string>{"status none"}));
+    EXPECT_TRUE(hooks_.judged.empty()) << "no script ran";
     EXPECT_FALSE(compiling_);
 }
 
@@ -575,7 +580,7 @@ TEST_F(CompileRunTest, SecondCompileDuringTheWaitReturnsAtOnce) {
     EXPECT_TRUE(exists(generated()));
 }
 
-TEST_F(CompileRunTest, StopRequestedDuringTheWaitEndsTheWholeScriptAndSaysSo) {
+TEST_F(CompileRunTest, StopRequestedDuringTheWaitEndsTheWholeScriptAndIsJudgedStopped) {
     // The script's own sleep, a child shell and the grandchild that shell
     // starts: each writes its pid, and none would end by itself. Were the
     // stopped run renamed or judged, it would count as an error.
@@ -608,7 +613,8 @@ TEST_F(CompileRunTest, StopRequestedDuringTheWaitEndsTheWholeScriptAndSaysSo) {
 
     EXPECT_FALSE(compiling_);
     EXPECT_EQ(hooks_.calls,
-              (std::vector<std::string>{"status Now Converting to song.mid", "result 3", "status " + text(511)}));
+              (std::vector<std::string>{"status Now Converting to song.mid", "result 3", "status mml"}));
+    EXPECT_EQ(hooks_.judged, std::vector<int>{kCompileStopped});
     const std::vector<std::string> written = pidsWritten();
     ASSERT_EQ(written.size(), 3u);
     for (const std::string& pid : written) {

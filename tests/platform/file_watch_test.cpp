@@ -104,6 +104,35 @@ TEST(FileWatch, EachWayOfSavingIsReported) {
     }
 }
 
+#ifndef _WIN32
+// The way to a file that is awaited: a folder made, or renamed back, under the
+// watched name is reported, so the caller can follow the path down.
+TEST(FileWatch, AFolderComingToTheNameIsReported) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& awaited, const std::string& elsewhere)> arrive;
+    };
+    const Case cases[] = {
+        {"made", [](const std::string& awaited, const std::string&) { fs::create_directory(toFsPath(awaited)); }},
+        {"renamed back",
+         [](const std::string& awaited, const std::string& elsewhere) {
+             fs::create_directory(toFsPath(elsewhere));
+             fs::rename(toFsPath(elsewhere), toFsPath(awaited));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempProgramFolder temp;
+        const std::string awaited = temp.path("album");
+        FileWatch watch;
+        ASSERT_TRUE(watch.watch(awaited));
+        c.arrive(awaited, temp.path("away"));
+        EXPECT_TRUE(reportedSoon(watch));
+        EXPECT_FALSE(watch.takeEvents());
+    }
+}
+#endif
+
 TEST(FileWatch, StopEndsTheWatchAndAnotherCanStart) {
     test::TempProgramFolder temp;
     const std::string target = temp.writeFile("song.mml", "old\n");

@@ -7,7 +7,7 @@
 # song's path. Alt+Down goes on to the next messages (the warning of line 8
 # is the fourth), and Enter there opens line 8.
 #
-# Usage: log_window_xvfb_test.sh KIRVO
+# Usage: log_window_xvfb_test.sh KIRVO [FIXTURES] (it makes its own song and editor)
 # Exits 77 (skipped) when Xvfb, xdotool, xwininfo, xprop or abc2midi is
 # missing. With KIRVO_SHOTS naming a folder, a screenshot of the log window
 # is left there (log-window-messages.png). With KIRVO_WM naming a window

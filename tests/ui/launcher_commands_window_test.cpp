@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include <QAction>
@@ -152,7 +153,8 @@ TEST_F(LauncherCommandsWindow, TheCompileButtonStopsACompileThatNeverEnds) {
     EXPECT_EQ(captionWhileCompiling.toStdString(), LoadResString(510, 0));
     EXPECT_FALSE(w.launcher().compiling());
     EXPECT_EQ(w.mnuMenu[7]->text(), "&Execute Compiling");
-    EXPECT_EQ(w.statusPanel[1]->fullText().toStdString(), LoadResString(511, 0));
+    const std::string panel = w.statusPanel[1]->fullText().toStdString();
+    EXPECT_TRUE(std::regex_match(panel, std::regex(R"(fake - Compile stopped \d\d:\d\d:\d\d)"))) << panel;
 }
 
 TEST_F(LauncherCommandsWindow, SwitchingTheLanguageReloadsEveryCaptionAtOnce) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <thread>
 
@@ -44,7 +45,9 @@ TEST_F(LauncherWindowTest, F5CompilesTheTargetAndTheStatusBarShowsTheConfigurati
     // Scripts get the folder in its short form where the system has one.
     const std::string passed = AddBackslash(ShortPath(RemoveFileSpec(state_.TargetFile))) + "song.mml";
     EXPECT_EQ(TempProgramFolder::readFile(generated()), "music data of " + passed + "\n");
-    EXPECT_EQ(w.statusPanel[1]->text(), "fake");
+    // The configuration, and the verdict with the time the compile ended and its duration.
+    const std::string panel = w.statusPanel[1]->fullText().toStdString();
+    EXPECT_TRUE(std::regex_match(panel, std::regex(R"(fake - Compiled \d\d:\d\d:\d\d in \d+\.\d\d s)"))) << panel;
     EXPECT_TRUE(w.toolbarButton[6]->isEnabled() && w.mnuMenu[9]->isEnabled()) << "the log exists now";
 }
 

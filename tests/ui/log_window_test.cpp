@@ -250,7 +250,7 @@ protected:
 TEST_F(LogWindowMessages, MessagesStandOutAndTheFirstErrorIsSelected) {
     window().ShowResult(1);
     EXPECT_EQ(shownText().substr(0, shownText().find('\n')),
-              "Kirvo:" + LoadResString(304, 0) + " " + MessageCountText(3, 1, 0));
+              "Kirvo:" + LoadResString(strings::kCompileError, 0) + " " + MessageCountText(3, 1, 0));
     EXPECT_EQ(caretLine(), 3u);
     EXPECT_EQ(window().txtText->textCursor().selectedText().toStdString(),
               "Error in line-char 7-2 : Attempt to nest chords");

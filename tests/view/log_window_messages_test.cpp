@@ -31,7 +31,7 @@ std::vector<std::size_t> linesOf(const std::vector<LogLineMark>& marks) {
 }
 
 TEST(MarkLogMessages, TheHeaderCountsAndTheMarksFollowTheShownLines) {
-    const std::string verdict = "Kirvo:" + LoadResString(304, 0);
+    const std::string verdict = "Kirvo:" + LoadResString(strings::kCompileError, 0);
     const std::string own = verdict + "\n" + kRule + "\n";
     struct Case {
         const char* what;

@@ -81,14 +81,15 @@ std::optional<Entry> entryFor(const std::string& path) {
     return entry;
 }
 
-// A new name that is complete at once: a symbolic link, or a second link to
-// a file that exists. A file created by opening it is still being written;
-// its close comes as an event of its own.
+// A new name that is complete at once: a symbolic link, a folder (on the way
+// to a file that is awaited), or a second link to a file that exists. A file
+// created by opening it is still being written; its close comes as an event
+// of its own.
 bool createdComplete(const Entry& entry) {
     const std::string path = entry.folder == "/" ? "/" + entry.name : entry.folder + "/" + entry.name;
     struct stat info {};
     if (lstat(path.c_str(), &info) != 0) return false;
-    return S_ISLNK(info.st_mode) || (S_ISREG(info.st_mode) && info.st_nlink > 1);
+    return S_ISLNK(info.st_mode) || S_ISDIR(info.st_mode) || (S_ISREG(info.st_mode) && info.st_nlink > 1);
 }
 
 bool entryConcerns(const Entry& entry, const inotify_event& event) {

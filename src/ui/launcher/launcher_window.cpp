@@ -68,6 +68,7 @@ frmKirvo::frmKirvo(AppState& state, Prompter& prompter, frmResult& log, std::fun
       about_(state),
       config_(state, prompter, *this, [this] { callCore([this] { launcher_.ViewChange_DefinedScript(); }); }),
       saveWatch_([this] { callCore([this] { launcher_.fileChangeSeen(); }); }),
+      returnWatch_([this] { callCore([this] { launcher_.waitingTargetChanged(); }); }),
       saveEventsWanted_(qEnvironmentVariableIsEmpty("KIRVO_NO_FILE_WATCH")),
       launcher_(state, prompter,
                 LauncherPorts{*this, clock_, dialogRunner_, [] { QCoreApplication::processEvents(); },
@@ -148,6 +149,7 @@ void frmKirvo::followTarget() {
     const bool wanted = saveEventsWanted_ && launcher_.watchOn() && timerInterval_ > 0;
     saveWatch_.follow(wanted ? state_.TargetFile : std::string());
     launcher_.savesReported(saveWatch_.reportsEverySave());
+    returnWatch_.follow(saveEventsWanted_ ? launcher_.waitingWatchPath() : std::string());
     if (state_.StartedPrograms.empty()) {
         reapTimer.stop();
     } else if (!reapTimer.isActive()) {

@@ -71,6 +71,7 @@ public:
     std::array<QMenu*, kToolbarButtons + 1> dropDown{};
     QSystemTrayIcon* trayIcon = nullptr;
     const SaveWatch& saveWatch() const { return saveWatch_; }
+    const SaveWatch& returnWatch() const { return returnWatch_; }
     frmAbout& about() { return about_; }
     frmConfig& config() { return config_; }
     const Launcher& launcher() const { return launcher_; }
@@ -161,6 +162,8 @@ private:
     SystemWatchClock clock_;
     QtFileDialogRunner dialogRunner_;
     SaveWatch saveWatch_;
+    // The way to a target that went missing: its return is seen at once.
+    SaveWatch returnWatch_;
     bool saveEventsWanted_ = true;
     int timerInterval_ = 0;
     int iconPixels_ = 16;

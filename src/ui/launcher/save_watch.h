@@ -1,7 +1,8 @@
 #pragma once
 
 // Saves of the watched target reported inside the event loop, so that watch
-// mode compiles at once instead of at its next timer tick.
+// mode compiles at once instead of at its next timer tick; also the return of
+// a target that went missing.
 
 #include <QObject>
 
