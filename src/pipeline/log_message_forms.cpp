@@ -70,7 +70,11 @@ constexpr SeverityName kSeverityNames[] = {{"fatal error", MessageSeverity::Erro
 // alone leaves no text), and
 // "note" counts only with its colon: in a song a note is mostly a note.
 bool takeLeadingSeverity(string_view& text, MessageSeverity& severity) {
+    if (text.empty()) return false;
+    const char first = toLowerAscii(text[0]);
+    if (first != 'f' && first != 'e' && first != 'w' && first != 'n') return false;
     for (const SeverityName& w : kSeverityNames) {
+        if (w.word[0] != first) continue;
         if (!startsWithNoCase(text, w.word)) continue;
         std::size_t end = w.word.size();
         if (end < text.size() && (isLetter(text[end]) || isDigit(text[end]))) continue;
@@ -116,15 +120,18 @@ MessageSeverity severityNamedIn(string_view text) {
     return severity;
 }
 
+// Assigned, not constructed: a message reused from line to line keeps its
+// buffers.
 void fill(LogMessage& message, string_view file, long line, long column, string_view text) {
-    message.file = std::string(trimmed(file));
+    file = trimmed(file);
+    message.file.assign(file.data(), file.size());
     message.line = line;
     message.column = usableColumn(column);
     text = trimmed(text);
     MessageSeverity severity = MessageSeverity::Error;
     takeLeadingSeverity(text, severity);
     message.severity = severity;
-    message.text = std::string(text);
+    message.text.assign(text.data(), text.size());
 }
 
 // file:line: text and file:line:col: text. The location ends the line or is
@@ -193,6 +200,9 @@ bool matchParenForm(string_view line, LogMessage& message) {
 // Error in line N : text, Warning in line-char N-M : text (M counted from 0).
 bool matchLineCharForm(string_view line, LogMessage& message) {
     string_view rest = trimmed(line);
+    if (rest.empty()) return false;
+    const char first = toLowerAscii(rest[0]);
+    if (first != 'e' && first != 'w') return false;
     MessageSeverity severity = MessageSeverity::Error;
     if (startsWithNoCase(rest, "error in line")) {
         rest.remove_prefix(13);
@@ -226,37 +236,51 @@ bool matchLineCharForm(string_view line, LogMessage& message) {
     return true;
 }
 
+// The next "line" at or after from, in any case: four bytes compared at
+// once, each folded to lower case (which leaves no other letters equal).
+std::size_t findLineWord(string_view text, std::size_t from) {
+    static constexpr unsigned char kWord[4] = {'l', 'i', 'n', 'e'};
+    if (text.size() < 4) return npos;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t at = from; at + 4 <= text.size(); ++at) {
+        if ((bytes[at] | 0x20) != kWord[0]) continue;
+        if ((bytes[at + 1] | 0x20) == kWord[1] && (bytes[at + 2] | 0x20) == kWord[2] &&
+            (bytes[at + 3] | 0x20) == kWord[3]) {
+            return at;
+        }
+    }
+    return npos;
+}
+
 // "line N" (so also "in line N") anywhere, as words, with no file: the target.
 bool matchLineWord(string_view line, LogMessage& message) {
-    for (string_view needle : {string_view("ine"), string_view("INE")}) {
-        for (std::size_t at = line.find(needle, 1); at != npos; at = line.find(needle, at + 1)) {
-            const char l = line[at - 1];
-            if (l != 'l' && l != 'L') continue;
-            if (at >= 2 && isLetter(line[at - 2])) continue;
-            std::size_t digits = at + 3;
-            if (digits >= line.size() || !isBlank(line[digits])) continue;
-            while (digits < line.size() && isBlank(line[digits])) ++digits;
-            long number = 0;
-            const std::size_t end = readNumber(line, digits, number);
-            if (end == npos) continue;
-            if (end < line.size() && isLetter(line[end])) continue;
-            if (!usableLine(number)) continue;
-            message.file.clear();
-            message.line = number;
-            message.column = 0;
-            message.severity = severityNamedIn(line);
-            message.text = std::string(trimmed(line));
-            return true;
-        }
+    for (std::size_t at = findLineWord(line, 0); at != npos; at = findLineWord(line, at + 1)) {
+        if (at > 0 && isLetter(line[at - 1])) continue;
+        std::size_t digits = at + 4;
+        if (digits >= line.size() || !isBlank(line[digits])) continue;
+        while (digits < line.size() && isBlank(line[digits])) ++digits;
+        long number = 0;
+        const std::size_t end = readNumber(line, digits, number);
+        if (end == npos) continue;
+        if (end < line.size() && isLetter(line[end])) continue;
+        if (!usableLine(number)) continue;
+        const string_view text = trimmed(line);
+        message.file.clear();
+        message.line = number;
+        message.column = 0;
+        message.severity = severityNamedIn(line);
+        message.text.assign(text.data(), text.size());
+        return true;
     }
     return false;
 }
 
 }  // namespace
 
-bool MatchBuiltInForms(string_view line, LogMessage& message) {
-    return matchColonForm(line, message) || matchParenForm(line, message) || matchLineCharForm(line, message) ||
-           matchLineWord(line, message);
+bool MatchBuiltInForms(string_view line, LogMessage& message, unsigned forms) {
+    return ((forms & kColonForm) && matchColonForm(line, message)) ||
+           ((forms & kParenForm) && matchParenForm(line, message)) ||
+           ((forms & kLineWordForms) && (matchLineCharForm(line, message) || matchLineWord(line, message)));
 }
 
 }  // namespace kirvo

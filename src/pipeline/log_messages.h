@@ -24,6 +24,8 @@
 #include <string_view>
 #include <vector>
 
+#include "pipeline/log_line_scan.h"
+
 namespace kirvo {
 
 inline constexpr long kMaxMessageLine = 2147483647;
@@ -53,21 +55,24 @@ struct LogMessages {
 // Calls onLine(index, line) for each.
 template <typename OnLine>
 void ForEachLogLine(std::string_view text, OnLine&& onLine) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     std::size_t index = 0;
     std::size_t start = 0;
-    const std::size_t size = text.size();
-    while (start < size) {
-        std::size_t end = start;
-        const char* data = text.data();
-        while (end < size && data[end] != '\n' && data[end] != '\r') ++end;
-        onLine(index++, text.substr(start, end - start));
-        if (end < size && data[end] == '\r' && end + 1 < size && data[end + 1] == '\n') ++end;
-        start = end + 1;
-    }
+    detail::scanLineEnds(bytes, text.size(), [&](std::size_t at) {
+        // CR LF is one line end, taken at its CR.
+        if (bytes[at] != '\n' || at == 0 || bytes[at - 1] != '\r') onLine(index++, text.substr(start, at - start));
+        start = at + 1;
+    });
+    if (start < text.size()) onLine(index, text.substr(start));
 }
 
-// The message a single line holds in a built-in form, if any (logLine is 0).
-bool MatchBuiltInForms(std::string_view line, LogMessage& message);
+// The built-in forms by what each needs in the line: a ':' before a digit,
+// a '(' before a digit, the word "line".
+enum BuiltInForms : unsigned { kColonForm = 1, kParenForm = 2, kLineWordForms = 4, kAllBuiltInForms = 7 };
+
+// The message a single line holds in one of the built-in forms given, if any
+// (logLine is 0).
+bool MatchBuiltInForms(std::string_view line, LogMessage& message, unsigned forms = kAllBuiltInForms);
 
 // A configuration's pattern compiled once, for the many logs of a session.
 class LogMessageMatcher {

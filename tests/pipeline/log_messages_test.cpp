@@ -153,6 +153,24 @@ TEST(FindLogMessages, IndexesLogLinesAndCountsErrorsAndWarnings) {
     EXPECT_EQ(lines, (std::vector<std::string>{"a", "", "b", "", "c"}));
 }
 
+// The log is searched in one pass that skips lines no form can take: it
+// finds exactly what matching every line would.
+TEST(FindLogMessages, FindsWhatMatchingEachLineFinds) {
+    const std::string log =
+        "a.mml:1: error: x\rb.mml(2) : y\r\n\r\nno message: here (none)\n"
+        "Error in line-char 3-4 : z\n\nLINE 5\rl\nine 6\nx:\n7: error\n(\n8) :\n"
+        "Compiled at 12:30:45 (9 tracks)\nlin\nWarning in line 10 : w";
+    std::vector<std::pair<std::size_t, long>> each;
+    LogMessage m;
+    ForEachLogLine(log, [&](std::size_t index, std::string_view line) {
+        if (MatchBuiltInForms(line, m)) each.emplace_back(index, m.line);
+    });
+    std::vector<std::pair<std::size_t, long>> found;
+    for (const LogMessage& message : FindLogMessages(log, "").messages) found.emplace_back(message.logLine, message.line);
+    EXPECT_EQ(found, each);
+    EXPECT_EQ(found.size(), 5u);
+}
+
 TEST(FindLogMessages, UsesTheConfigurationsPatternWithNamedGroups) {
     const char* pattern = R"(^\[(?P<severity>\w+)\] (?P<file>[^ ]+) L(?P<line>\d+)(?: C(?P<col>\d+))? - (?P<message>.*)$)";
     const std::string log =
