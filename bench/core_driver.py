@@ -8,13 +8,17 @@ SOURCE = os.path.dirname(HERE)
 
 
 def build_driver(name, build, folder):
-    """Compiles bench/NAME.cpp with $CXX (or c++) and BUILD/src/libkirvo_core.a
-    into FOLDER/NAME and returns that path."""
+    """Compiles bench/NAME.cpp with $CXX (or c++), BUILD/src/libkirvo_core.a and
+    the embedded texts (BUILD/resources/libkirvo_resources.a) into FOLDER/NAME
+    and returns that path."""
     driver = os.path.join(folder, name)
     compiler = os.environ.get("CXX", "c++")
+    # The core matches message patterns with RE2.
+    re2 = subprocess.run(["pkg-config", "--libs", "re2"], check=True, capture_output=True, text=True).stdout.split()
     subprocess.run([compiler, "-std=c++20", "-O2", "-I", os.path.join(SOURCE, "src"),
                     os.path.join(HERE, name + ".cpp"),
-                    os.path.join(build, "src", "libkirvo_core.a"), "-o", driver], check=True)
+                    os.path.join(build, "src", "libkirvo_core.a"),
+                    os.path.join(build, "resources", "libkirvo_resources.a"), *re2, "-o", driver], check=True)
     return driver
 
 

@@ -8,8 +8,11 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 get_filename_component(_kirvo_wine_run "${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run" ABSOLUTE)
 set(CMAKE_CROSSCOMPILING_EMULATOR "${_kirvo_wine_run}")
 
-# A Qt built for MinGW (scripts/qt-mingw) is searched like the cross
-# compiler's own libraries.
+# A Qt and an RE2 built for MinGW (scripts/qt-mingw, scripts/re2-mingw) are
+# searched like the cross compiler's own libraries.
 if(KIRVO_QT_PREFIX)
   list(APPEND CMAKE_FIND_ROOT_PATH "${KIRVO_QT_PREFIX}")
+endif()
+if(KIRVO_RE2_PREFIX)
+  list(APPEND CMAKE_FIND_ROOT_PATH "${KIRVO_RE2_PREFIX}")
 endif()

@@ -83,6 +83,8 @@ const std::array kFields{
                 s::kEditorWindowState, kBasic, member<&SettingsValues::editorWindowState>()},
     ConfigField{"UseAssociatedEditor", {A::chkCheck, 5}, kNoLabel, K::CheckBox, &keys::UseAssociatedEditor,
                 s::kUseAssociatedEditor, kBasic, member<&SettingsValues::useAssociatedEditor>()},
+    ConfigField{"EditorGoToLine", {A::txtText, 11}, {A::lblLabel, 17}, K::Text, &keys::EditorGoToLine,
+                s::kEditorGoToLineCaption, kBasic, member<&SettingsValues::editorGoToLine>()},
     ConfigField{"TimerInterval", {A::txtText, 0}, {A::lblLabel, 1}, K::Number, &keys::TimerInterval,
                 s::kTimerInterval, kBasic, member<&SettingsValues::timerIntervalText>(), SaveRule::Write,
                 FieldNotice::TimerInterval, &kTimerRange},
@@ -110,6 +112,8 @@ const std::array kFields{
                 kCompile, member<&ConfigurationValues::stepMode>()},
     ConfigField{"DetectError", {A::chkCheck, 3}, kNoLabel, K::CheckBox, &cfg::DetectError, s::kDetectError,
                 kCompile, member<&ConfigurationValues::detectError>()},
+    ConfigField{"DetectErrorInLog", {A::chkCheck, 13}, kNoLabel, K::CheckBox, &cfg::DetectErrorInLog,
+                s::kDetectErrorInLogCaption, kCompile, member<&ConfigurationValues::detectErrorInLog>()},
     ConfigField{"UseGUI", {A::chkCheck, 1}, kNoLabel, K::CheckBox, &cfg::UseGUIInPlay, s::kUseGUI, kCompile,
                 member<&ConfigurationValues::useGUI>()},
     ConfigField{"Player", {A::cboCombo, 2}, kNoLabel, K::EditableList, &cfg::Player, 0, kCompile,
@@ -117,7 +121,7 @@ const std::array kFields{
     // A configuration without the key shows and saves its default, which
     // plays as before.
     ConfigField{"PlayerParameters", {A::txtText, 10}, {A::lblLabel, 16}, K::Text, &cfg::PlayerParameters,
-                kirvo::strings::kPlayerParameters, kCompile, member<&ConfigurationValues::playerParameters>()},
+                s::kPlayerParameters, kCompile, member<&ConfigurationValues::playerParameters>()},
     ConfigField{"GUIWindowState", {A::cboCombo, 3}, {A::lblLabel, 7}, K::WindowState, &cfg::GUIWindowState,
                 s::kGuiWindowState, kCompile, member<&ConfigurationValues::guiWindowState>()},
     ConfigField{"UseAssociated", {A::chkCheck, 7}, kNoLabel, K::CheckBox, &cfg::UseAssociated,

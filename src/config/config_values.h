@@ -43,6 +43,7 @@ struct SettingsValues {
     std::string editor;                  // Setting/Editor
     int editorWindowState = 0;           // position, from Option/EditorWindowState
     CheckValue useAssociatedEditor = 0;  // Option/UseAssociatedEditor
+    std::string editorGoToLine{settings::EditorGoToLine.defaultValue};  // Setting/EditorGoToLine
     std::array<CheckValue, kLauncherOptions> options{};
     Language language = Language::English;  // Setting/Language
     std::string timerIntervalText = "250";  // Option/TimerInterval as typed
@@ -60,6 +61,7 @@ struct ConfigurationValues {
     CheckValue forceShortName = 0;   // Option/ForceShortName
     CheckValue stepMode = 0;         // Option/StepMode
     CheckValue detectError = 0;      // Option/DetectError
+    CheckValue detectErrorInLog = 0; // Option/DetectErrorInLog
     CheckValue useGUI = 0;           // Option/UseGUI
     std::string player;              // Configure/Player
     // Configure/PlayerParameters; a configuration without it plays the file alone.

@@ -2,14 +2,13 @@
 
 #include "storage/ini_store.h"
 #include "storage/settings_keys.h"
+#include "view/key_codes.h"
 
 namespace kirvo::config {
 
 namespace {
 
-constexpr int kKeyEnter = 13;
-constexpr int kKeySeparator = 108;
-constexpr int kKeyEscape = 27;
+constexpr int kKeySeparator = 108;  // the keypad's Enter on Windows
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "launcher/launcher.h"
+#include "pipeline/editor_start.h"
 #include "pipeline/file_filter.h"
 #include "pipeline/macros.h"
 #include "pipeline/string_ids.h"
@@ -110,19 +111,7 @@ void Launcher::WatchFileOptionChk() {
     ViewUpdate();
 }
 
-void Launcher::startEditor() {
-    ShellRequest request;
-    request.showCommand = ShowCommandFromState(readInt(settings::EditorWindowState, state_.SettingsFile));
-    request.owner = owner();
-    request.workingFolder = ProgramFolder();
-    if (readFlag(settings::UseAssociatedEditor, state_.SettingsFile)) {
-        request.program = state_.TargetFile;
-    } else {
-        request.program = ExpandSystemMacros(readString(settings::Editor, state_.SettingsFile));
-        request.parameters = state_.TargetFile;
-    }
-    RunProgram(state_, request);
-}
+void Launcher::startEditor() { RunProgram(state_, EditorRequest(state_, state_.TargetFile, owner())); }
 
 void Launcher::dropFiles(const std::vector<std::string>& paths) {
     if (!paths.empty()) SetFile(paths.front());

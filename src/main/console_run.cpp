@@ -2,10 +2,13 @@
 
 #include <cstdio>
 
+#include "main/console_messages.h"
 #include "main/console_prompter.h"
 #include "main/counting_prompter.h"
 #include "main/first_run.h"
 #include "main/start_up.h"
+#include "pipeline/compile_run.h"
+#include "pipeline/configured_log_messages.h"
 #include "pipeline/log_text.h"
 #include "pipeline/string_table.h"
 #include "platform/instance_channel.h"
@@ -18,7 +21,8 @@ namespace {
 
 class ConsolePorts : public StartUpPorts {
 public:
-    ConsolePorts(AppState& state, platform::InstanceChannel& channel) : state_(state), channel_(channel) {}
+    ConsolePorts(AppState& state, platform::InstanceChannel& channel, Prompter& prompter)
+        : state_(state), channel_(channel), prompter_(prompter) {}
 
     bool blnPrevInstance(bool activate) override {
         return channel_.claim(activate) == platform::InstanceClaim::OtherRuns;
@@ -32,12 +36,21 @@ public:
             std::fwrite(shown.data(), 1, shown.size(), stdout);
             std::fflush(stdout);
         }
+        // Then the messages that name a line, for the terminal's user.
+        const std::string configuration = state_.CompileConfiguration.empty()
+                                              ? ConfigurationForFile(state_.TargetFile, state_.SettingsFile)
+                                              : state_.CompileConfiguration;
+        const LogMessageMatcher matcher = ConfigurationMessageMatcher(configuration, state_, prompter_, 0);
+        const std::string lines = ConsoleMessageLines(TargetLogMessages(state_.TargetFile, matcher), state_.TargetFile);
+        std::fwrite(lines.data(), 1, lines.size(), stderr);
+        std::fflush(stderr);
     }
     bool startLauncher(const std::string&) override { return false; }
 
 private:
     AppState& state_;
     platform::InstanceChannel& channel_;
+    Prompter& prompter_;
 };
 
 }  // namespace
@@ -50,7 +63,7 @@ int runConsole(const StartArguments& start) {
     platform::InstanceChannel channel(ProgramFolder());
     ConsolePrompter console;
     CountingPrompter prompter(console);
-    ConsolePorts ports(state, channel);
+    ConsolePorts ports(state, channel, prompter);
     // Nothing to keep responsive: the pump only answers instances that look
     // for this one.
     const auto pump = [&channel] { channel.takeActivationRequests(); };

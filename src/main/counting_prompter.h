@@ -1,7 +1,7 @@
 #pragma once
 
-// Passes every message on and counts them, so that command mode can tell a
-// run that a message stopped from one that went through.
+// Passes every message on and counts them (notices aside), so that command
+// mode can tell a run that a message stopped from one that went through.
 
 #include "pipeline/prompter.h"
 
@@ -20,6 +20,8 @@ public:
         ++shown_;
         inner_.ShowErrorMessage(owner, number, description, place);
     }
+    // Not counted: the run goes on.
+    void ShowNotice(WindowHandle owner, const std::string& text) override { inner_.ShowNotice(owner, text); }
     int shown() const { return shown_; }
 
 private:

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pipeline/command_interpreter.h"
+#include "pipeline/configured_log_messages.h"
 #include "pipeline/file_filter.h"
 #include "pipeline/log_text.h"
 #include "pipeline/macros.h"
@@ -97,6 +98,7 @@ private:
         // reads is read once.
         decision_.emplace();
         const std::string& c = configurationFile_;
+        context_.state.CompileConfiguration = c;
         if (!blnFileExists(c)) {
             tell(c + "\n" + text(strings::kConfigurationMissing));
             return kCompileOk;
@@ -231,6 +233,8 @@ private:
             blnRenameShortToLong("log", target());
             if (!blnRenameShortToLong(ext_, target())) return kCompileError;
         }
+        // Some compilers report an error and still write their output.
+        if (readFlag(configuration::DetectErrorInLog, c) && logReportsAnError()) return kCompileError;
         if (readFlag(configuration::DetectError, c)) {
             const auto length = FileLength(generated_);
             if (!length) return kCompileError;
@@ -238,6 +242,12 @@ private:
             if (FileModificationTime(generated_).value_or(0) == oldTime) return kCompileError;
         }
         return kCompileOk;
+    }
+
+    bool logReportsAnError() {
+        const LogMessageMatcher matcher = ConfigurationMessageMatcher(
+            configurationFile_, context_.state, context_.prompter, windowForm() ? context_.owner : 0);
+        return TargetLogMessages(target(), matcher).errors > 0;
     }
 
     void playStep(bool compiled) {
@@ -310,15 +320,17 @@ std::optional<std::string> commandModeConfiguration(const std::string& file, con
             FileName(preset) + LoadResString(strings::kPresetMissingQuestion, context.state.LanguageOffset);
         if (context.prompter.MsgBoxCheck(0, question, kButtonsInfoYesNo) != kAnswerYes) return std::nullopt;
     }
-    const IniReadScope choice;
-    std::string name;
-    if (lngGetConfigByExtension(file, name, context.state.SettingsFile) == kFilterConfigurationFound) {
-        return ConfigurationFile(name);
-    }
-    return ConfigurationPath(true, context.state.SettingsFile);
+    return ConfigurationForFile(file, context.state.SettingsFile);
 }
 
 }  // namespace
+
+std::string ConfigurationForFile(const std::string& file, const std::string& settingsFile) {
+    const IniReadScope choice;
+    std::string name;
+    if (lngGetConfigByExtension(file, name, settingsFile) == kFilterConfigurationFound) return ConfigurationFile(name);
+    return ConfigurationPath(true, settingsFile);
+}
 
 std::int32_t DoCompile2(const std::string& file, const std::string& preset, bool play, CompileContext& context) {
     std::optional<std::string> configurationFile;

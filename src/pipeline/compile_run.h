@@ -1,8 +1,8 @@
 #pragma once
 
 // The compile run: the configuration's script lines, macros expanded, run
-// through the command interpreter; the outcome is judged by the generated
-// file. Two forms share the compile proper: CMD_DoCompile in window mode and
+// through the command interpreter; the outcome is judged by the log's error
+// messages (DetectErrorInLog) and the generated file (DetectError). Two forms share the compile proper: CMD_DoCompile in window mode and
 // DoCompile2 in command mode.
 
 #include <cstdint>
@@ -65,6 +65,10 @@ struct CompileContext {
 // MML999 is taken, the script runs with $temp$ as written and none of those
 // files is deleted.)
 std::int32_t DoCompile2(const std::string& file, const std::string& preset, bool play, CompileContext& context);
+
+// The configuration file the file filter chooses for file, else the current
+// one: command mode's choice when no preset is named.
+std::string ConfigurationForFile(const std::string& file, const std::string& settingsFile);
 
 // Window mode: compiles TargetFile with the current configuration, unless it
 // does not exist or Compiling says a run is already in progress. Compiling is

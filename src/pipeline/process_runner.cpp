@@ -67,26 +67,23 @@ int ShowCommandFromState(int windowState) {
     }
 }
 
+std::string QuotedArgument(const std::string& argument) {
+#ifdef _WIN32
+    if (argument.empty() || argument.find(' ') != std::string::npos) return "\"" + argument + "\"";
+#endif
+    return argument;
+}
+
 std::vector<std::string> ParameterArguments(const std::string& parameters) {
     if (parameters.empty()) return {};
-#ifdef _WIN32
-    if (parameters.find(' ') != std::string::npos) return {"\"" + parameters + "\""};
-#endif
-    return {parameters};
+    return {QuotedArgument(parameters)};
 }
 
 std::vector<std::string> QuotedArguments(const std::vector<std::string>& arguments) {
-#ifdef _WIN32
     std::vector<std::string> quoted;
     quoted.reserve(arguments.size());
-    for (const std::string& argument : arguments) {
-        quoted.push_back(argument.empty() || argument.find(' ') != std::string::npos ? "\"" + argument + "\""
-                                                                                     : argument);
-    }
+    for (const std::string& argument : arguments) quoted.push_back(QuotedArgument(argument));
     return quoted;
-#else
-    return arguments;
-#endif
 }
 
 ShellResult clsExecute::ShellX(const ShellRequest& request) {
@@ -102,12 +99,18 @@ ShellResult clsExecute::ShellX(const ShellRequest& request) {
 #else
     const bool ownGroup = request.wait || request.ownProcessGroup;
 #endif
-    std::optional<ProcessId> started = shellOpen(
-        {request.program,
-         request.arguments.empty() ? ParameterArguments(request.parameters) : QuotedArguments(request.arguments),
-         request.workingFolder, request.showCommand, request.console, request.owner, ownGroup,
-         request.keepErrorOutput});
-    if (!started) {
+    std::optional<ProcessId> started;
+    if (request.documentOnly) {
+        started = platform::openWithAssociatedProgram(request.program, request.showCommand, request.owner,
+                                                      request.keepErrorOutput);
+    } else {
+        started = shellOpen(
+            {request.program,
+             request.arguments.empty() ? ParameterArguments(request.parameters) : QuotedArguments(request.arguments),
+             request.workingFolder, request.showCommand, request.console, request.owner, ownGroup,
+             request.keepErrorOutput});
+    }
+    if (!started && !request.documentOnly) {
         // The plain start: the path alone in a normal window, in the current folder.
         started = platform::spawnProgram(
             {request.program, {}, "", platform::kShowNormal, request.console, 0, ownGroup, request.keepErrorOutput});

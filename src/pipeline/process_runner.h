@@ -24,9 +24,13 @@ using EventPump = std::function<void()>;
 // caller wrote stay. An empty text is no argument.
 std::vector<std::string> ParameterArguments(const std::string& parameters);
 
+// An argument as the program sees it whole: on Windows one with a blank,
+// or an empty one, enclosed in double quotes; elsewhere the text itself.
+std::string QuotedArgument(const std::string& argument);
+
 // Arguments already split, as the program is to receive them: POSIX passes
-// each as it is; Windows encloses one that is empty or holds a blank in
-// double quotes, so that the command line splits back into the same list.
+// each as it is; Windows quotes each as QuotedArgument does, so that the
+// command line splits back into the same list.
 std::vector<std::string> QuotedArguments(const std::vector<std::string>& arguments);
 
 // Stored window-state code to Windows show command: 2 -> 6 (minimize),
@@ -38,9 +42,14 @@ int ShowCommandFromState(int windowState);
 struct ShellRequest {
     std::string program{};        // a program, a document or a URL
     std::string parameters{};     // one text; see ParameterArguments
-    // The arguments one by one, in place of parameters when not empty; see
-    // QuotedArguments.
+    // When not empty, the arguments in place of parameters, each received
+    // whole by the program: one argv element on POSIX; on Windows each is
+    // quoted as QuotedArguments quotes it.
     std::vector<std::string> arguments{};
+    // The program is a document: it is only ever opened with its associated
+    // program, never run itself (not even when it is an executable file), and
+    // nothing else is tried when that fails.
+    bool documentOnly = false;
     std::string workingFolder{};  // "" keeps the current folder
     int showCommand = platform::kShowNormal;
     WindowHandle owner = 0;

@@ -32,6 +32,12 @@ public:
     virtual int MsgBoxCheck(WindowHandle owner, const std::string& prompt, int buttons) = 0;
     virtual void ShowErrorMessage(WindowHandle owner, int number, const std::string& description,
                                   const std::string& place) = 0;
+    // Tells of something the run works around and goes on (an exclamation
+    // box with OK); unlike the messages above it never stops a command-mode
+    // run.
+    virtual void ShowNotice(WindowHandle owner, const std::string& text) {
+        MsgBoxCheck(owner, text, kButtonsExclamationOk);
+    }
 };
 
 // description + " (" + number + ":" + place + ")"

@@ -205,6 +205,20 @@ inline constexpr int kProgramNotStarted = 607;
 inline constexpr int kProgramEndedWithStatus = 608;
 inline constexpr int kErrorOutputFollows = 609;
 
+// A configuration's ErrorPattern cannot be used; the RE2 reason follows.
+inline constexpr int kErrorPatternUnusable = 610;
+// The configuration window's check box for DetectErrorInLog.
+inline constexpr int kDetectErrorInLogCaption = 611;
+
+// Opening the editor at a line a log message names.
+inline constexpr int kEditorFileMissing = 620;
+inline constexpr int kEditorFileIsProgram = 621;
+// The configuration window's field for EditorGoToLine.
+inline constexpr int kEditorGoToLineCaption = 622;
+// The log window's header: how many errors and warnings were recognised.
+inline constexpr int kLogErrorCount = 623;
+inline constexpr int kLogWarningCount = 624;
+
 // The player the last play started: the Play command's texts while it runs,
 // the status bar, and the configuration window's player parameters.
 inline constexpr int kStopPlayingTip = 630;

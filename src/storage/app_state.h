@@ -42,6 +42,12 @@ struct AppState {
     PlayingProgram Playing;
     std::vector<ProgramRecord> PlayerList;
     std::vector<ProgramRecord> EditorList;
+    // Each configuration file and ErrorPattern already told unusable, as
+    // "file\npattern": told once a session.
+    std::vector<std::string> ToldErrorPatterns;
+    // The configuration file of the last compile run ("" before one), whose
+    // message pattern reads its log.
+    std::string CompileConfiguration;
 };
 
 }  // namespace kirvo

@@ -109,6 +109,9 @@ inline constexpr StringKey Language{"Setting", "Language", "English"};
 inline constexpr std::string_view LanguageJapanese = "Japanese";
 inline constexpr std::string_view LanguageEnglish = "English";
 inline constexpr StringKey Editor{"Setting", "Editor", "", IniValueLength::Whole};
+// The editor's parameters that open $file$ at $line$ (and $col$): what a
+// message of the log window takes the user to. Read whole: it says what runs.
+inline constexpr StringKey EditorGoToLine{"Setting", "EditorGoToLine", "+$line$ \"$file$\"", IniValueLength::Whole};
 // The code page of files that are not UTF-8; 0 for the default (see
 // chooseLegacyTextOf).
 inline constexpr IntKey LegacyCodePage{"Setting", "LegacyCodePage", 0};
@@ -223,6 +226,12 @@ inline constexpr FlagKey ForceShortName{"Option", "ForceShortName", 0, FlagTest:
 inline constexpr FlagKey StepModeInCompile{"Option", "StepMode", 0, FlagTest::NonZero};
 inline constexpr FlagKey StepModeInScriptDisplay{"Option", "StepMode", 0, FlagTest::ExactlyOne};
 inline constexpr FlagKey DetectError{"Option", "DetectError", 0, FlagTest::ExactlyOne};
+// A recognised error message in the log fails the run, whatever the
+// generated file says.
+inline constexpr FlagKey DetectErrorInLog{"Option", "DetectErrorInLog", 0, FlagTest::ExactlyOne};
+// The compiler's message form as an RE2 expression with named groups file,
+// line, col, severity and message; "" for the built-in forms.
+inline constexpr StringKey ErrorPattern{"Option", "ErrorPattern", "", IniValueLength::Whole};
 inline constexpr FlagKey UseGUIAfterCompile{"Option", "UseGUI", 0, FlagTest::ExactlyOne};
 // Play and the launcher's player display: 0 means playing is off.
 inline constexpr FlagKey UseGUIInPlay{"Option", "UseGUI", 0, FlagTest::NonZero};

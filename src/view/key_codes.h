@@ -6,6 +6,7 @@
 
 namespace kirvo {
 
+inline constexpr int kKeyEnter = 13;  // Return and the keypad's Enter
 inline constexpr int kKeyEscape = 27;
 inline constexpr int kKeyLeft = 37;
 inline constexpr int kKeyUp = 38;

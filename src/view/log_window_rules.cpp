@@ -2,8 +2,11 @@
 
 #include <utility>
 
+#include "pipeline/log_text.h"
 #include "storage/ini_store.h"
+#include "storage/program_paths.h"
 #include "storage/settings_keys.h"
+#include "view/key_codes.h"
 
 namespace kirvo {
 
@@ -14,6 +17,23 @@ bool isFunctionKey(int keyCode) {
 }
 
 }  // namespace
+
+std::optional<LogWindowText> LogWindowRules::ShowResult(int status) {
+    std::size_t own = 0;
+    std::optional<std::string> text = ResultText(status, LogFilePath(state_.TargetFile), state_.LanguageOffset, &own);
+    if (!text) return std::nullopt;
+    const std::string pattern =
+        readString(configuration::ErrorPattern, ConfigurationPath(true, state_.SettingsFile));
+    shown_ = MarkLogMessages(std::move(*text), own, pattern, state_.LanguageOffset);
+    shownTarget_ = state_.TargetFile;
+    return shown_;
+}
+
+std::string LogWindowRules::OpenEditor(std::size_t line, WindowHandle owner, const ProgramStarter& start) {
+    const LogLineMark* mark = MarkOnLine(shown_.marks, line);
+    if (mark == nullptr) return "";
+    return EditorOpenMessage(OpenEditorAt(state_, shownTarget_, mark->place, owner, start), state_.LanguageOffset);
+}
 
 std::optional<WindowRect> LogWindowRules::Form_Load(const std::optional<WindowRect>& launcher, ScreenSize screen) {
     if (loaded_) return std::nullopt;
@@ -43,7 +63,7 @@ std::optional<WindowRect> LogWindowRules::Form_Load(const std::optional<WindowRe
 }
 
 LogWindowKeyAnswer LogWindowRules::Form_KeyDown(int keyCode, int shift, const WindowRect& current,
-                                                ScreenSize screen) const {
+                                                ScreenSize screen, std::size_t caretLine) const {
     LogWindowKeyAnswer answer;
     const KeyboardMoveResize moved = blnKeyboardMoveResize(current, keyCode, shift, true, screen);
     if (moved.used()) {
@@ -52,7 +72,22 @@ LogWindowKeyAnswer LogWindowRules::Form_KeyDown(int keyCode, int shift, const Wi
         answer.used = true;
         return answer;
     }
+    if (const LogWindowKeyAnswer message = messageKey(keyCode, shift, caretLine); message.used) return message;
     return txtText_KeyDown(keyCode, shift);
+}
+
+LogWindowKeyAnswer LogWindowRules::messageKey(int keyCode, int shift, std::size_t caretLine) const {
+    if (keyCode == kKeyEnter && shift == 0 && MarkOnLine(shown_.marks, caretLine) != nullptr) {
+        return {LogWindowAction::OpenEditor, true, {}, caretLine};
+    }
+    if ((keyCode == kKeyDown || keyCode == kKeyUp) && shift == kAltMask) {
+        const auto to = keyCode == kKeyDown ? NextMarkedLine(shown_.marks, caretLine)
+                                            : PreviousMarkedLine(shown_.marks, caretLine);
+        // Used even at the last one: the caret stays on it.
+        if (!to) return {LogWindowAction::None, true, {}, 0};
+        return {LogWindowAction::Select, true, {}, *to};
+    }
+    return {};
 }
 
 LogWindowKeyAnswer LogWindowRules::txtText_KeyDown(int keyCode, int shift) const {

@@ -31,6 +31,7 @@ TEST_F(ConfigLoadTest, MissingFilesLoadAsDefaults) {
     defaults.options[static_cast<std::size_t>(LauncherOption::AutoClose)] = 1;
     EXPECT_EQ(settings, defaults);
     EXPECT_EQ(settings.editorWindowState, 0) << "Normal";
+    EXPECT_EQ(settings.editorGoToLine, "+$line$ \"$file$\"");
     EXPECT_EQ(settings.timerIntervalText, "250");
     EXPECT_EQ(settings.iconSizeText, "16");
 
@@ -47,7 +48,7 @@ TEST_F(ConfigLoadTest, MissingFilesLoadAsDefaults) {
 
 TEST_F(ConfigLoadTest, SettingsFileLoadsEveryField) {
     const std::string file = write(
-        "[Setting]\nEditor=\"C:\\Tools\\ed.exe\" -n\nLanguage=Japanese\nDefault=ignored\n"
+        "[Setting]\nEditor=\"C:\\Tools\\ed.exe\" -n\nEditorGoToLine=-l $line$ \"$file$\"\nLanguage=Japanese\nDefault=ignored\n"
         "[Option]\nEditorWindowState=3\nUseAssociatedEditor=1\nAlwaysTop=2\n"
         "TimerInterval=1000\nIconSize=32\n");
     SettingsValues expected;
@@ -55,6 +56,7 @@ TEST_F(ConfigLoadTest, SettingsFileLoadsEveryField) {
     expected.editor = "\"C:\\Tools\\ed.exe\" -n";
     expected.editorWindowState = 2;
     expected.useAssociatedEditor = 1;
+    expected.editorGoToLine = "-l $line$ \"$file$\"";
     expected.options[0] = 2;
     expected.language = Language::Japanese;
     expected.timerIntervalText = "1000";
@@ -108,7 +110,7 @@ TEST_F(ConfigLoadTest, ConfigurationFileLoadsEveryField) {
         "cfg/a.ini",
         "[Configure]\nConsole=$windir$\\mml.exe\nExtension=mid\nPlayer=C:\\play.exe\n"
         "PlayerParameters=-Os \"$generated$\"\n"
-        "[Option]\nUseCUI=1\nCUIWindowState=2\nForceShortName=1\nStepMode=1\nDetectError=1\nUseGUI=1\n"
+        "[Option]\nUseCUI=1\nCUIWindowState=2\nForceShortName=1\nStepMode=1\nDetectError=1\nDetectErrorInLog=1\nUseGUI=1\n"
         "GUIWindowState=3\nUseAssociated=2\n"
         "[Script]\nLine=2\nLine1=mml \"%1\"\nLine2=echo done\n"
         "[Required]\nItemCount=1\nItem1=lib.dll\n");
@@ -120,6 +122,7 @@ TEST_F(ConfigLoadTest, ConfigurationFileLoadsEveryField) {
     expected.forceShortName = 1;
     expected.stepMode = 1;
     expected.detectError = 1;
+    expected.detectErrorInLog = 1;
     expected.useGUI = 1;
     expected.player = "C:\\play.exe";
     expected.playerParameters = "-Os \"$generated$\"";

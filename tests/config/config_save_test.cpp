@@ -120,11 +120,12 @@ TEST(ConfigSave, PlanWritesEveryKeyInOrderInOneRewritePerFileThenTellsTheLaunche
     v.settings.editor = "ed";
     v.settings.editorWindowState = 2;
     v.settings.useAssociatedEditor = 1;
+    v.settings.editorGoToLine = "--line $line$ $file$";
     v.settings.options = {1, 1, 0, 1, 0, 1, 1, 2, 1};
     v.settings.language = Language::English;
     v.settings.timerIntervalText = "500";
     v.settings.iconSizeText = "24";
-    v.configuration = {1, "cc", kNoSelection, "mid", 1, 0, 1, 1, "pl", "-Os $generated$", 1, 0,
+    v.configuration = {1, "cc", kNoSelection, "mid", 1, 0, 1, 1, 1, "pl", "-Os $generated$", 1, 0,
                        "a\r\n\r\n\r\nb\r\n", "r1\r\n\r\nr2"};
     v.externalPrograms = {{"N", "C", "O", "S", 1, 1, 3}};  // AutoShutDown 1: never written
     v.filters = {{"MML", "*.mml", "x_y"}, {"All", "*.*", ""}};
@@ -148,6 +149,7 @@ TEST(ConfigSave, PlanWritesEveryKeyInOrderInOneRewritePerFileThenTellsTheLaunche
         "Setting/Editor=ed",
         "Option/EditorWindowState=3",
         "Option/UseAssociatedEditor=1",
+        "Setting/EditorGoToLine=--line $line$ $file$",
         "Option/TimerInterval=500",
         "Option/IconSize=24",
         "ExternalProgram/ItemCount=1",
@@ -172,6 +174,7 @@ TEST(ConfigSave, PlanWritesEveryKeyInOrderInOneRewritePerFileThenTellsTheLaunche
         "Option/ForceShortName=1",
         "Option/StepMode=0",
         "Option/DetectError=1",
+        "Option/DetectErrorInLog=1",
         "Option/UseGUI=1",
         "Configure/Player=pl",
         "Configure/PlayerParameters=-Os $generated$",

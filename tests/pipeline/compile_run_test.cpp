@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -61,6 +62,81 @@ TEST_F(CompileRunTest, GeneratedFileDecidesTheResult) {
         EXPECT_TRUE(exists(generated("log")));  // the compiler did run
         EXPECT_TRUE(prompter_.shown.empty());
     }
+}
+
+// A compiler that writes its output and reports errors in the log all the
+// same: the log decides when DetectErrorInLog is 1, whatever the output says.
+TEST_F(CompileRunTest, AnErrorTheLogReportsFailsTheRun) {
+    struct Case {
+        const char* detectErrorInLog;
+        const char* compiler;
+        const char* log;
+        const char* pattern;  // nullptr: no ErrorPattern key
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"1", "fake-compiler-writes", "Error in line-char 7-7 : Attempt to nest chords", nullptr, kCompileError},
+        {"1", "fake-compiler-writes", "song.mml:3:1: error: unknown command", nullptr, kCompileError},
+        {"1", "fake-compiler-writes", "Warning in line-char 6-20 : Bar 1 is short", nullptr, kCompileOk},
+        {"1", "fake-compiler-writes", "song.mml:2: note: see here", nullptr, kCompileOk},
+        {"1", "fake-compiler-writes", "writing MIDI file song.mid", nullptr, kCompileOk},
+        // Before DetectError: an error beats an empty output.
+        {"1", "fake-compiler-empty", "song.mml(4) : error: loop", nullptr, kCompileError},
+        {"0", "fake-compiler-writes", "song.mml:3:1: error: unknown command", nullptr, kCompileOk},
+        {"2", "fake-compiler-writes", "song.mml:3:1: error: unknown command", nullptr, kCompileOk},
+        // The configuration's pattern replaces the built-in forms.
+        {"1", "fake-compiler-writes", "BAD 4 loop", "^BAD (?P<line>[0-9]+)", kCompileError},
+        {"1", "fake-compiler-writes", "song.mml:3:1: error: x", "^BAD (?P<line>[0-9]+)", kCompileOk},
+        {"1", "fake-compiler-writes", "BAD 4 warn", "^BAD (?P<line>[0-9]+) (?P<severity>[a-z]+)", kCompileOk},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.compiler) + " DetectErrorInLog=" + c.detectErrorInLog + " log " + c.log);
+        Config config;
+        config.lines = {compilerLine(c.compiler), std::string("printf '%s\\n' '") + c.log + "' > \"$filepath$song.log\""};
+        config.options.push_back({"DetectError", "1"});
+        config.options.push_back({"DetectErrorInLog", c.detectErrorInLog});
+        if (c.pattern) config.options.push_back({"ErrorPattern", c.pattern});
+        useConfig("mml", config);
+        EXPECT_EQ(compileCommand(), c.expected);
+        EXPECT_EQ(test::TempProgramFolder::readFile(generated("log")), std::string(c.log) + "\n");
+        EXPECT_TRUE(prompter_.shown.empty());
+    }
+
+    // In the window a failed run shows its result (and the last case, which
+    // passed, none).
+    compileWindow();
+    EXPECT_EQ(std::count(hooks_.calls.begin(), hooks_.calls.end(), "hideLog"), 1) << ::testing::PrintToString(hooks_.calls);
+    hooks_.calls.clear();
+    Config failing;
+    failing.lines = {compilerLine("fake-compiler-writes"), "echo 'song.mml:1: error: x' > \"$filepath$song.log\""};
+    failing.options.push_back({"DetectErrorInLog", "1"});
+    useConfig("mml", failing);
+    compileWindow();
+    EXPECT_EQ(hooks_.calls,
+              (std::vector<std::string>{"status Now Converting to song.mid", "result 1", "status mml"}));
+}
+
+// A pattern that cannot be used is told once a session for its
+// configuration; the built-in forms judge the log meanwhile.
+TEST_F(CompileRunTest, AnUnusablePatternIsToldOnceAndTheBuiltInFormsJudge) {
+    Config config;
+    config.lines = {compilerLine("fake-compiler-writes"), "echo 'song.mml:1: error: x' > \"$filepath$song.log\""};
+    config.options.push_back({"DetectErrorInLog", "1"});
+    config.options.push_back({"ErrorPattern", "(?P<line>[0-9]+"});
+    useConfig("mml", config);
+    EXPECT_EQ(compileCommand(), kCompileError);
+    EXPECT_EQ(compileCommand(), kCompileError);
+    ASSERT_EQ(prompter_.shown.size(), 1u);
+    const std::string& told = prompter_.shown[0].text;
+    EXPECT_NE(told.find("mml.ini\n"), std::string::npos) << told;
+    EXPECT_NE(told.find("ErrorPattern"), std::string::npos) << told;
+    EXPECT_NE(told.find("missing )"), std::string::npos) << told;
+
+    config.options.back().second = "([0-9]+)";  // another pattern: told again
+    useConfig("mml", config);
+    EXPECT_EQ(compileCommand(), kCompileError);
+    ASSERT_EQ(prompter_.shown.size(), 2u);
+    EXPECT_NE(prompter_.shown[1].text.find("line"), std::string::npos);
 }
 
 TEST_F(CompileRunTest, ScriptFileHoldsExactlyTheExpandedLines) {

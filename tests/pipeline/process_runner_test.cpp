@@ -202,6 +202,23 @@ TEST_F(RunnerTest, DocumentsAndUrlsOpenWithTheAssociatedProgram) {
     }
 }
 
+TEST_F(RunnerTest, ADocumentOnlyIsOpenedNeverRunAndArgumentsArriveOneEach) {
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    test::ScopedEnv opener("PATH", kFixtures + "/bin-xdg:" + path);
+    const std::string program = kBin + "record-args";
+    clsExecute runner;
+    // Run, record-args would record no argument; the opener records the path.
+    ASSERT_TRUE(runner.ShellX({.program = program, .documentOnly = true, .wait = true}).started);
+    EXPECT_EQ(recorded(), (std::vector<std::string>{"1", program}));
+    ASSERT_TRUE(runner.ShellX({.program = program, .parameters = "ignored", .arguments = {"+3", "a b;c", ""},
+                               .wait = true})
+                    .started);
+    EXPECT_EQ(recorded(), (std::vector<std::string>{"3", "+3", "a b;c", ""}));
+    // Without an opener nothing is tried in its place.
+    test::ScopedEnv noOpener("PATH", temp_.folder());
+    EXPECT_FALSE(runner.ShellX({.program = program, .documentOnly = true, .wait = true}).started);
+}
+
 #endif
 
 TEST_F(RunnerTest, NothingThatCanStartGivesNoHandleAndNoRecord) {

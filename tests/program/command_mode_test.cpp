@@ -224,6 +224,35 @@ TEST_F(CommandModeTest, ShowLogAlonePrintsTheLog) {
     EXPECT_EQ(run.out, "line one\nline two\n");
 }
 
+// abc2midi reports errors, exits 0 and writes its MIDI file: the example's
+// DetectErrorInLog fails the run, and after the log on standard output the
+// messages follow on standard error as FILE:LINE:COL: SEVERITY: MESSAGE.
+TEST_F(CommandModeTest, TheCompilersMessagesFollowTheLogOnStandardError) {
+    if (std::system("command -v abc2midi >/dev/null 2>&1") != 0) GTEST_SKIP() << "no abc2midi";
+    const std::string bad = temp_.writeFile("songs/bad.abc", "X:1\nT:Broken\nM:4/4\nL:1/8\nK:C\n[[CE]G] abcd efga |\n");
+    const ProgramRun run = kirvo("-console -compilenow " + shellQuoted(bad));
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.out.find("Error in line-char 6-2 : Attempt to nest chords\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, bad + ":6:3: error: Attempt to nest chords\n" +  //
+                           bad + ":6:7: error: Chord already finished\n");
+
+    // A pattern that cannot be used is said there too, and a song with
+    // warnings alone still compiles (the notice stops nothing).
+    const std::string cfg = temp_.path("cfg/abc2midi.ini");
+    std::string text = TempProgramFolder::readFile(cfg);
+    text.replace(text.find("DetectErrorInLog=1"), 18, "DetectErrorInLog=1\nErrorPattern=(?P<line>");
+    temp_.writeFile("cfg/abc2midi.ini", text);
+    const std::string warned = temp_.writeFile("songs/warned.abc", "X:1\nT:W\nM:4/4\nL:1/8\nK:C\nCDEFGABc|CDE|CDEFGABc|]\n");
+    const ProgramRun notice = kirvo("-console -compilenow -showlog " + shellQuoted(warned));
+    EXPECT_EQ(notice.status, 0) << notice.err;
+    EXPECT_NE(notice.err.find(cfg + "\nThe key ErrorPattern (section Option) of this configuration"), std::string::npos)
+        << notice.err;
+    EXPECT_EQ(notice.err.find("ErrorPattern", notice.err.find("ErrorPattern") + 1), std::string::npos)
+        << "told twice: " << notice.err;
+    EXPECT_NE(notice.err.find(warned + ":6:13: warning: Track 0 Bar 1 has 3/2 time units"), std::string::npos)
+        << notice.err;
+}
+
 TEST_F(CommandModeTest, ASecondCompileBesideARunningInstanceIsRefused) {
     temp_.writeFile("cfg/slow.ini",
                     "[Configure]\nConsole=/bin/sh\nExtension=out\n[Option]\nUseCUI=1\n[Script]\nLine=1\nLine1=sleep 3\n");

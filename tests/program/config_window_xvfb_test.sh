@@ -337,7 +337,7 @@ if [ -n "${KIRVO_SHOTS:-}" ]; then
     # Japanese at run time: its button (bottom left) and Apply.
     width=$(xwininfo -id "$window" | awk '/Width:/ { print $2 }')
     height=$(xwininfo -id "$window" | awk '/Height:/ { print $2 }')
-    xdotool mousemove --window "$window" 40 $((height - 126)) click 1
+    xdotool mousemove --window "$window" 40 $((height - 98)) click 1
     xdotool mousemove --window "$window" $((width - 137)) $((height - 23)) click 1
     within 10 test "$(setting Setting Language)" = Japanese || fail "Apply did not switch to Japanese"
     xdotool key Escape

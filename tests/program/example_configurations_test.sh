@@ -52,6 +52,21 @@ for row in "abc mid Error in line-char" "ly pdf error: unknown escaped string" "
         grep -q "$message" "$songs/broken.log" || fail "broken.$ext: the log lacks '$message': $(cat "$songs/broken.log")"
     fi
 done
+# The log alone decides with DetectError off: a real error line fails the
+# run, warnings alone do not.
+printf 'X:1\nT:Short bar\nM:4/4\nL:1/8\nK:C\nCDEFGABc|CDE|CDEFGABc|]\n' >"$songs/warned.abc"
+for cfg in abc2midi lilypond; do
+    grep -q '^DetectErrorInLog=1' "$home/cfg/$cfg.ini" || fail "$cfg.ini does not set DetectErrorInLog=1"
+    sed 's/^DetectError=1/DetectError=0/' "$home/cfg/$cfg.ini" >"$home/cfg/$cfg-log.ini"
+done
+for row in "broken.abc abc2midi-log 1" "warned.abc abc2midi-log 0" "broken.ly lilypond-log 1" "song.ly lilypond-log 0"; do
+    set -- $row
+    compile "-preset=$2" "$songs/$1"
+    [ "$status" = "$3" ] || fail "$1 with DetectError=0: status $status, not $3: $(cat "$work/out.err")"
+done
+grep -q '^Warning in line-char' "$songs/warned.log" || fail "abc2midi gave no warning: $(cat "$songs/warned.log")"
+rm -f "$home"/cfg/*-log.ini "$songs"/warned.*
+
 # Only songs, logs and results: nothing temporary beside the songs or left
 # in the temporary folder.
 left=$(ls "$songs" | grep -v -E '^(song|broken)\.(abc|ly|mml|log|mid|midi|pdf|musicxml)$')

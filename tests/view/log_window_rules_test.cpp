@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "pipeline/string_ids.h"
+#include "pipeline/string_table.h"
 #include "storage/ini_store.h"
 #include "support/temp_program_folder.h"
 
@@ -172,6 +174,106 @@ TEST_F(LogWindowRulesTest, PlacementIsKeptOnlyFromALoadedWindowInTheNormalState)
     EXPECT_EQ(stored("Top"), "2");
     EXPECT_EQ(stored("Width"), "3");
     EXPECT_EQ(stored("Height"), "4");
+}
+
+// A song whose log names lines: the target's and an include's.
+class LogWindowMessagesTest : public LogWindowRulesTest {
+protected:
+    LogWindowMessagesTest() {
+        state_.TargetFile = home_.writeFile("songs/song.abc", "X:1\n");
+        home_.writeFile("songs/inc/part.abc", "K:C\n");
+        home_.writeFile("songs/song.log",
+                        "abc2midi\r\n"                                     // log line 0, window line 2
+                        "Warning in line-char 3-0 : early\r\n"            // 3
+                        "inc/part.abc:4:2: error: Attempt to nest chords\r\n"  // 4
+                        "writing\r\n"                                      // 5
+                        "gone.abc:9: error: lost\r\n");                    // 6
+    }
+    ShellResult record(const ShellRequest& request) {
+        requests_.push_back(request);
+        ShellResult result;
+        result.started = true;
+        return result;
+    }
+    std::vector<ShellRequest> requests_;
+};
+
+TEST_F(LogWindowMessagesTest, ShowResultMarksTheMessagesAndSelectsTheFirstError) {
+    const std::optional<LogWindowText> shown = rules_.ShowResult(1);
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(shown->selected, 4u);
+    EXPECT_EQ(shown->errors, 2u);
+    EXPECT_EQ(shown->warnings, 1u);
+    EXPECT_EQ(rules_.marks(), shown->marks);
+    EXPECT_EQ(shown->marks.size(), 3u);
+    // The configuration's own pattern, read at each showing.
+    home_.writeFile("cfg/mine.ini", "[Option]\nErrorPattern=^(?P<file>[^:]+):(?P<line>\\d+): error\n");
+    WriteIniString("Setting", "Default", "mine", state_.SettingsFile);
+    const std::optional<LogWindowText> own = rules_.ShowResult(0);
+    ASSERT_TRUE(own.has_value());
+    ASSERT_EQ(own->marks.size(), 1u);
+    EXPECT_EQ(own->marks[0].line, 6u);
+}
+
+TEST_F(LogWindowMessagesTest, EnterOpensTheMessageAndAltCursorKeysMoveBetweenMessages) {
+    state_.WindowMode = true;
+    ASSERT_TRUE(rules_.ShowResult(1).has_value());
+    struct Case {
+        const char* what;
+        int key, shift;
+        std::size_t caret;
+        Action action;
+        bool used;
+        std::size_t line;
+    };
+    const Case cases[] = {
+        {"Enter on an error", kKeyEnter, 0, 4, Action::OpenEditor, true, 4},
+        {"Enter on a warning", kKeyEnter, 0, 3, Action::OpenEditor, true, 3},
+        {"Enter on a plain line goes on", kKeyEnter, 0, 5, Action::None, false, 0},
+        {"Shift+Enter goes on", kKeyEnter, kShiftMask, 4, Action::None, false, 0},
+        {"Alt+Down from the top", kKeyDown, kAltMask, 0, Action::Select, true, 3},
+        {"Alt+Down from a message", kKeyDown, kAltMask, 4, Action::Select, true, 6},
+        {"Alt+Down past the last stays", kKeyDown, kAltMask, 6, Action::None, true, 0},
+        {"Alt+Up from a plain line", kKeyUp, kAltMask, 5, Action::Select, true, 4},
+        {"Alt+Up before the first stays", kKeyUp, kAltMask, 3, Action::None, true, 0},
+        {"Down alone goes on to the text box", kKeyDown, 0, 0, Action::None, false, 0},
+        {"Alt+Shift+Down goes on", kKeyDown, kAltMask | kShiftMask, 0, Action::None, false, 0},
+        {"Alt+Left goes on", kKeyLeft, kAltMask, 0, Action::None, false, 0},
+        {"Ctrl+Alt+Down still moves the window", kKeyDown, kCtrlMask | kAltMask, 0, Action::Move, true, 0},
+        {"Esc still hides", kKeyEscape, 0, 4, Action::Hide, true, 0},
+        {"Ctrl+F5 still reloads", kKeyF5, kCtrlMask, 4, Action::Reload, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LogWindowKeyAnswer answer = rules_.Form_KeyDown(c.key, c.shift, kAt, kScreen, c.caret);
+        EXPECT_EQ(answer.action, c.action);
+        EXPECT_EQ(answer.used, c.used);
+        if (c.action == Action::Select || c.action == Action::OpenEditor) {
+            EXPECT_EQ(answer.line, c.line);
+        }
+    }
+}
+
+TEST_F(LogWindowMessagesTest, OpenEditorStartsTheEditorAtTheMessagesPlaceOnly) {
+    WriteIniString("Setting", "Editor", "/usr/bin/vi", state_.SettingsFile);
+    ASSERT_TRUE(rules_.ShowResult(1).has_value());
+    const std::string target = state_.TargetFile;
+    // The target changes after the showing: the shown log's files stay its own.
+    state_.TargetFile = home_.writeFile("other/x.abc", "X:2\n");
+    const auto open = [&](std::size_t line) {
+        return rules_.OpenEditor(line, 9, [this](AppState&, const ShellRequest& request) { return record(request); });
+    };
+    EXPECT_EQ(open(4), "");
+    EXPECT_EQ(open(3), "");
+    EXPECT_EQ(open(5), "") << "a plain line opens nothing";
+    ASSERT_EQ(requests_.size(), 2u);
+    EXPECT_EQ(requests_[0].program, "/usr/bin/vi");
+    EXPECT_EQ(requests_[0].arguments, (std::vector<std::string>{"+4", home_.path("songs/inc/part.abc")}));
+    EXPECT_EQ(requests_[0].owner, 9);
+    EXPECT_EQ(requests_[1].arguments, (std::vector<std::string>{"+3", target}));
+    const std::string missing = open(6);
+    EXPECT_EQ(missing, LoadResString(strings::kEditorFileMissing, 0) + home_.path("songs/gone.abc"));
+    EXPECT_EQ(requests_.size(), 2u) << "a missing file is not opened";
 }
 
 }  // namespace

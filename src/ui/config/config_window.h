@@ -84,11 +84,11 @@ public:
     std::array<QWidget*, config::kConfigPages> fraConfig{};
     QWidget* fraSetName = nullptr;
     std::array<QPushButton*, 20> cmdCommand{};
-    std::array<QCheckBox*, 13> chkCheck{};
+    std::array<QCheckBox*, 14> chkCheck{};
     std::array<QCheckBox*, config::kLauncherOptions> chkOption{};
     std::array<QGroupBox*, 8> fraParts{};
-    std::array<QLabel*, 17> lblLabel{};
-    std::array<QLineEdit*, 11> txtText{};
+    std::array<QLabel*, 18> lblLabel{};
+    std::array<QLineEdit*, 12> txtText{};
     std::array<QComboBox*, 7> cboCombo{};
     std::array<QPlainTextEdit*, 2> txtScript{};
     std::array<QListWidget*, 2> List1{};

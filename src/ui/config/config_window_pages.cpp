@@ -38,11 +38,15 @@ QWidget* frmConfig::basicPage() {
     chkCheck[5] = new QCheckBox(fraParts[1]);
     lblLabel[8] = new QLabel(fraParts[1]);
     cboCombo[5] = new QComboBox(fraParts[1]);
+    lblLabel[17] = new QLabel(fraParts[1]);
+    txtText[11] = new QLineEdit(fraParts[1]);
     editor->addWidget(cboCombo[4], 0, 0, 1, 3);
     editor->addWidget(cmdCommand[6], 0, 3);
     editor->addWidget(chkCheck[5], 1, 0);
     editor->addWidget(lblLabel[8], 1, 1, Qt::AlignRight);
     editor->addWidget(cboCombo[5], 1, 2, 1, 2);
+    editor->addWidget(lblLabel[17], 2, 0);
+    editor->addWidget(txtText[11], 2, 1, 1, 3);
     layout->addWidget(fraParts[1]);
 
     fraParts[2] = new QGroupBox(page);
@@ -95,6 +99,7 @@ QWidget* frmConfig::compilePage() {
     chkCheck[2] = new QCheckBox(fraParts[3]);
     chkCheck[4] = new QCheckBox(fraParts[3]);
     chkCheck[3] = new QCheckBox(fraParts[3]);
+    chkCheck[13] = new QCheckBox(fraParts[3]);
     lblInformation = new QLabel(fraParts[3]);
     lblInformation->setWordWrap(true);
     console->addWidget(txtText[2], 0, 0, 1, 3);
@@ -106,7 +111,8 @@ QWidget* frmConfig::compilePage() {
     console->addWidget(chkCheck[2], 3, 0, 1, 2);
     console->addWidget(chkCheck[4], 4, 0, 1, 2);
     console->addWidget(chkCheck[3], 5, 0, 1, 2);
-    console->addWidget(lblInformation, 6, 0, 1, 4);
+    console->addWidget(chkCheck[13], 6, 0, 1, 2);
+    console->addWidget(lblInformation, 7, 0, 1, 4);
     layout->addWidget(fraParts[3]);
 
     chkCheck[1] = new QCheckBox(page);

@@ -3,12 +3,13 @@
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QKeyEvent>
-#include <QPlainTextEdit>
+#include <QLabel>
 #include <QVBoxLayout>
 
-#include "pipeline/log_text.h"
+#include "ui/common/message_boxes.h"
 #include "ui/common/window_helpers.h"
 #include "ui/launcher/launcher_icons.h"
+#include "ui/log/log_text_box.h"
 
 namespace kirvo {
 
@@ -16,7 +17,7 @@ frmResult::frmResult(AppState& state, std::function<void()> unloadAll, QWidget* 
     : QWidget(parent, Qt::Window), state_(state), rules_(state), unloadAll_(std::move(unloadAll)) {
     setWindowTitle(QStringLiteral("Log Window - Kirvo"));
     setWindowIcon(programIcon());
-    txtText = new QPlainTextEdit(this);
+    txtText = new LogTextBox(this);
     txtText->setObjectName(QStringLiteral("txtText"));
     txtText->setReadOnly(true);
     txtText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -26,18 +27,40 @@ frmResult::frmResult(AppState& state, std::function<void()> unloadAll, QWidget* 
     txtText->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     txtText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     txtText->installEventFilter(this);
+    connect(txtText, &LogTextBox::lineDoubleClicked, this, [this](std::size_t line) { openEditor(line); });
+    lblStatus = new QLabel(this);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setWordWrap(true);
+    lblStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblStatus->setContentsMargins(4, 2, 4, 2);
+    lblStatus->hide();
     // The text box fills the client area at every size.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(txtText);
+    layout->setSpacing(0);
+    layout->addWidget(txtText, 1);
+    layout->addWidget(lblStatus);
+}
+
+void frmResult::fill(int status) {
+    // nullopt: the log exists but cannot be read; the old text stays.
+    const std::optional<LogWindowText> shown = rules_.ShowResult(status);
+    if (!shown) return;
+    lblStatus->clear();
+    lblStatus->hide();
+    txtText->showText(shown->text, shown->marks);
+    if (shown->selected) txtText->selectLine(*shown->selected);
+}
+
+void frmResult::openEditor(std::size_t line) {
+    const std::string message = rules_.OpenEditor(line, toWindowHandle(this));
+    lblStatus->setText(QString::fromStdString(message));
+    lblStatus->setVisible(!message.empty());
 }
 
 void frmResult::ShowResult(int status, Focus focus) {
     Form_Load();
-    // nullopt: the log exists but cannot be read; the old text stays.
-    if (const auto text = ResultText(status, LogFilePath(state_.TargetFile), state_.LanguageOffset)) {
-        txtText->setPlainText(QString::fromStdString(*text));
-    }
+    fill(status);
     // Only a show that is to take the focus may hand it over.
     setAttribute(Qt::WA_ShowWithoutActivating, focus == Focus::Leave);
     if (focus == Focus::Leave) {
@@ -50,10 +73,7 @@ void frmResult::ShowResult(int status, Focus focus) {
 }
 
 void frmResult::refresh() {
-    if (!isVisible()) return;
-    if (const auto text = ResultText(0, LogFilePath(state_.TargetFile), state_.LanguageOffset)) {
-        txtText->setPlainText(QString::fromStdString(*text));
-    }
+    if (isVisible()) fill(0);
 }
 
 void frmResult::Form_Load() {
@@ -80,13 +100,14 @@ void frmResult::Form_Deactivate() {
 
 bool frmResult::Form_KeyDown(QKeyEvent* e) {
     const LogWindowKeyAnswer answer = rules_.Form_KeyDown(keyCodeFromQt(e->key()), shiftStateFromQt(e->modifiers()),
-                                                          windowRectTwips(this), primaryScreenTwips());
-    apply(answer.action, answer.placed);
+                                                          windowRectTwips(this), primaryScreenTwips(),
+                                                          txtText->caretLine());
+    apply(answer.action, answer.placed, answer.line);
     return answer.used;
 }
 
 // The answers to a key or a deactivation.
-void frmResult::apply(LogWindowAction action, const WindowRect& placed) {
+void frmResult::apply(LogWindowAction action, const WindowRect& placed, std::size_t line) {
     switch (action) {
     case LogWindowAction::Close:
         close();
@@ -100,6 +121,12 @@ void frmResult::apply(LogWindowAction action, const WindowRect& placed) {
     case LogWindowAction::Move:
     case LogWindowAction::Resize:
         setWindowRectTwips(this, placed);
+        break;
+    case LogWindowAction::Select:
+        txtText->selectLine(line);
+        break;
+    case LogWindowAction::OpenEditor:
+        openEditor(line);
         break;
     case LogWindowAction::None:
     case LogWindowAction::UnloadAll:  // an answer of the unload alone

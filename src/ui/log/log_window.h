@@ -1,17 +1,19 @@
 #pragma once
 
 // frmResult: the log window. It shows the compile log of the target file with
-// the verdict of the run, and is only hidden when closed until the program
-// ends (in command mode closing it ends the program).
+// the verdict of the run, its compiler messages marked, and is only hidden
+// when closed until the program ends (in command mode closing it ends the
+// program). Enter or a double click on a message opens the editor there.
 
 #include <functional>
 
 #include <QWidget>
 
 #include "storage/app_state.h"
+#include "ui/log/log_text_box.h"
 #include "view/log_window_rules.h"
 
-class QPlainTextEdit;
+class QLabel;
 
 namespace kirvo {
 
@@ -33,7 +35,9 @@ public:
     // The window a first showing goes beside (the launcher).
     void setNeighbour(const QWidget* neighbour) { neighbour_ = neighbour; }
 
-    QPlainTextEdit* txtText = nullptr;
+    LogTextBox* txtText = nullptr;
+    // What opening the editor at a message could not do; hidden when empty.
+    QLabel* lblStatus = nullptr;
 
 protected:
     bool event(QEvent* e) override;
@@ -47,7 +51,10 @@ private:
     void Form_Deactivate();
     // True when the key was used and must go no further.
     bool Form_KeyDown(QKeyEvent* e);
-    void apply(LogWindowAction action, const WindowRect& placed = {});
+    void apply(LogWindowAction action, const WindowRect& placed = {}, std::size_t line = 0);
+    // The text of a result, its first error (else warning) selected.
+    void fill(int status);
+    void openEditor(std::size_t line);
 
     AppState& state_;
     LogWindowRules rules_;
