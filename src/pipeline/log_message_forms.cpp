@@ -2,6 +2,7 @@
 // scans of the line, so a line costs time in proportion to its length
 // whatever its bytes.
 
+#include <cstdint>
 #include <string_view>
 
 #include "pipeline/log_messages.h"
@@ -30,7 +31,7 @@ string_view trimmed(string_view text) {
 // kMaxMessageLine (however many digits it has). npos when pos holds no digit.
 std::size_t readNumber(string_view text, std::size_t pos, long& value) {
     if (pos >= text.size() || !isDigit(text[pos])) return npos;
-    long number = 0;
+    std::int64_t number = 0;  // wider than long on Windows, so that it cannot wrap
     bool tooLarge = false;
     std::size_t end = pos;
     for (; end < text.size() && isDigit(text[end]); ++end) {
@@ -38,7 +39,7 @@ std::size_t readNumber(string_view text, std::size_t pos, long& value) {
         number = number * 10 + (text[end] - '0');
         if (number > kMaxMessageLine) tooLarge = true;
     }
-    value = tooLarge ? -1 : number;
+    value = tooLarge ? -1 : static_cast<long>(number);
     return end;
 }
 
