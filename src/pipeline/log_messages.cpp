@@ -23,12 +23,6 @@ int groupIndex(const RE2& re, const char* name) {
     return found == groups.end() ? kNoGroup : found->second;
 }
 
-std::string_view blankTrimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
 // A number group's value: digits alone (blanks around them allowed), 1 to
 // kMaxMessageLine; 0 otherwise.
 long groupNumber(std::string_view text) {
