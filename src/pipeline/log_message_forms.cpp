@@ -2,6 +2,7 @@
 // scans of the line, so a line costs time in proportion to its length
 // whatever its bytes.
 
+#include <cstdint>
 #include <string_view>
 
 #include "pipeline/log_messages.h"
@@ -18,19 +19,11 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-string_view trimmed(string_view text) {
-    std::size_t start = 0;
-    while (start < text.size() && isBlank(text[start])) ++start;
-    std::size_t end = text.size();
-    while (end > start && isBlank(text[end - 1])) --end;
-    return text.substr(start, end - start);
-}
-
 // The run of digits at pos: its end, and its value, or -1 when it is above
 // kMaxMessageLine (however many digits it has). npos when pos holds no digit.
 std::size_t readNumber(string_view text, std::size_t pos, long& value) {
     if (pos >= text.size() || !isDigit(text[pos])) return npos;
-    long number = 0;
+    std::int64_t number = 0;  // wider than long on Windows, so that it cannot wrap
     bool tooLarge = false;
     std::size_t end = pos;
     for (; end < text.size() && isDigit(text[end]); ++end) {
@@ -38,7 +31,7 @@ std::size_t readNumber(string_view text, std::size_t pos, long& value) {
         number = number * 10 + (text[end] - '0');
         if (number > kMaxMessageLine) tooLarge = true;
     }
-    value = tooLarge ? -1 : number;
+    value = tooLarge ? -1 : static_cast<long>(number);
     return end;
 }
 
@@ -90,7 +83,7 @@ bool takeLeadingSeverity(string_view& text, MessageSeverity& severity) {
         if (end == text.size()) {
             text = {};  // the word alone
         } else if (hasColon) {
-            text = trimmed(text.substr(colon + 1));
+            text = blankTrimmed(text.substr(colon + 1));
         }
         return true;
     }
@@ -123,11 +116,11 @@ MessageSeverity severityNamedIn(string_view text) {
 // Assigned, not constructed: a message reused from line to line keeps its
 // buffers.
 void fill(LogMessage& message, string_view file, long line, long column, string_view text) {
-    file = trimmed(file);
+    file = blankTrimmed(file);
     message.file.assign(file.data(), file.size());
     message.line = line;
     message.column = usableColumn(column);
-    text = trimmed(text);
+    text = blankTrimmed(text);
     MessageSeverity severity = MessageSeverity::Error;
     takeLeadingSeverity(text, severity);
     message.severity = severity;
@@ -165,7 +158,7 @@ bool matchColonForm(string_view line, LogMessage& message) {
             column = 0;
         }
         const string_view file = line.substr(0, colon);
-        if (!usableLine(number) || !plausibleFile(trimmed(file))) continue;
+        if (!usableLine(number) || !plausibleFile(blankTrimmed(file))) continue;
         fill(message, file, number, column, end < line.size() ? line.substr(end + 1) : string_view{});
         return true;
     }
@@ -188,7 +181,7 @@ bool matchParenForm(string_view line, LogMessage& message) {
         std::size_t colon = end + 1;
         while (colon < line.size() && isBlank(line[colon])) ++colon;
         if (colon >= line.size() || line[colon] != ':') continue;
-        const string_view file = trimmed(line.substr(0, open));
+        const string_view file = blankTrimmed(line.substr(0, open));
         if (file.find(": ") != npos) return false;
         if (!usableLine(number) || !plausibleFile(file)) continue;
         fill(message, file, number, column, line.substr(colon + 1));
@@ -199,7 +192,7 @@ bool matchParenForm(string_view line, LogMessage& message) {
 
 // Error in line N : text, Warning in line-char N-M : text (M counted from 0).
 bool matchLineCharForm(string_view line, LogMessage& message) {
-    string_view rest = trimmed(line);
+    string_view rest = blankTrimmed(line);
     if (rest.empty()) return false;
     const char first = toLowerAscii(rest[0]);
     if (first != 'e' && first != 'w') return false;
@@ -264,7 +257,7 @@ bool matchLineWord(string_view line, LogMessage& message) {
         if (end == npos) continue;
         if (end < line.size() && isLetter(line[end])) continue;
         if (!usableLine(number)) continue;
-        const string_view text = trimmed(line);
+        const string_view text = blankTrimmed(line);
         message.file.clear();
         message.line = number;
         message.column = 0;

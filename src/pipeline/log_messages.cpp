@@ -1,6 +1,7 @@
 #include "pipeline/log_messages.h"
 
 #include <algorithm>
+#include <cstdint>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -22,23 +23,17 @@ int groupIndex(const RE2& re, const char* name) {
     return found == groups.end() ? kNoGroup : found->second;
 }
 
-std::string_view blankTrimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
 // A number group's value: digits alone (blanks around them allowed), 1 to
 // kMaxMessageLine; 0 otherwise.
 long groupNumber(std::string_view text) {
     text = blankTrimmed(text);
     if (text.empty() || text.size() > 10) return 0;
-    long value = 0;
+    std::int64_t value = 0;  // ten digits fit, on Windows too
     for (char c : text) {
         if (c < '0' || c > '9') return 0;
         value = value * 10 + (c - '0');
     }
-    return value <= kMaxMessageLine ? value : 0;
+    return value <= kMaxMessageLine ? static_cast<long>(value) : 0;
 }
 
 MessageSeverity severityFromWord(std::string_view word) {
@@ -121,7 +116,8 @@ namespace {
 
 // Calls onLine(index, line, forms) for the lines ForEachLogLine gives that
 // may hold a message in a built-in form, with the forms it may hold: each
-// form needs a ':' or '(' right before a digit, or the word "line". Those are
+// form needs a ':' or '(' right before a digit, or "line" before a blank (or
+// the '-' of "line-char"). Those are
 // looked for in the same pass that finds the line ends, sixteen bytes at a
 // time where the processor allows; a run of lines without them is only
 // counted.
@@ -141,18 +137,27 @@ public:
         const auto sameNoCase = [&](__m128i v, char lower) { return same(_mm_or_si128(v, _mm_set1_epi8(0x20)), lower); };
         const auto bits = [](__m128i v) { return static_cast<unsigned>(_mm_movemask_epi8(v)); };
         bool crBefore = false;  // the byte before the block is a CR
-        // Three bytes more are read for the letters and the digit after a mark.
-        for (; at + 19 <= size_; at += 16) {
+        // Four bytes more are read for what follows a mark.
+        for (; at + 20 <= size_; at += 16) {
             const __m128i v = load(at);
-            const __m128i next = load(at + 1);
-            const __m128i digitNext = _mm_and_si128(_mm_cmpgt_epi8(next, _mm_set1_epi8('0' - 1)),
-                                                    _mm_cmplt_epi8(next, _mm_set1_epi8('9' + 1)));
-            const __m128i number = _mm_and_si128(_mm_or_si128(same(v, ':'), same(v, '(')), digitNext);
-            const __m128i word = _mm_and_si128(_mm_and_si128(sameNoCase(v, 'l'), sameNoCase(next, 'i')),
-                                               _mm_and_si128(sameNoCase(load(at + 2), 'n'), sameNoCase(load(at + 3), 'e')));
+            const __m128i colonOrParen = _mm_or_si128(same(v, ':'), same(v, '('));
+            const __m128i letterL = sameNoCase(v, 'l');
+            unsigned opens = bits(_mm_or_si128(colonOrParen, letterL));
+            if (opens != 0) {
+                // Only a digit after ':' or '(' and "line" followed by a blank
+                // or '-' ("line-char") open a message.
+                const __m128i next = load(at + 1);
+                const __m128i digitNext = _mm_and_si128(_mm_cmpgt_epi8(next, _mm_set1_epi8('0' - 1)),
+                                                        _mm_cmplt_epi8(next, _mm_set1_epi8('9' + 1)));
+                const __m128i after = load(at + 4);
+                const __m128i word = _mm_and_si128(
+                    _mm_and_si128(_mm_and_si128(letterL, sameNoCase(next, 'i')),
+                                  _mm_and_si128(sameNoCase(load(at + 2), 'n'), sameNoCase(load(at + 3), 'e'))),
+                    _mm_or_si128(_mm_or_si128(same(after, ' '), same(after, '\t')), same(after, '-')));
+                opens = bits(_mm_or_si128(_mm_and_si128(colonOrParen, digitNext), word));
+            }
             const unsigned cr = bits(same(v, '\r'));
             const unsigned lf = bits(same(v, '\n'));
-            const unsigned opens = bits(_mm_or_si128(number, word));
             if (opens == 0 && forms_ == 0) {
                 // Only whole lines without a message: counted.
                 const unsigned lfOfCrLf = lf & ((cr << 1) | (crBefore ? 1u : 0u));
@@ -183,13 +188,15 @@ private:
         return (mask + (mask >> 8)) & 0x1Fu;
     }
 
-    // A ':' or '(' followed by a digit, or "line" in any case.
+    // A ':' or '(' followed by a digit, or "line" in any case followed by a
+    // blank or '-'.
     bool opensMessageAt(std::size_t at) const {
         const unsigned char c = bytes_[at];
         const auto digit = [&](std::size_t i) { return i < size_ && bytes_[i] >= '0' && bytes_[i] <= '9'; };
         if (c == ':' || c == '(') return digit(at + 1);
-        return at + 3 < size_ && (c | 0x20) == 'l' && (bytes_[at + 1] | 0x20) == 'i' &&
-               (bytes_[at + 2] | 0x20) == 'n' && (bytes_[at + 3] | 0x20) == 'e';
+        return at + 4 < size_ && (c | 0x20) == 'l' && (bytes_[at + 1] | 0x20) == 'i' &&
+               (bytes_[at + 2] | 0x20) == 'n' && (bytes_[at + 3] | 0x20) == 'e' &&
+               (bytes_[at + 4] == ' ' || bytes_[at + 4] == '\t' || bytes_[at + 4] == '-');
     }
 
     template <typename OnLine>

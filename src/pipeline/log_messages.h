@@ -67,7 +67,7 @@ void ForEachLogLine(std::string_view text, OnLine&& onLine) {
 }
 
 // The built-in forms by what each needs in the line: a ':' before a digit,
-// a '(' before a digit, the word "line".
+// a '(' before a digit, "line" before a blank or '-'.
 enum BuiltInForms : unsigned { kColonForm = 1, kParenForm = 2, kLineWordForms = 4, kAllBuiltInForms = 7 };
 
 // The message a single line holds in one of the built-in forms given, if any

@@ -100,4 +100,10 @@ static std::string trimChars(std::string_view text, std::string_view chars) {
 std::string trimBlanks(std::string_view text) { return trimChars(text, " "); }
 std::string trimSpace(std::string_view text) { return trimChars(text, " \t\r\n"); }
 
+std::string_view blankTrimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
 }  // namespace kirvo

@@ -30,5 +30,7 @@ std::string replaceAll(std::string_view text, std::string_view needle, std::stri
 std::string trimBlanks(std::string_view text);
 // Leading and trailing white space (space, tab, CR, LF) removed.
 std::string trimSpace(std::string_view text);
+// Leading and trailing spaces and tabs removed, without a copy.
+std::string_view blankTrimmed(std::string_view text);
 
 }  // namespace kirvo
