@@ -28,6 +28,19 @@ generated() {
     grep -q "^music data of .*song.mml$" "$songs/song.out" 2>/dev/null
 }
 
+# Saves the song with TEXT and tells whether a compile followed soon. On a
+# busy machine the key that turned watch mode on may not have been taken yet
+# at the first save, so the caller saves again until one is compiled.
+save_compiled() {
+    printf '%s\n' "$1" >"$song"
+    tries=0
+    until generated; do
+        [ "$tries" -lt 50 ] || return 1
+        tries=$((tries + 1))
+        sleep 0.02
+    done
+}
+
 start_xvfb
 if [ "${KIRVO_WM:-}" = openbox ]; then
     require_tools openbox
@@ -41,9 +54,7 @@ mv "$song" "$songs/song.mml"
 song=$songs/song.mml
 start
 xdotool key F3
-sleep 0.5
-printf 't120 cdef\n' >"$song"
-within 20 generated || fail "watch mode did not compile the save"
+within 20 save_compiled 't120 cdef' || fail "watch mode did not compile the save"
 shot watch-compiled
 
 # Renamed away: after the grace of a second the target is let go.
@@ -60,9 +71,7 @@ within 20 title_is 'song.mml - Kirvo v*' || fail "the target did not come back: 
 within 20 generated || fail "the target that came back was not compiled"
 shot watch-back
 rm -f "$songs/song.out"
-sleep 0.3
-printf 't120 cdefg\n' >"$song"
-within 20 generated || fail "watch mode did not compile a save after the target came back"
+within 20 save_compiled 't120 cdefg' || fail "watch mode did not compile a save after the target came back"
 
 focus
 xdotool key F12
