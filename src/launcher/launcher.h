@@ -192,7 +192,7 @@ public:
     void hideLogWindow() override;
     void refreshLogWindow() override;
     void compileRunning(bool running) override;
-    void compileJudged(std::int32_t code) override;
+    void compileJudged(std::int32_t code, std::optional<int> errors) override;
 
     bool compiling() const { return Compiling_; }
     bool watchOn() const { return watchOn_; }

@@ -174,12 +174,12 @@ void Launcher::compileRunning(bool running) {
     showCommandState(LauncherCommand::CompileOrStop, running);
 }
 
-void Launcher::compileJudged(std::int32_t code) {
+void Launcher::compileJudged(std::int32_t code, std::optional<int> errors) {
     CompileVerdict verdict = CompileVerdict::Compiled;
     if (code == kCompileError) verdict = CompileVerdict::Error;
     if (code == kCompileEmptyOutput) verdict = CompileVerdict::EmptyOutput;
     if (code == kCompileStopped) verdict = CompileVerdict::Stopped;
-    lastCompile_ = CompileEnd{verdict, ports_.clock.timeOfDay(), ports_.clock.nowMs() - compileStartedMs_, std::nullopt};
+    lastCompile_ = CompileEnd{verdict, ports_.clock.timeOfDay(), ports_.clock.nowMs() - compileStartedMs_, errors};
     showPanelOne();
 }
 

@@ -244,10 +244,16 @@ private:
         return kCompileOk;
     }
 
-    bool logReportsAnError() {
-        const LogMessageMatcher matcher = ConfigurationMessageMatcher(
-            configurationFile_, context_.state, context_.prompter, windowForm() ? context_.owner : 0);
-        return TargetLogMessages(target(), matcher).errors > 0;
+    bool logReportsAnError() { return logErrors() > 0; }
+
+    // The count of errors the target's log reports, read once a run.
+    int logErrors() {
+        if (!logErrors_) {
+            const LogMessageMatcher matcher = ConfigurationMessageMatcher(
+                configurationFile_, context_.state, context_.prompter, windowForm() ? context_.owner : 0);
+            logErrors_ = static_cast<int>(TargetLogMessages(target(), matcher).errors);
+        }
+        return *logErrors_;
     }
 
     void playStep(bool compiled) {
@@ -279,11 +285,18 @@ private:
 public:
     // The script ran and its outcome was judged.
     bool judged() const { return judged_; }
+    // For a compile error, the errors its log reports; none when it names none.
+    std::optional<int> reportedErrors(std::int32_t code) {
+        if (code != kCompileError) return std::nullopt;
+        const int errors = logErrors();
+        return errors > 0 ? std::optional<int>(errors) : std::nullopt;
+    }
 
 private:
     CompileContext& context_;
     Form form_;
     bool judged_ = false;
+    std::optional<int> logErrors_;
     std::string configurationFile_;
     bool play_;
     std::string ext_;
@@ -366,7 +379,7 @@ void CMD_DoCompile(CompileContext& context, bool& Compiling) {
     const std::int32_t code = run.run();
     Compiling = false;
     showStatus(configurationName());
-    if (context.hooks && run.judged()) context.hooks->compileJudged(code);
+    if (context.hooks && run.judged()) context.hooks->compileJudged(code, run.reportedErrors(code));
     if (context.hooks) context.hooks->compileRunning(false);
 }
 

@@ -6,6 +6,7 @@
 // DoCompile2 in command mode.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "pipeline/compile_stop.h"
@@ -39,8 +40,12 @@ public:
     virtual void refreshLogWindow() = 0;
     // A window-mode run whose script ran has ended with code (0 to 3), just
     // before compileRunning(false); a run that stopped before its script or
-    // compiled nothing (no console compiler) has no verdict.
-    virtual void compileJudged(std::int32_t code) { (void)code; }
+    // compiled nothing (no console compiler) has no verdict. For a compile
+    // error, errors is the count of errors its log reports, when it names any.
+    virtual void compileJudged(std::int32_t code, std::optional<int> errors) {
+        (void)code;
+        (void)errors;
+    }
     // A window-mode run began (true) or has ended and shown its status (false).
     virtual void compileRunning(bool running) { (void)running; }
 };

@@ -21,6 +21,8 @@ public:
     std::vector<std::string> calls;
     // The codes of the runs judged, apart: most tests look at the calls alone.
     std::vector<int> judged;
+    // The errors each judged run's log reported, in the same order.
+    std::vector<std::optional<int>> judgedErrors;
 
     void showStatus(const std::string& text) override { calls.push_back("status " + text); }
     void ViewChange_LogView(bool logExists) override {
@@ -30,7 +32,10 @@ public:
     void ShowResult(int code) override { calls.push_back("result " + std::to_string(code)); }
     void hideLogWindow() override { calls.push_back("hideLog"); }
     void refreshLogWindow() override { calls.push_back("refreshLog"); }
-    void compileJudged(std::int32_t code) override { judged.push_back(code); }
+    void compileJudged(std::int32_t code, std::optional<int> errors) override {
+        judged.push_back(code);
+        judgedErrors.push_back(errors);
+    }
 };
 
 class CompileRunFixture : public PipelineTest {

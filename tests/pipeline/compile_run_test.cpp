@@ -114,6 +114,31 @@ TEST_F(CompileRunTest, AnErrorTheLogReportsFailsTheRun) {
     compileWindow();
     EXPECT_EQ(hooks_.calls,
               (std::vector<std::string>{"status Now Converting to song.mid", "result 1", "status mml"}));
+
+    // The verdict carries the count of errors the log reports, warnings and
+    // notes aside; an error the log names none of has no count.
+    const struct {
+        const char* log;
+        bool detectErrorInLog;
+        std::optional<int> errors;
+    } counts[] = {
+        {"song.mml:1: error: x\\nsong.mml:2: warning: y\\nsong.mml:3: error: z", true, 2},
+        {"nothing to say", false, std::nullopt},
+    };
+    for (const auto& c : counts) {
+        SCOPED_TRACE(c.log);
+        Config counted;
+        counted.lines = {c.detectErrorInLog ? compilerLine("fake-compiler-writes") : "true",
+                         std::string("printf '") + c.log + "\\n' > \"$filepath$song.log\""};
+        counted.options.push_back({"DetectError", "1"});
+        counted.options.push_back({"DetectErrorInLog", c.detectErrorInLog ? "1" : "0"});
+        useConfig("mml", counted);
+        hooks_.judged.clear();
+        hooks_.judgedErrors.clear();
+        compileWindow();
+        EXPECT_EQ(hooks_.judged, std::vector<int>{kCompileError});
+        EXPECT_EQ(hooks_.judgedErrors, std::vector<std::optional<int>>{c.errors});
+    }
 }
 
 // A pattern that cannot be used is told once a session for its

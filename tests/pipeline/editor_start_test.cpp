@@ -172,7 +172,7 @@ TEST_F(OpenEditorAt, OnlyAFileThatExistsIsOpenedAndAnExecutableNeverByItsAssocia
     EXPECT_NE(LoadResString(strings::kEditorFileMissing, 0), LoadResString(strings::kEditorFileMissing, 1000));
     const EditorOpenResult isProgram{EditorOpen::IsProgram, "/s/tool.sh", ""};
     EXPECT_EQ(EditorOpenMessage(isProgram, 0), LoadResString(strings::kEditorFileIsProgram, 0) + "/s/tool.sh");
-    const EditorOpenResult notStarted{EditorOpen::NotStarted, "/s/a.abc", "/nowhere/ed"};
+    const EditorOpenResult notStarted{EditorOpen::NotStarted, "/s/a.abc", temp_.path("ed")};
     EXPECT_EQ(EditorOpenMessage(notStarted, 0).rfind("ed", 0), 0u);
 }
 
