@@ -145,15 +145,29 @@ std::vector<ProcessEntry> listProcesses() {
 bool ended(const ProcessEntry& process) { return process.state == 'Z' || process.state == 'X'; }
 
 // Orphans this process adopted as subreaper are its children too: reaped
-// here once they end, so none stays a zombie. Children of the table are left
-// to reapIfEnded, which keeps their codes.
+// here once they end, so none stays a zombie. The kernel names the ended
+// children one by one (WNOWAIT leaves each in place until it is reaped), so
+// the cost does not grow with the processes of the machine. Children of the
+// table are reaped through reapIfEnded, which keeps their codes.
 void reapAdoptedLocked() {
     if (!adoptedAny) return;
-    const pid_t self = ::getpid();
-    for (const ProcessEntry& process : listProcesses()) {
-        if (process.parent != self || !ended(process) || children.count(process.pid) != 0) continue;
+    for (;;) {
+        siginfo_t info{};
+        const int looked = ::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT);
+        if (looked != 0 && errno == EINTR) continue;
+        if (looked != 0 || info.si_pid == 0) return;  // ECHILD: no children; 0: none has ended
+        // An entry already reaped may share its id with a newer child.
+        const auto tabled = children.find(info.si_pid);
+        if (tabled != children.end() && !tabled->second.exited) {
+            reapIfEnded(tabled->first, tabled->second);
+            continue;
+        }
         int status = 0;
-        ::waitpid(process.pid, &status, WNOHANG);
+        pid_t reaped;
+        do {
+            reaped = ::waitpid(info.si_pid, &status, WNOHANG);
+        } while (reaped < 0 && errno == EINTR);
+        if (reaped <= 0) return;
     }
 }
 
