@@ -166,10 +166,22 @@ bool isSameFile(const std::string& a, const std::string& b) {
 
 namespace {
 
-FileResult replaceFile(const std::string& path, std::string_view bytes, ini::Durability durability) {
+// Whether the regular file at path holds exactly bytes.
+bool holdsExactly(const fs::path& path, std::string_view bytes) {
+    std::error_code error;
+    if (fs::file_size(path, error) != bytes.size() || error) return false;
+    ini::FileBytes current;
+    return ini::readFile(path, current) && current.view() == bytes;
+}
+
+enum class SameBytes { Rewritten, Kept };
+
+FileResult replaceFile(const std::string& path, std::string_view bytes, ini::Durability durability,
+                       SameBytes same = SameBytes::Rewritten) {
     try {
         ini::WriteTarget target;
         if (FileResult writable = ini::writeTargetOf(platform::toFsPath(path), target); !writable) return writable;
+        if (same == SameBytes::Kept && target.exists && holdsExactly(target.path, bytes)) return {};
         return ini::replaceTarget(target, bytes, durability);
     } catch (const std::bad_alloc&) {
         return FileResult::ofErrno(ENOMEM);
@@ -183,7 +195,9 @@ FileResult replaceFile(const std::string& path, std::string_view bytes, ini::Dur
 FileResult WriteTextFile(const std::string& path, const std::string& text) {
     std::string bytes = withPlatformLineBreaks(text);
     bytes += kLineBreak;
-    return replaceFile(path, bytes, ini::Durability::Passing);
+    // A script written at every compile mostly holds these bytes already; a
+    // new file for them costs more than the rest of a short run.
+    return replaceFile(path, bytes, ini::Durability::Passing, SameBytes::Kept);
 }
 
 FileResult CopyFileAtomically(const std::string& from, const std::string& to) {

@@ -60,7 +60,9 @@ std::string AbsolutePath(const std::string& path);
 // INI store does (a temporary beside it, then a rename): a full disk leaves
 // the old file, never a part of the new one. Every "\n" of text is written
 // as the platform's line break. Not flushed: it is for files written anew at
-// every use. The reason of a failure is returned for the caller to report.
+// every use. A file that already holds exactly those bytes is left as it is
+// (its time stamp too). The reason of a failure is returned for the caller
+// to report.
 FileResult WriteTextFile(const std::string& path, const std::string& text);
 
 // Copies from over to atomically and flushed, keeping to's permissions when it

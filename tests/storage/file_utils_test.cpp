@@ -192,6 +192,25 @@ TEST(FileUtils, WriteTextFileReplacesTheContentAndEndsWithOneLineBreak) {
     EXPECT_FALSE(WriteTextFile(temp.folder() + "missing" + separatorOf() + "Kirvo.bat", "x"));
 }
 
+// A script that holds the bytes already is not made anew: its time stamp
+// stays. Different bytes, even of the same length, replace it.
+TEST(FileUtils, WriteTextFileLeavesAFileThatHoldsTheBytesAlready) {
+    TempProgramFolder temp;
+    const std::string path = temp.writeFile("Kirvo.sh", "");
+    ASSERT_TRUE(WriteTextFile(path, "mml song"));
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    fs::last_write_time(path, old);
+    const std::string written = TempProgramFolder::readFile(path);
+
+    EXPECT_TRUE(WriteTextFile(path, "mml song"));
+    EXPECT_EQ(fs::last_write_time(path), old);
+    EXPECT_EQ(TempProgramFolder::readFile(path), written);
+
+    EXPECT_TRUE(WriteTextFile(path, "mml sonG"));
+    EXPECT_NE(fs::last_write_time(path), old);
+    EXPECT_EQ(TempProgramFolder::readFile(path), "mml sonG" + written.substr(8));  // the same line break
+}
+
 #ifndef _WIN32
 // A full disk (here: a file-size limit, EFBIG) leaves the old script and the
 // old backup whole, no temporary beside them, and says why.
