@@ -33,8 +33,11 @@ public:
     // Up to size bytes into data; fewer only at the end of the file or on an
     // error.
     std::size_t read(char* data, std::size_t size);
+    // Why a read gave fewer bytes than the file holds; success while none failed.
+    const FileResult& failure() const { return failure_; }
 
 private:
+    FileResult failure_;
 #ifdef _WIN32
     std::ifstream in_;
 #else

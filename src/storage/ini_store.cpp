@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 
+#include "platform/file_read.h"
 #include "platform/fs_path.h"
 #include "platform/text.h"
 #include "storage/ini_codec.h"
@@ -343,13 +344,18 @@ FileResult IniFileReadable(const std::string& file) {
         const fs::path path = platform::toFsPath(file);
         std::error_code error;
         if (fs::symlink_status(path, error).type() == fs::file_type::not_found) return {};
-        ini::FileBytes bytes;
-        if (FileResult read = ini::readFile(path, bytes); !read) {
+        platform::RegularFileReader in;
+        if (FileResult opened = in.open(path); !opened) {
             // A link to nowhere reads as a missing file, as the store reads it.
-            return read.error() == std::errc::no_such_file_or_directory ? FileResult() : read;
+            return opened.error() == std::errc::no_such_file_or_directory ? FileResult() : opened;
         }
-        if (bytes.view().find('\0') != std::string_view::npos) return make_error_code(FileFailure::NotText);
-        return {};
+        // Looked through a piece at a time: a file of many MB is never held whole.
+        const auto piece = std::make_unique_for_overwrite<char[]>(ini::kSectionReadChunk);
+        for (;;) {
+            const std::size_t got = in.read(piece.get(), ini::kSectionReadChunk);
+            if (std::memchr(piece.get(), '\0', got) != nullptr) return make_error_code(FileFailure::NotText);
+            if (got < ini::kSectionReadChunk) return in.failure();
+        }
     } catch (const std::bad_alloc&) {
         return FileResult::ofErrno(ENOMEM);
     }

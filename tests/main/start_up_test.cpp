@@ -136,6 +136,13 @@ TEST_F(StartUpTest, ASettingsFileThatCannotBeReadIsNamedAndStopsTheStart) {
          "Not a regular file"},
         {"binary data", [&] { temp_.writeFile("Kirvo.ini", std::string("MThd\0\0\0\x06[Setting]\nDefault=mine\n", 27)); },
          "Not a text file"},
+        {"a NUL far into a large file",
+         [&] {
+             std::string text = "[Setting]\nDefault=mine\n";
+             while (text.size() < 300000) text += "[Unused]\nKey=value\n";
+             temp_.writeFile("Kirvo.ini", text + std::string(1, '\0') + "\n");
+         },
+         "Not a text file"},
         {"a link to a device", [&] { std::filesystem::create_symlink("/dev/zero", settings); }, "Not a regular file"},
     };
     if (::geteuid() != 0) {  // root reads it all the same

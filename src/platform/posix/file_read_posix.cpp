@@ -71,6 +71,7 @@ RegularFileReader::~RegularFileReader() {
 
 FileResult RegularFileReader::open(const std::filesystem::path& path) {
     if (fd_ >= 0) ::close(fd_);
+    failure_ = {};
     struct stat status {};
     return openRegular(path, fd_, status);
 }
@@ -78,6 +79,7 @@ FileResult RegularFileReader::open(const std::filesystem::path& path) {
 std::size_t RegularFileReader::read(char* data, std::size_t size) {
     if (fd_ < 0) return 0;
     const ssize_t got = readUpTo(fd_, data, size);
+    if (got < 0) failure_ = FileResult::ofErrno(errno);
     return got < 0 ? 0 : static_cast<std::size_t>(got);
 }
 

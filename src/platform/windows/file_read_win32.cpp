@@ -44,12 +44,14 @@ RegularFileReader::~RegularFileReader() = default;
 FileResult RegularFileReader::open(const std::filesystem::path& path) {
     in_.close();
     in_.clear();
+    failure_ = {};
     return openRegular(path, in_);
 }
 
 std::size_t RegularFileReader::read(char* data, std::size_t size) {
     if (!in_.is_open()) return 0;
     in_.read(data, static_cast<std::streamsize>(size));
+    if (in_.bad()) failure_ = FileResult::ofErrno(EIO);
     return static_cast<std::size_t>(in_.gcount());
 }
 
