@@ -85,8 +85,12 @@ StartUpOutcome windowMode(const StartArguments& start, AppState& state, Prompter
 StartUpOutcome RunStartUp(const StartArguments& start, AppState& state, Prompter& prompter, StartUpPorts& ports,
                           const EventPump& pump) {
     state.SettingsFile = SettingsFilePath();
-    settings::chooseLegacyTextOf(state.SettingsFile);
-    state.LanguageOffset = ReadLanguageOffset(state.SettingsFile);
+    {
+        // The texts' code page and language: one decision, one read of the section.
+        const IniReadScope texts;
+        settings::chooseLegacyTextOf(state.SettingsFile);
+        state.LanguageOffset = ReadLanguageOffset(state.SettingsFile);
+    }
     // Every setting would read as its default, and a later save would put
     // the defaults in its place: say so and stop.
     if (start.compileNow || !start.showLog) {
