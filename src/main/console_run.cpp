@@ -56,8 +56,12 @@ private:
 }  // namespace
 
 int runConsole(const StartArguments& start) {
-    if (const auto note = seedNote(seedUserProgramFolder(), ReadLanguageOffset(SettingsFilePath()))) {
-        std::fputs(platform::utf8ToLegacy("kirvo: " + *note + "\n", platform::kConsoleOutputCodePage).c_str(), stderr);
+    // The language is read only for a note to show.
+    if (const SeedOutcome seeded = seedUserProgramFolder(); seeded.kind != SeedOutcome::Kind::NothingToDo) {
+        if (const auto note = seedNote(seeded, ReadLanguageOffset(SettingsFilePath()))) {
+            std::fputs(platform::utf8ToLegacy("kirvo: " + *note + "\n", platform::kConsoleOutputCodePage).c_str(),
+                       stderr);
+        }
     }
     AppState state;
     platform::InstanceChannel channel(ProgramFolder());
