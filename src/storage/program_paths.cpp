@@ -53,12 +53,14 @@ std::string InstalledDataFolder() {
 }
 
 std::string ProgramFolder() {
+    const std::string kirvoHome = platform::environmentVariable("KIRVO_HOME");
+    // It decides alone: the program's own folder is not looked at.
+    if (!kirvoHome.empty()) return programFolderFrom(kirvoHome, "", false, "");
     const std::string executable = platform::executablePath();
     const std::string executableFolder = executable.empty() ? "" : RemoveBackslash(FolderOf(executable));
     const bool ownsItsFolder = !executableFolder.empty() && installedDataFolder(executableFolder).empty() &&
                                platform::isWritableFolder(executableFolder);
-    return programFolderFrom(platform::environmentVariable("KIRVO_HOME"), executableFolder, ownsItsFolder,
-                             platform::userConfigurationFolder());
+    return programFolderFrom("", executableFolder, ownsItsFolder, platform::userConfigurationFolder());
 }
 
 std::string SettingsFilePath() {
