@@ -30,21 +30,21 @@ bool parseId(std::string_view digits, int& id) {
 }
 
 // Appends text with its escapes decoded; false on an unknown or cut escape.
+// The runs between escapes go in whole.
 bool appendUnescaped(std::string_view text, std::string& out) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\') {
-            out += text[i];
-            continue;
-        }
-        if (++i == text.size()) return false;
-        switch (text[i]) {
+    for (;;) {
+        const std::size_t escape = text.find('\\');
+        out.append(text.substr(0, escape));
+        if (escape == std::string_view::npos) return true;
+        if (escape + 1 == text.size()) return false;
+        switch (text[escape + 1]) {
             case 't': out += '\t'; break;
             case 'n': out += '\n'; break;
             case '\\': out += '\\'; break;
             default: return false;
         }
+        text.remove_prefix(escape + 2);
     }
-    return true;
 }
 
 }  // namespace
@@ -88,13 +88,15 @@ StringTable parseStringTable(std::string_view data) {
 }
 
 const StringTable& embeddedStringTable() {
-    static const StringTable table = [] {
-        StringTable parsed = parseStringTable(std::string_view(
-            reinterpret_cast<const char*>(resources::kStringTableData), resources::kStringTableData_size));
-        if (!parsed.error.empty()) std::cerr << "kirvo: string table: " << parsed.error << '\n';
+    // Kept to the process's end: taking hundreds of texts apart at exit
+    // would only delay it.
+    static const StringTable* const table = [] {
+        auto* parsed = new StringTable(parseStringTable(std::string_view(
+            reinterpret_cast<const char*>(resources::kStringTableData), resources::kStringTableData_size)));
+        if (!parsed->error.empty()) std::cerr << "kirvo: string table: " << parsed->error << '\n';
         return parsed;
     }();
-    return table;
+    return *table;
 }
 
 std::optional<std::string_view> findString(int id) {
