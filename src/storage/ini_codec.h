@@ -9,6 +9,8 @@
 // look at the whole content, so it is made only for a text that is not ASCII
 // (every code page keeps ASCII). Internal to the INI store.
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -17,9 +19,24 @@
 
 namespace kirvo::ini {
 
+// Eight bytes at a time: a byte past ASCII has its high bit set. Every
+// section read and every script line passes through here.
 inline bool isAscii(std::string_view text) {
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    const char* at = text.data();
+    std::size_t left = text.size();
+    for (; left >= 32; at += 32, left -= 32) {
+        std::uint64_t words[4];
+        std::memcpy(words, at, sizeof words);
+        if (((words[0] | words[1] | words[2] | words[3]) & kHighBits) != 0) return false;
+    }
+    for (; left >= 8; at += 8, left -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at, sizeof word);
+        if ((word & kHighBits) != 0) return false;
+    }
+    for (; left > 0; ++at, --left) {
+        if (static_cast<unsigned char>(*at) >= 0x80) return false;
     }
     return true;
 }

@@ -119,7 +119,11 @@ NumberedRaw scanNumbered(std::string_view content, std::string_view section, std
         const std::optional<std::int32_t> n = itemNumberOf(name, word);
         if (!n || *n > limit) return true;
         const auto index = static_cast<std::size_t>(*n - 1);
-        if (index >= list.items.size()) list.items.resize(index + 1);
+        if (index == list.items.size()) {
+            list.items.emplace_back();  // the usual order: each item after the one before
+        } else if (index > list.items.size()) {
+            list.items.resize(index + 1);
+        }
         if (!list.items[index]) list.items[index] = raw;
         return true;
     });
