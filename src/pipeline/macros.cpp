@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -25,40 +26,55 @@ public:
         : replacements_(replacements), holdsSign_(replacements.size()), wordOnly_(replacements.size()) {
         for (std::size_t i = 0; i < replacements.size(); ++i) {
             const std::string& value = replacements[i].second;
+            longestValue_ = std::max(longestValue_, value.size());
             holdsSign_[i] = value.find('$') != std::string::npos;
             wordOnly_[i] = std::all_of(value.begin(), value.end(), isWordCharacter);
             const std::string_view name = replacements[i].first;  // written in lower case
             if (name.size() < 3 || name.size() > kLongest) continue;
             Key key{};
             std::memcpy(key.bytes, name.data(), name.size());
-            byLengthAndLetter_[name.size()][bucketOf(name[1])].push_back({key, i});
+            std::size_t slot = key.slot();
+            while (table_[slot].index != 0) {
+                if (table_[slot].key == key) break;  // a name listed twice: the first one counts
+                slot = (slot + 1) % kSlots;
+            }
+            if (table_[slot].index == 0) table_[slot] = {key, i + 1};
         }
     }
 
-    // The index of the name that piece ("$...$") is, if it is one.
-    std::optional<std::size_t> at(std::string_view piece) const {
-        const std::size_t size = piece.size();
-        if (size < 3 || size > kLongest) return std::nullopt;
-        Key lower{};
-        lower.bytes[0] = lower.bytes[size - 1] = '$';
-        for (std::size_t i = 1; i + 1 < size; ++i) {
-            const char c = piece[i];
-            if (c >= 'A' && c <= 'Z') lower.bytes[i] = static_cast<char>(c - 'A' + 'a');
-            else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) lower.bytes[i] = c;
-            else return std::nullopt;
+    // visit(sign, close, index) for each piece between two successive "$"
+    // signs that is the name of the macro index, until it returns false;
+    // false then. The first readable bytes of text's data may be read (at
+    // least its size): a piece is taken in as two words where those reach.
+    template <class Visit>
+    bool forEachName(std::string_view text, std::size_t readable, Visit visit) const {
+        const char* const data = text.data();
+        const std::size_t size = text.size();
+        std::size_t sign = text.find('$');
+        while (sign != std::string_view::npos) {
+            Key lower{};
+            // The closing sign's offset from sign; 0: none within kLongest bytes.
+            const std::size_t close = std::endian::native == std::endian::little && sign + kLongest <= readable
+                                          ? pieceInWords(data + sign, lower)
+                                          : pieceByBytes(text.substr(sign), lower);
+            if (close == 0) {  // too long for a name; the next piece starts at its close
+                sign = text.find('$', sign + kLongest);
+                continue;
+            }
+            if (sign + close >= size) return true;  // read beyond the text: no closing sign in it
+            if (close >= 2) {
+                if (const auto index = find(lower); index && !visit(sign, sign + close, *index)) return false;
+            }
+            sign += close;
         }
-        for (const Entry& entry : byLengthAndLetter_[size][bucketOf(lower.bytes[1])]) {
-            if (entry.key == lower) return entry.index;
-        }
-        return std::nullopt;
+        return true;
     }
 
     // Which of the names from index first on occur in text.
     std::vector<char> in(std::string_view text, std::size_t first) const {
         std::vector<char> present(replacements_.size(), 0);
-        forEachPiece(text, [&](std::size_t sign, std::size_t close) {
-            const auto index = at(text.substr(sign, close - sign + 1));
-            if (index && *index >= first) present[*index] = 1;
+        forEachName(text, text.size(), [&](std::size_t, std::size_t, std::size_t index) {
+            if (index >= first) present[index] = 1;
             return true;
         });
         return present;
@@ -67,57 +83,105 @@ public:
     // What the one-pass rule asks of a value, found once per expansion.
     bool holdsSign(std::size_t index) const { return holdsSign_[index] != 0; }
     bool wordOnly(std::size_t index) const { return wordOnly_[index] != 0; }
+    std::size_t longestValue() const { return longestValue_; }
 
     static bool isWordCharacter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
-    // visit(sign, close) for the positions of each two successive "$" signs,
-    // until it returns false; false then.
-    template <class Visit>
-    static bool forEachPiece(std::string_view text, Visit visit) {
-        for (auto sign = nextSign(text, 0); sign != std::string_view::npos;) {
-            const auto close = nextSign(text, sign + 1);
-            if (close == std::string_view::npos) break;
-            if (!visit(sign, close)) return false;
-            sign = close;
-        }
-        return true;
-    }
-
 private:
     static constexpr std::size_t kLongest = 16;  // "$mydocument$" and the like are shorter
+    static constexpr std::size_t kSlots = 128;   // a few times the number of macros
 
-    // A name in lower case, padded with zeros: compared as two words.
+    // A name in lower case, padded with zeros: compared and hashed as two words.
     struct Key {
         char bytes[kLongest];
-        bool operator==(const Key& other) const {
-            std::uint64_t a[2], b[2];
-            std::memcpy(a, bytes, sizeof a);
-            std::memcpy(b, other.bytes, sizeof b);
-            return a[0] == b[0] && a[1] == b[1];
+        std::array<std::uint64_t, 2> words() const {
+            std::array<std::uint64_t, 2> w;
+            std::memcpy(w.data(), bytes, sizeof bytes);
+            return w;
+        }
+        bool operator==(const Key& other) const { return words() == other.words(); }
+        std::size_t slot() const {
+            const auto [low, high] = words();
+            return static_cast<std::size_t>((low * 0x9E3779B97F4A7C15u ^ high * 0xC2B2AE3D27D4EB4Fu) >> 57);
         }
     };
-    struct Entry {
+    struct Slot {
         Key key;
-        std::size_t index;
+        std::size_t index = 0;  // the macro's index + 1; 0: a free slot
     };
 
-    // The next "$" at or after from. Signs sit close together in a line of
-    // macros: a short look before memchr spares a call for each.
-    static std::size_t nextSign(std::string_view text, std::size_t from) {
-        const std::size_t near = std::min(text.size(), from + 16);
-        for (std::size_t i = from; i < near; ++i) {
-            if (text[i] == '$') return i;
+    // The piece that starts with the "$" at piece[0], read as two words: the
+    // offset of its closing "$" when the piece is at most kLongest bytes long,
+    // else 0; lower receives the piece with A to Z in lower case, zero-padded.
+    // Other bytes stay as they are, so a piece of anything but letters and
+    // digits matches no name. (Little-endian: the first byte is the lowest.)
+    static std::size_t pieceInWords(const char* piece, Key& lower) {
+        std::uint64_t words[2];
+        std::memcpy(words, piece, sizeof words);
+        // The opening sign left out, so that no borrow from it marks the byte after.
+        const std::uint64_t firstSigns = signBytes(words[0] & ~std::uint64_t{0xFF});
+        std::size_t close = 0;
+        if (firstSigns != 0) {
+            close = static_cast<std::size_t>(std::countr_zero(firstSigns)) / 8;
+        } else if (const std::uint64_t secondSigns = signBytes(words[1]); secondSigns != 0) {
+            close = 8 + static_cast<std::size_t>(std::countr_zero(secondSigns)) / 8;
+        } else {
+            return 0;
         }
-        return near < text.size() ? text.find('$', near) : std::string_view::npos;
+        const std::size_t length = close + 1;
+        const auto firstBytes = [](std::size_t n) { return n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1; };
+        words[0] &= firstBytes(length);
+        words[1] = length > 8 ? words[1] & firstBytes(length - 8) : 0;
+        words[0] = lowerAsciiLetters(words[0]);
+        words[1] = lowerAsciiLetters(words[1]);
+        std::memcpy(lower.bytes, words, sizeof words);
+        return close;
     }
-    static constexpr std::size_t kBuckets = 27;  // the letters, and one for digits
-    static std::size_t bucketOf(char lower) { return (lower >= 'a' && lower <= 'z') ? lower - 'a' : 26; }
+
+    // The same a byte at a time, for a piece near the end of what may be read.
+    static std::size_t pieceByBytes(std::string_view piece, Key& lower) {
+        lower.bytes[0] = '$';
+        for (std::size_t at = 1; at < piece.size() && at < kLongest; ++at) {
+            const char c = piece[at];
+            lower.bytes[at] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+            if (c == '$') return at;
+        }
+        return 0;
+    }
+
+    static constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    static constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+
+    // The high bit of each "$" byte of word, and perhaps of bytes after the
+    // first one (a borrow); the lowest bit set is always the first "$".
+    static std::uint64_t signBytes(std::uint64_t word) {
+        const std::uint64_t zeroWhereSign = word ^ (kOnes * '$');
+        return (zeroWhereSign - kOnes) & ~zeroWhereSign & kHighBits;
+    }
+
+    // Each byte from A to Z in lower case, every other byte as it is.
+    static std::uint64_t lowerAsciiLetters(std::uint64_t word) {
+        const std::uint64_t low = word & ~kHighBits;
+        const std::uint64_t fromA = low + kOnes * (0x80 - 'A');
+        const std::uint64_t pastZ = low + kOnes * (0x80 - 'Z' - 1);
+        const std::uint64_t upper = fromA & ~pastZ & ~word & kHighBits;
+        return word | (upper >> 2);
+    }
+
+    std::optional<std::size_t> find(const Key& key) const {
+        for (std::size_t slot = key.slot();; slot = (slot + 1) % kSlots) {
+            const Slot& entry = table_[slot];
+            if (entry.index == 0) return std::nullopt;
+            if (entry.key == key) return entry.index - 1;
+        }
+    }
 
     const Replacements& replacements_;
     std::vector<char> holdsSign_;
     std::vector<char> wordOnly_;
-    // Indices of the names by their length and the letter after their "$".
-    std::array<std::array<std::vector<Entry>, kBuckets>, kLongest + 1> byLengthAndLetter_;
+    std::size_t longestValue_ = 0;
+    // Open addressing: the names of the list by their hash.
+    std::array<Slot, kSlots> table_{};
 };
 
 bool isWordOnly(std::string_view value) {
@@ -143,36 +207,81 @@ std::string applyInPasses(std::string line, const Replacements& replacements, co
     return line;
 }
 
-// Every name of the line replaced in one pass, appended to result. That is
-// what the ordered passes give unless two names share a "$" (the earlier in
-// the order wins it), a value holds a "$", or a value of letters and digits
-// sits between letters, digits or "$" signs that it could join into a name;
-// then false, and result is as it was.
-bool applyInOnePass(std::string_view line, const Replacements& replacements, const MacroNames& names,
-                    std::string& result) {
+// The expanded text, written at the end of a buffer that grows by doubling:
+// a line of macros adds a dozen short pieces, and each is one copy.
+class Output {
+public:
+    explicit Output(std::size_t expected) : bytes_(std::max<std::size_t>(expected, 64), '\0') {}
+
+    // Room for n more bytes, for the puts that follow.
+    void reserve(std::size_t n) {
+        if (bytes_.size() - used_ < n) bytes_.resize(std::max(bytes_.size() * 2, used_ + n));
+    }
+    void put(std::string_view piece) {
+        char* const to = bytes_.data() + used_;
+        const char* const from = piece.data();
+        const std::size_t n = piece.size();
+        // Most pieces are a few bytes: two overlapping word copies each,
+        // instead of a call.
+        if (n >= 8 && n <= 16) {
+            std::memcpy(to, from, 8);
+            std::memcpy(to + n - 8, from + n - 8, 8);
+        } else if (n >= 4 && n < 8) {
+            std::memcpy(to, from, 4);
+            std::memcpy(to + n - 4, from + n - 4, 4);
+        } else if (n > 16) {
+            std::memcpy(to, from, n);
+        } else {
+            for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+        }
+        used_ += n;
+    }
+    void append(std::string_view piece) {
+        reserve(piece.size());
+        put(piece);
+    }
+    std::size_t size() const { return used_; }
+    void cutTo(std::size_t size) { used_ = size; }
+    std::string take() {
+        bytes_.resize(used_);
+        return std::move(bytes_);
+    }
+
+private:
+    std::string bytes_;
+    std::size_t used_ = 0;
+};
+
+// Every name of the line replaced in one pass, appended to out. That is what
+// the ordered passes give unless two names share a "$" (the earlier in the
+// order wins it), a value holds a "$", or a value of letters and digits sits
+// between letters, digits or "$" signs that it could join into a name; then
+// false, and out is as it was. The first readable bytes from the line's start
+// may be read (the rest of the text).
+bool applyInOnePass(std::string_view line, std::size_t readable, const Replacements& replacements,
+                    const MacroNames& names, Output& out) {
     const auto joinable = [&](std::size_t at) {
         return at < line.size() && (line[at] == '$' || MacroNames::isWordCharacter(line[at]));
     };
-    const std::size_t mark = result.size();
+    // Names are three bytes at least and share no "$": enough room for all.
+    out.reserve(line.size() + (line.size() / 3 + 1) * names.longestValue());
+    const std::size_t mark = out.size();
     std::size_t copied = 0;
     std::size_t previousNameEnd = std::string_view::npos;
-    const bool simple = MacroNames::forEachPiece(line, [&](std::size_t sign, std::size_t close) {
-        const auto index = names.at(line.substr(sign, close - sign + 1));
-        if (!index) return true;
-        const std::string& value = replacements[*index].second;
-        if (previousNameEnd == sign || names.holdsSign(*index)) return false;
-        if (names.wordOnly(*index) && sign > 0 && joinable(sign - 1) && joinable(close + 1)) return false;
-        result.append(line.substr(copied, sign - copied));
-        result.append(value);
+    const bool simple = names.forEachName(line, readable, [&](std::size_t sign, std::size_t close, std::size_t index) {
+        if (previousNameEnd == sign || names.holdsSign(index)) return false;
+        if (names.wordOnly(index) && sign > 0 && joinable(sign - 1) && joinable(close + 1)) return false;
+        out.put(line.substr(copied, sign - copied));
+        out.put(replacements[index].second);
         copied = close + 1;
         previousNameEnd = close;
         return true;
     });
     if (!simple) {
-        result.resize(mark);
+        out.cutTo(mark);
         return false;
     }
-    result.append(line.substr(copied));
+    out.put(line.substr(copied));
     return true;
 }
 
@@ -181,18 +290,17 @@ bool applyInOnePass(std::string_view line, const Replacements& replacements, con
 // the text's line breaks are never replaced, so no name is ever made of text
 // from two lines. Most lines take one pass; a long script is read about once.
 std::string applyInOrder(std::string_view text, const Replacements& replacements, const MacroNames& names) {
-    std::string result;
-    result.reserve(text.size() + text.size() / 4);  // values are mostly longer than names
+    Output out(text.size() + text.size() / 4);  // values are mostly longer than names
     for (std::size_t start = 0; start < text.size();) {
         const auto end = text.find('\n', start);
         const std::size_t stop = end == std::string_view::npos ? text.size() : end + 1;
         const std::string_view line = text.substr(start, stop - start);
-        if (!applyInOnePass(line, replacements, names, result)) {
-            result.append(applyInPasses(std::string(line), replacements, names));
+        if (!applyInOnePass(line, text.size() - start, replacements, names, out)) {
+            out.append(applyInPasses(std::string(line), replacements, names));
         }
         start = stop;
     }
-    return result;
+    return out.take();
 }
 
 std::string applyInOrder(std::string_view text, const Replacements& replacements) {

@@ -209,6 +209,33 @@ TEST(ExpandMacros, GivesWhatOrderedPassesOverTheWholeTextGive) {
     }
 }
 
+// Long texts of many lines, where each piece between two "$" signs is taken
+// in a word at a time: names in any letter case, words too long to be names,
+// bytes beyond ASCII and control bytes next to names, at every distance from
+// the text's end.
+TEST(ExpandMacros, LongTextsGiveWhatOrderedPassesGive) {
+    const char* const pieces[] = {"$", "$", "fn", "FN2", "ext", "2", "\n", " ", "\x12", "\x04", "\xC3\xA9",
+                                  "abcdefghijklmnopq", "$fn$", "$FP$", "$Fn2$", "$fileNAME$", "$filename2$",
+                                  "$extension$", "$ext2$", "$pp$", "$fd$", "$homepath2$", "$mydocument$"};
+    FakeMachine machines[] = {posixMachine(), windowsMachine()};
+    unsigned seed = 54321;
+    const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (FakeMachine& machine : machines) {
+        const MacroEnvironment environment = machine.make();
+        const std::string console = "/opt/mml/mc", target = "/m/Song.mml";
+        std::vector<std::string> values;
+        const MacroOptions options{.shortFolders = true};
+        for (const char* name : kOrder) values.push_back(ExpandMacros(name, options, console, target, environment));
+        for (int round = 0; round < 300; ++round) {
+            std::string text;
+            for (unsigned n = next() % 400; n > 0; --n) text += pieces[next() % std::size(pieces)];
+            std::string expected = text;
+            for (std::size_t i = 0; i < std::size(kOrder); ++i) expected = replaceAllNoCase(expected, kOrder[i], values[i]);
+            ASSERT_EQ(ExpandMacros(text, options, console, target, environment), expected) << "text: " << text;
+        }
+    }
+}
+
 TEST(ExpandSystemMacros, WindowsValues) {
     FakeMachine m = windowsMachine();
     const MacroEnvironment e = m.make();
