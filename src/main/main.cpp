@@ -12,6 +12,9 @@
 #include "platform/os.h"
 
 int main(int argc, char** argv) {
+    // A run without windows is one short compile; one with windows becomes
+    // kirvo-gui below, which starts afresh.
+    kirvo::platform::keepFreedMemoryForReuse();
     const kirvo::StartArguments start = kirvo::readStartArguments(argc, argv);
     if (const auto status = kirvo::answerInformationSwitches(start)) return *status;
     if (!kirvo::runsInConsole(start)) {

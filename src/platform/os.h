@@ -65,4 +65,10 @@ std::optional<std::int64_t> modificationTimeNs(const std::string& path);
 // when there is none.
 std::string userConfigurationFolder();
 
+// For a process that lives for one short task (a command-mode compile):
+// memory it frees stays with it for its next allocations, instead of going
+// back to the system and being faulted in afresh, page by page. Without
+// effect where the allocator offers no such setting.
+void keepFreedMemoryForReuse();
+
 }  // namespace kirvo::platform

@@ -1,6 +1,9 @@
 #include "platform/os.h"
 
 #include <pwd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -172,6 +175,17 @@ bool isWritableFolder(const std::string& path) {
 bool isHiddenEntry(const std::string& path) {
     const std::string_view name = lastComponent(path);
     return !name.empty() && name.front() == '.';
+}
+
+void keepFreedMemoryForReuse() {
+#ifdef __GLIBC__
+    // Large blocks come from the heap rather than from a mapping of their
+    // own, and the heap's top is not handed back: the buffers of a long
+    // script reuse the pages of the ones freed before them.
+    constexpr int kLargestHeapBlock = 32 << 20;  // glibc's upper bound for this setting
+    ::mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
+    ::mallopt(M_TRIM_THRESHOLD, 2 * kLargestHeapBlock);
+#endif
 }
 
 std::string userConfigurationFolder() {

@@ -157,4 +157,6 @@ std::string userConfigurationFolder() {
     return specialFolderPath(CSIDL_APPDATA);
 }
 
+void keepFreedMemoryForReuse() {}  // the process heap keeps freed blocks of its own accord
+
 }  // namespace kirvo::platform
