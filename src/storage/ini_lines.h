@@ -61,11 +61,16 @@ private:
     std::size_t nextCr_;
 };
 
+inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Every key line is trimmed twice: plain loops, no search call per byte.
 inline std::string_view trimBlanksView(std::string_view text) {
-    const auto begin = text.find_first_not_of(kBlanks);
-    if (begin == std::string_view::npos) return {};
-    const auto end = text.find_last_not_of(kBlanks);
-    return text.substr(begin, end - begin + 1);
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && isBlank(text[begin])) ++begin;
+    if (begin == end) return {};
+    while (isBlank(text[end - 1])) --end;
+    return text.substr(begin, end - begin);
 }
 
 // True for a trimmed value that reading strips one pair of quotes from. A
