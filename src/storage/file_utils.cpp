@@ -72,15 +72,20 @@ constexpr std::string_view kLineBreak = "\r\n";
 constexpr std::string_view kLineBreak = "\n";
 #endif
 
-// "\n" as the platform's line break; a "\r\n" already there is kept.
-std::string withPlatformLineBreaks(const std::string& text) {
-    if (kLineBreak == "\n") return text;
+// text as a file holds it: "\n" as the platform's line break (a "\r\n"
+// already there is kept), and one line break at the end.
+std::string fileTextOf(const std::string& text) {
     std::string result;
-    result.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) result += kLineBreak;
-        else result += text[i];
+    result.reserve(text.size() + kLineBreak.size());
+    if (kLineBreak == "\n") {
+        result += text;
+    } else {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) result += kLineBreak;
+            else result += text[i];
+        }
     }
+    result += kLineBreak;
     return result;
 }
 
@@ -193,8 +198,7 @@ FileResult replaceFile(const std::string& path, std::string_view bytes, ini::Dur
 }  // namespace
 
 FileResult WriteTextFile(const std::string& path, const std::string& text) {
-    std::string bytes = withPlatformLineBreaks(text);
-    bytes += kLineBreak;
+    const std::string bytes = fileTextOf(text);
     // A script written at every compile mostly holds these bytes already; a
     // new file for them costs more than the rest of a short run.
     return replaceFile(path, bytes, ini::Durability::Passing, SameBytes::Kept);
