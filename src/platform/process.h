@@ -106,7 +106,8 @@ void releaseProcess(ProcessId process);
 // Reaps every child that has ended; see the note at the top.
 void reapFinishedChildren();
 
-// What decides whether a console program gets a terminal window.
+// What decides whether a console program gets a terminal window. Without a
+// display no terminal is looked for: none would be used.
 struct TerminalEnvironment {
     bool displayPresent = false;
     std::string configuredTerminal;  // full path of $KIRVO_TERMINAL, "" when unset or not found

@@ -454,6 +454,7 @@ TerminalEnvironment currentTerminalEnvironment() {
     TerminalEnvironment environment;
     environment.displayPresent =
         !environmentVariable("DISPLAY").empty() || !environmentVariable("WAYLAND_DISPLAY").empty();
+    if (!environment.displayPresent) return environment;
     const std::string configured = environmentVariable("KIRVO_TERMINAL");
     if (!configured.empty()) environment.configuredTerminal = findProgram(configured).value_or("");
     environment.xterm = findProgram("xterm").value_or("");
