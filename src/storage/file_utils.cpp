@@ -2,9 +2,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <memory>
 
+#include "platform/file_read.h"
 #include "platform/fs_path.h"
 #include "platform/os.h"
 #include "platform/text.h"
@@ -171,23 +175,36 @@ bool isSameFile(const std::string& a, const std::string& b) {
 
 namespace {
 
-// Whether the regular file at path holds exactly bytes.
-bool holdsExactly(const fs::path& path, std::string_view bytes) {
+// Whether the regular file at path holds exactly the pieces, one after the
+// other. Compared a part of the file at a time: a long script is never held
+// twice.
+bool holdsExactly(const fs::path& path, std::initializer_list<std::string_view> pieces) {
+    std::size_t size = 0;
+    for (const std::string_view piece : pieces) size += piece.size();
     std::error_code error;
-    if (fs::file_size(path, error) != bytes.size() || error) return false;
-    ini::FileBytes current;
-    return ini::readFile(path, current) && current.view() == bytes;
+    if (fs::file_size(path, error) != size || error) return false;
+    platform::RegularFileReader in;
+    if (!in.open(path)) return false;
+    constexpr std::size_t kPart = 64 * 1024;
+    const auto part = std::make_unique_for_overwrite<char[]>(kPart);
+    for (std::string_view piece : pieces) {
+        while (!piece.empty()) {
+            const std::size_t wanted = std::min(piece.size(), kPart);
+            if (in.read(part.get(), wanted) != wanted || std::memcmp(part.get(), piece.data(), wanted) != 0) {
+                return false;
+            }
+            piece.remove_prefix(wanted);
+        }
+    }
+    char more;
+    return in.read(&more, 1) == 0;  // not grown meanwhile
 }
 
-enum class SameBytes { Rewritten, Kept };
-
-FileResult replaceFile(const std::string& path, std::string_view bytes, ini::Durability durability,
-                       SameBytes same = SameBytes::Rewritten) {
+// work's result, or what it threw as the reason.
+template <class Work>
+FileResult guarded(Work work) {
     try {
-        ini::WriteTarget target;
-        if (FileResult writable = ini::writeTargetOf(platform::toFsPath(path), target); !writable) return writable;
-        if (same == SameBytes::Kept && target.exists && holdsExactly(target.path, bytes)) return {};
-        return ini::replaceTarget(target, bytes, durability);
+        return work();
     } catch (const std::bad_alloc&) {
         return FileResult::ofErrno(ENOMEM);
     } catch (const std::system_error& error) {
@@ -195,13 +212,30 @@ FileResult replaceFile(const std::string& path, std::string_view bytes, ini::Dur
     }
 }
 
+FileResult replaceFile(const std::string& path, std::string_view bytes, ini::Durability durability) {
+    return guarded([&]() -> FileResult {
+        ini::WriteTarget target;
+        if (FileResult writable = ini::writeTargetOf(platform::toFsPath(path), target); !writable) return writable;
+        return ini::replaceTarget(target, bytes, durability);
+    });
+}
+
 }  // namespace
 
 FileResult WriteTextFile(const std::string& path, const std::string& text) {
-    const std::string bytes = fileTextOf(text);
-    // A script written at every compile mostly holds these bytes already; a
-    // new file for them costs more than the rest of a short run.
-    return replaceFile(path, bytes, ini::Durability::Passing, SameBytes::Kept);
+    return guarded([&]() -> FileResult {
+        ini::WriteTarget target;
+        if (FileResult writable = ini::writeTargetOf(platform::toFsPath(path), target); !writable) return writable;
+        // A script written at every compile mostly holds these bytes already:
+        // a new file for them costs more than the rest of a short run. Where
+        // "\n" is the line break, the text is compared as it is, uncopied.
+        std::string bytes;
+        const bool same = target.exists && (kLineBreak == "\n" ? holdsExactly(target.path, {text, kLineBreak})
+                                                                : holdsExactly(target.path, {bytes = fileTextOf(text)}));
+        if (same) return {};
+        if (bytes.empty()) bytes = fileTextOf(text);
+        return ini::replaceTarget(target, bytes, ini::Durability::Passing);
+    });
 }
 
 FileResult CopyFileAtomically(const std::string& from, const std::string& to) {

@@ -209,6 +209,16 @@ TEST(FileUtils, WriteTextFileLeavesAFileThatHoldsTheBytesAlready) {
     EXPECT_TRUE(WriteTextFile(path, "mml sonG"));
     EXPECT_NE(fs::last_write_time(path), old);
     EXPECT_EQ(TempProgramFolder::readFile(path), "mml sonG" + written.substr(8));  // the same line break
+
+    // A long script is compared part by part, to its last byte.
+    const std::string longScript(200000, 'x');
+    ASSERT_TRUE(WriteTextFile(path, longScript));
+    fs::last_write_time(path, old);
+    EXPECT_TRUE(WriteTextFile(path, longScript));
+    EXPECT_EQ(fs::last_write_time(path), old);
+    EXPECT_TRUE(WriteTextFile(path, longScript.substr(1) + "y"));
+    EXPECT_NE(fs::last_write_time(path), old);
+    EXPECT_EQ(TempProgramFolder::readFile(path), longScript.substr(1) + "y" + written.substr(8));
 }
 
 #ifndef _WIN32
