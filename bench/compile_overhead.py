@@ -21,6 +21,17 @@ Shapes and targets (median overhead):
 and Kirvo's own CPU while it waits for the 1 s script (its own CPU with that
 script minus its own CPU with the no-op one) <= 10 ms.
 
+Last measured (41 pairs, a shared 15-core Linux machine, RelWithDebInfo, two
+runs), median overhead: no-op 1.27 / 1.31 ms, 1 s 1.86 / 1.47 ms, realistic
+1.17 / 1.28 ms, 10k lines 5.48 / 5.53 ms, 10 MB ini 4.25 / 4.17 ms; own CPU
+while waiting 0.79 / 0.64 ms. The program before its command-mode work was
+trimmed, in runs taken in turn with those: 5.56 / 4.96, 7.25 / 6.64, 6.28 /
+5.80, 15.25 / 14.08 and 23.06 / 19.61 ms. Where the time had gone: a scan of
+every process's /proc entry after each run, whole reads of the settings
+file, a new script file at every compile, the shared C++ runtime loaded for
+RE2, buffers faulted in afresh, and a byte-at-a-time expansion and settings
+parse.
+
 Usage: bench/compile_overhead.py [path/to/kirvo] [--runs N] [--only NAME ...]
 """
 import argparse
