@@ -151,9 +151,9 @@ private:
     // The message that stops the run before anything is written, if any.
     std::optional<std::string> checkBeforeCompile() {
         if (!blnIsDirectory(consoleFolder_)) return text(strings::kConsoleFolderMissing);
-        std::string toolsText;
-        if (RequiredToolsCheck(configurationFile_, consoleFolder_, toolsText, context_.state.LanguageOffset) > 0) {
-            return toolsText;
+        // The message is made only to be shown: a run that goes on reads no text.
+        if (const RequiredTools tools = FindRequiredTools(configurationFile_, consoleFolder_); tools.count > 0) {
+            return RequiredToolsMessage(tools.count, tools.missing, context_.state.LanguageOffset);
         }
         // The target path goes into the script as it is: refuse one that
         // could break out of the script's quoting and run as commands.

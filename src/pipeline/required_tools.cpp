@@ -32,17 +32,21 @@ std::pair<std::int32_t, std::string> missingItems(const std::vector<std::string>
 
 }  // namespace
 
-std::int32_t RequiredToolsCheck(const std::string& configurationFile, std::string& folder, std::string& text,
-                                int languageOffset) {
+RequiredTools FindRequiredTools(const std::string& configurationFile, std::string& folder) {
     folder = FolderOf(folder);
-    std::int32_t count = -1;
-    std::string missing;
+    RequiredTools found;
     if (readCount(configuration::RequiredFiles, configurationFile) > 0) {
-        std::tie(count, missing) =
+        std::tie(found.count, found.missing) =
             missingItems(readNumberedList(configuration::RequiredFile, configurationFile), folder, false);
     }
-    text = RequiredToolsMessage(count, missing, languageOffset);
-    return count;
+    return found;
+}
+
+std::int32_t RequiredToolsCheck(const std::string& configurationFile, std::string& folder, std::string& text,
+                                int languageOffset) {
+    const RequiredTools found = FindRequiredTools(configurationFile, folder);
+    text = RequiredToolsMessage(found.count, found.missing, languageOffset);
+    return found.count;
 }
 
 std::string RequiredToolsText(const std::string& typedNames, const std::string& consoleProgram, int languageOffset) {

@@ -8,6 +8,15 @@
 
 namespace kirvo {
 
+// The check alone, without its message: how many of the files the
+// configuration lists are missing (-1: it lists none; 0: all present) and
+// their names joined by " / ". folder as for RequiredToolsCheck.
+struct RequiredTools {
+    std::int32_t count = -1;
+    std::string missing;
+};
+RequiredTools FindRequiredTools(const std::string& configurationFile, std::string& folder);
+
 // -1: the configuration lists no files; 0: all present; k > 0: k missing.
 // folder is first cut to its folder part with a trailing separator (the
 // caller's variable receives it); items are looked up below it as written.
