@@ -19,7 +19,7 @@ the disk's: reported, no goal.
 
 For a whole-process comparison the driver also takes a fourth argument,
 durable or passing, and then only does REPEATS rewrites of that kind:
-  farm-bench --vs "DRIVER DIR 100 1 passing" -- DRIVER DIR 100 1 durable
+  hyperfine "DRIVER DIR 100 1 passing" "DRIVER DIR 100 1 durable"
 
 Usage: bench/ini_flush.py [--build BUILD_DIR] [--runs N] [--batch N] [--folder DIR]
 BUILD_DIR (default: build) holds src/libkirvo_core.a. The files are written in

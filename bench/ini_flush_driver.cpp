@@ -4,7 +4,7 @@
 // Usage: ini_flush_driver FOLDER REPEATS BATCH [durable|passing]
 // Prints: durable_ms=T passing_ms=T batch_ms=T (medians over REPEATS).
 // With durable or passing it only does REPEATS rewrites of that kind and
-// prints nothing, for a whole-process comparison (farm-bench --vs).
+// prints nothing, for a whole-process comparison (hyperfine, for one).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
