@@ -198,8 +198,9 @@ TEST(FileUtils, WriteTextFileLeavesAFileThatHoldsTheBytesAlready) {
     TempProgramFolder temp;
     const std::string path = temp.writeFile("Kirvo.sh", "");
     ASSERT_TRUE(WriteTextFile(path, "mml song"));
-    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
-    fs::last_write_time(path, old);
+    // The stamp as the file system keeps it (Windows rounds to 100 ns).
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(24));
+    const auto old = fs::last_write_time(path);
     const std::string written = TempProgramFolder::readFile(path);
 
     EXPECT_TRUE(WriteTextFile(path, "mml song"));
