@@ -37,10 +37,21 @@ at start.
     compiles it starts, and whether the last one started after the last save
     (it then compiles the last save); the floor and entr count on the same
     bursts. Goals: <= 2 compiles, the last save always compiled.
+(e) the configuration window: F8 in the launcher -> the window mapped and,
+    given the focus (its activation loads the values again), done: the last
+    moment the program ran before 50 ms without running (its threads' run
+    time in /proc/PID/task/*/schedstat, polled each millisecond); Enter in it
+    (OK: the settings and the configuration saved, the window hidden) -> the
+    window unmapped and done likewise; keys sent through XTest, for the plain
+    program folder and, in the same rounds of alternating order, with 1,000
+    and 10,000 launcher items and with a 10 MB Kirvo.ini whose real sections
+    come at its end, each against the plain one. Goals: 10,000 items <= +40 ms
+    for each, and 10 x the items cost <= 12 x; the 10 MB Kirvo.ini F8
+    <= +20 ms, Enter (its save) <= +40 ms.
 
 Usage: bench/launcher_watch.py [--build BUILD_DIR] [--runs N] [--idle-seconds S]
 BUILD_DIR (default: build) holds src/kirvo. Needs xvfb, entr, inotify-tools,
-x11-utils, qt6-base-dev (scripts/setup installs them).
+x11-utils, libxtst6, qt6-base-dev (scripts/setup installs them).
 """
 import argparse
 import ctypes
@@ -73,6 +84,8 @@ BURST_SAVES = 20
 BURST_SPAN_S = 0.05
 BURST_GOAL = 2
 MEMORY_GOAL_MB = 50.0
+CONFIG_ITEMS_GOAL_MS = 40.0
+CONFIG_BIG_SETTINGS_GOALS_MS = {"F8": 20.0, "Enter": 40.0}
 # entr gathers events for a while after one and is blind for a moment after a
 # rename: saves closer than this apart are partly missed by it.
 GAP_S = 0.3
@@ -95,6 +108,7 @@ class Stamps:
 class XDisplay:
     """Sees top-level windows being mapped, through Xlib."""
 
+    UNMAP_NOTIFY = 18
     MAP_NOTIFY = 19
     SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
 
@@ -113,6 +127,7 @@ class XDisplay:
         x.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
         x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
         self.x = x
+        self.xtst = None
         self.display = x.XOpenDisplay(name.encode())
         if not self.display:
             raise RuntimeError(f"cannot open display {name}")
@@ -137,16 +152,32 @@ class XDisplay:
     def drain(self):
         self.await_map("\0", time.monotonic())
 
-    def await_map(self, title_part, deadline):
-        """The time.perf_counter_ns() at which a window whose title holds title_part was mapped."""
+    def press(self, key):
+        """Presses and releases the key of an X keysym name (F8, Return) through XTest."""
+        if self.xtst is None:
+            xtst = ctypes.CDLL(ctypes.util.find_library("Xtst"))
+            xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+            self.x.XStringToKeysym.restype = ctypes.c_ulong
+            self.x.XStringToKeysym.argtypes = [ctypes.c_char_p]
+            self.x.XKeysymToKeycode.restype = ctypes.c_ubyte
+            self.x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+            self.xtst = xtst
+        code = self.x.XKeysymToKeycode(self.display, self.x.XStringToKeysym(key.encode()))
+        self.xtst.XTestFakeKeyEvent(self.display, code, 1, 0)
+        self.xtst.XTestFakeKeyEvent(self.display, code, 0, 0)
+        self.x.XFlush(self.display)
+
+    def await_map(self, title_part, deadline, kind=MAP_NOTIFY):
+        """The time.perf_counter_ns() at which a window whose title holds title_part was mapped (or,
+        with kind UNMAP_NOTIFY, unmapped)."""
         event = ctypes.create_string_buffer(192)
         while True:
             while self.x.XPending(self.display):
                 self.x.XNextEvent(self.display, event)
                 at = time.perf_counter_ns()
-                if int.from_bytes(event.raw[0:4], sys.byteorder) != self.MAP_NOTIFY:
+                if int.from_bytes(event.raw[0:4], sys.byteorder) != kind:
                     continue
-                # XMapEvent: type, serial, send_event, display, event, window
+                # XMapEvent and XUnmapEvent: type, serial, send_event, display, event, window
                 window = int.from_bytes(event.raw[40:48], sys.byteorder)
                 if title_part in self.name_of(window):
                     self.mapped = window
@@ -195,7 +226,7 @@ def add_configurations(home, count):
                     "[Option]\nUseCUI=1\n[Script]\nLine=1\nLine1=:\n")
 
 
-def program_folder(folder, stamps, name="home", filler=""):
+def program_folder(folder, stamps, name="home", filler="", watch=True):
     home = os.path.join(folder, name)
     os.makedirs(os.path.join(home, "cfg"))
     with open(os.path.join(home, "cfg", "bench.ini"), "w") as f:
@@ -205,7 +236,7 @@ def program_folder(folder, stamps, name="home", filler=""):
                 f"Line1=date +%s%N >> \"{stamps}\"\n"
                 f"Line2=\"{FAKE_COMPILER}\" \"$filepath$$filename$\" out\n")
     with open(os.path.join(home, "Kirvo.ini"), "w") as f:
-        f.write(filler + f"[Setting]\nDefault=bench\n[Option]\nAutoWatch=1\nTimerInterval={INTERVAL_MS}\n")
+        f.write(filler + f"[Setting]\nDefault=bench\n[Option]\nAutoWatch={int(watch)}\nTimerInterval={INTERVAL_MS}\n")
     song = os.path.join(home, "song.mml")
     with open(song, "wb") as f:
         f.write(SONG)
@@ -534,6 +565,89 @@ def report_bursts(counts, last_missed):
     return ok
 
 
+def busy_until(pid, quiet_s=0.05):
+    """The time.perf_counter_ns() at which the process last ran, seen once its threads have not run for
+    quiet_s (their run time from schedstat, polled every millisecond)."""
+    last_run, last_at = cpu_seconds(pid)[0], time.perf_counter_ns()
+    while time.perf_counter_ns() - last_at < quiet_s * 1e9:
+        time.sleep(0.001)
+        run = cpu_seconds(pid)[0]
+        if run != last_run:
+            last_run, last_at = run, time.perf_counter_ns()
+    return last_at
+
+
+def measure_config_window(kirvo, folders, env_of, x, rounds):
+    """(e): per program folder, F8 -> the configuration window mapped and Enter -> unmapped, in rounds
+    of alternating order; one kirvo per folder runs all the while."""
+    names = list(folders)
+    launchers = {}
+    times = {name: {"F8": [], "Enter": []} for name in names}
+    try:
+        for name in names:
+            home, song = folders[name]
+            launchers[name], _ = start_kirvo(kirvo, song, env_of(home), x)
+            launchers[name].window = x.mapped
+        for run in range(rounds + 1):
+            for name in (names if run % 2 == 0 else names[::-1]):
+                x.focus(launchers[name].window)
+                time.sleep(0.2)  # the focus has arrived; nothing else is pending
+                x.drain()
+                pressed = time.perf_counter_ns()
+                x.press("F8")
+                if x.await_map("Configure - Kirvo", time.monotonic() + 10) is None:
+                    raise RuntimeError(f"F8 showed no configuration window ({name})")
+                # Shown and given the focus, the window loads its values again: done when the program
+                # stops running.
+                x.focus(x.mapped)
+                shown = busy_until(launchers[name].pid)
+                time.sleep(0.2)
+                x.drain()
+                entered = time.perf_counter_ns()
+                x.press("Return")
+                if x.await_map("Configure - Kirvo", time.monotonic() + 10, XDisplay.UNMAP_NOTIFY) is None:
+                    raise RuntimeError(f"Enter did not close the configuration window ({name})")
+                hidden = busy_until(launchers[name].pid)
+                if run > 0:
+                    times[name]["F8"].append((shown - pressed) / 1e6)
+                    times[name]["Enter"].append((hidden - entered) / 1e6)
+    finally:
+        for process in launchers.values():
+            stop(process)
+    return times
+
+
+def report_config_window(times):
+    met = True
+    plain = times["kirvo"]
+    for key in ("F8", "Enter"):
+        print(f"  plain {key:5} median {statistics.median(plain[key]):6.1f} ms "
+              f"(min {min(plain[key]):.1f}, max {max(plain[key]):.1f})")
+    added = {}
+    for name in ("kirvo 1,000 items", "kirvo 10,000 items", "kirvo 10 MB ini"):
+        for key in ("F8", "Enter"):
+            added[(name, key)] = statistics.median(t - k for t, k in zip(times[name][key], plain[key]))
+            goal = None
+            if name == "kirvo 10,000 items":
+                goal = CONFIG_ITEMS_GOAL_MS
+            elif name == "kirvo 10 MB ini":
+                goal = CONFIG_BIG_SETTINGS_GOALS_MS[key]
+            ok = goal is None or added[(name, key)] <= goal
+            met = met and ok
+            verdict = "no goal of its own" if goal is None else f"goal <= +{goal:.0f} ms: {'met' if ok else 'MISSED'}"
+            print(f"  {name:19} {key:5} median {statistics.median(times[name][key]):6.1f} ms; added "
+                  f"{added[(name, key)]:+6.1f} ms (median of the pairs with plain kirvo); {verdict}")
+    for key in ("F8", "Enter"):
+        small, large = added[("kirvo 1,000 items", key)], added[("kirvo 10,000 items", key)]
+        growth = large / small if small > 0 else float("inf")
+        ok = growth <= ITEMS_GROWTH_GOAL or large <= CONFIG_ITEMS_GOAL_MS / ITEMS_GROWTH_GOAL
+        met = met and ok
+        print(f"  launcher items 1,000 -> 10,000, {key}: the added time grows {growth:.1f} x; goal <= "
+              f"{ITEMS_GROWTH_GOAL:.0f} x (met as well when 10,000 add no more than "
+              f"{CONFIG_ITEMS_GOAL_MS / ITEMS_GROWTH_GOAL:.1f} ms): {'met' if ok else 'MISSED'}")
+    return met
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default="build")
@@ -541,7 +655,8 @@ def main():
     parser.add_argument("--idle-seconds", type=float, default=60.0)
     parser.add_argument("--starts", type=int, default=15)
     parser.add_argument("--bursts", type=int, default=15)
-    parser.add_argument("--only", nargs="*", choices=["a", "b", "c", "d"], default=["a", "b", "c", "d"])
+    parser.add_argument("--config-rounds", type=int, default=11)
+    parser.add_argument("--only", nargs="*", choices=["a", "b", "c", "d", "e"], default=["a", "b", "c", "d", "e"])
     args = parser.parse_args()
     kirvo = os.path.join(os.path.abspath(args.build), "src", "kirvo")
     for tool in ("Xvfb", "entr", "inotifywait", "pkg-config"):
@@ -615,6 +730,21 @@ def main():
                     break
             met = report_bursts(*measure_bursts(song, watchers, args.bursts)) and met
             done([process, *others])
+
+        if "e" in args.only:
+            print(f"(e) the configuration window: F8 -> shown, Enter -> saved and hidden, {args.config_rounds} "
+                  "rounds in alternating order (one more first, not counted)")
+            # Watch mode off: no timer tick runs in the program while it is timed.
+            folders = {"kirvo": program_folder(folder, kirvo_stamps, "cfg-plain", watch=False),
+                       "kirvo 1,000 items": program_folder(folder, kirvo_stamps, "cfg-items1k",
+                                                           launcher_items_text(1000), watch=False),
+                       "kirvo 10,000 items": program_folder(folder, kirvo_stamps, "cfg-items10k",
+                                                            launcher_items_text(10000), watch=False),
+                       "kirvo 10 MB ini": program_folder(folder, kirvo_stamps, "cfg-big", big_settings_filler(),
+                                                         watch=False)}
+            times = measure_config_window(kirvo, folders, lambda h: environment(display, h, True), x,
+                                          args.config_rounds)
+            met = report_config_window(times) and met
     finally:
         for p in processes:
             stop(p)

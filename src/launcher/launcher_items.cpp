@@ -75,11 +75,13 @@ std::vector<ProgramRecord> loadLauncherItems(const std::string& settingsFile) {
 }
 
 std::vector<ShellRequest> startUpRequests(const std::vector<ProgramRecord>& items, const std::string& settingsFile) {
-    const IniSnapshot section(settingsFile);
-    const auto count = std::min(static_cast<std::size_t>(itemsToRead(section)), items.size());
+    // Only the AutoRun keys are read: an item beyond every key of the other
+    // words has no AutoRun key either, so the list's count is the one limit.
+    const std::vector<bool> autoRun = readNumberedFlags(keys::ExternalProgramAutoRunAtStartUp, settingsFile);
+    const auto count = std::min(autoRun.size(), items.size());
     std::vector<ShellRequest> requests;
     for (std::size_t index = 0; index < count; ++index) {
-        if (!section.flag(keys::ExternalProgramAutoRunAtStartUp, static_cast<std::int32_t>(index + 1))) continue;
+        if (!autoRun[index]) continue;
         const ProgramRecord& item = items[index];
         requests.push_back({.program = item.Command,
                             .parameters = item.Option,

@@ -30,8 +30,8 @@ public:
     RegularFileReader& operator=(const RegularFileReader&) = delete;
 
     FileResult open(const std::filesystem::path& path);
-    // Up to size bytes into data; fewer only at the end of the file or on an
-    // error.
+    // Up to size bytes into data; fewer only at the end of the file (on POSIX
+    // its end when it was opened, as readRegularFile reads it) or on an error.
     std::size_t read(char* data, std::size_t size);
     // Why a read gave fewer bytes than the file holds; success while none failed.
     const FileResult& failure() const { return failure_; }
@@ -42,6 +42,7 @@ private:
     std::ifstream in_;
 #else
     int fd_ = -1;
+    std::size_t left_ = 0;  // what the file held when opened, less what was read
 #endif
 };
 

@@ -48,7 +48,7 @@ const IniSnapshot::Values& IniSnapshot::section(std::string_view name) const {
     if (found != sections_.end()) return found->second;
     Values values;
     try {
-        for (auto& [key, value] : ini::sectionEntriesOfFile(file_, name)) {
+        ini::forEachEntryOfFile(file_, name, [&values](std::string&& key, std::string&& value) {
             if (const auto numbered = splitNumbered(key)) {
                 List* list = values.find(numbered->first);
                 if (list == nullptr) list = &values.numbered.emplace_back(List{std::string(numbered->first), {}});
@@ -59,7 +59,7 @@ const IniSnapshot::Values& IniSnapshot::section(std::string_view name) const {
             } else {
                 values.plain.emplace(std::move(key), std::move(value));
             }
-        }
+        });
     } catch (...) {
         values = {};  // unreadable: every key reads as its default
     }
@@ -79,6 +79,19 @@ const std::string* IniSnapshot::raw(std::string_view sectionName, std::string_vi
     return found == values.plain.end() ? nullptr : &found->second;
 }
 
+const std::string* IniSnapshot::rawItem(std::string_view sectionName, std::string_view word, std::int32_t n) const {
+    // Item n of a list, where raw would find it under word + n; the key is
+    // spelled out only when raw would split it otherwise (a word ending in a
+    // digit, or n that no list holds).
+    if (word.empty() || (word.back() >= '0' && word.back() <= '9') || n < 1 || n > kMaxListItems) {
+        return raw(sectionName, numberedKey(word, n));
+    }
+    const List* list = section(sectionName).find(toLowerAscii(word));
+    if (list == nullptr) return nullptr;
+    const auto index = static_cast<std::size_t>(n);
+    return index < list->items.size() && list->items[index] ? &*list->items[index] : nullptr;
+}
+
 std::string IniSnapshot::text(const StringKey& key) const {
     return textOf(raw(key.section, key.key), key.defaultValue, key.length);
 }
@@ -92,15 +105,15 @@ std::int32_t IniSnapshot::number(const FlagKey& key) const {
 bool IniSnapshot::flag(const FlagKey& key) const { return passes(key.test, number(key)); }
 
 std::string IniSnapshot::text(const NumberedStringField& field, std::int32_t n) const {
-    return textOf(raw(field.list.section, numberedKey(field.word, n)), field.defaultValue, field.length);
+    return textOf(rawItem(field.list.section, field.word, n), field.defaultValue, field.length);
 }
 
 std::int32_t IniSnapshot::number(const NumberedIntField& field, std::int32_t n) const {
-    return intOf(raw(field.list.section, numberedKey(field.word, n)), field.defaultValue);
+    return intOf(rawItem(field.list.section, field.word, n), field.defaultValue);
 }
 
 std::int32_t IniSnapshot::number(const NumberedFlagField& field, std::int32_t n) const {
-    return intOf(raw(field.list.section, numberedKey(field.word, n)), field.defaultValue);
+    return intOf(rawItem(field.list.section, field.word, n), field.defaultValue);
 }
 
 bool IniSnapshot::flag(const NumberedFlagField& field, std::int32_t n) const {

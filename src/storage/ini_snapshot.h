@@ -58,6 +58,7 @@ private:
     };
     const Values& section(std::string_view name) const;
     const std::string* raw(std::string_view section, std::string_view key) const;
+    const std::string* rawItem(std::string_view section, std::string_view word, std::int32_t n) const;
 
     std::string file_;
     IniReadScope scope_;

@@ -80,15 +80,15 @@ std::unordered_map<std::string, std::string> sectionValues(std::string_view cont
     return values;
 }
 
-std::vector<std::pair<std::string, std::string>> sectionEntries(std::string_view content, std::string_view section,
-                                                                unsigned legacyCodePage) {
+void forEachEntry(std::string_view content, std::string_view section, const EntryTaker& take,
+                  unsigned legacyCodePage) {
     ContentCodec codec(content, legacyCodePage);
-    std::vector<std::pair<std::string, std::string>> entries;
     forEachKeyOfSection(content, codec.toFile(section), [&](std::string_view name, std::string_view raw) {
-        entries.emplace_back(toLowerAscii(codec.fromFile(name)), codec.fromFile(raw));
+        std::string lowered = codec.fromFile(name);
+        for (char& c : lowered) c = toLowerAscii(c);
+        take(std::move(lowered), codec.fromFile(raw));
         return true;
     });
-    return entries;
 }
 
 namespace {
@@ -298,9 +298,8 @@ std::unordered_map<std::string, std::string> sectionValuesOfFile(const std::stri
     return withSection(file, section, [&](std::string_view text) { return sectionValues(text, section); });
 }
 
-std::vector<std::pair<std::string, std::string>> sectionEntriesOfFile(const std::string& file,
-                                                                      std::string_view section) {
-    return withSection(file, section, [&](std::string_view text) { return sectionEntries(text, section); });
+void forEachEntryOfFile(const std::string& file, std::string_view section, const EntryTaker& take) {
+    withSection(file, section, [&](std::string_view text) { forEachEntry(text, section, take); });
 }
 
 std::string numberedLinesOfFile(const std::string& file, std::string_view section, std::string_view countKey,

@@ -40,6 +40,7 @@
 // section, so a large file costs a pass at memory speed and no more.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -129,11 +130,12 @@ bool lookup(std::string_view content, std::string_view section, std::string_view
 // (first occurrence wins): one pass for readers of many keys.
 std::unordered_map<std::string, std::string> sectionValues(std::string_view content, std::string_view section,
                                                            unsigned legacyCodePage = kAnsiCodePage);
-// Every key of the first section of that name, lower-cased, with its raw
-// value, in the order of the file (later ones of the same name included):
-// one pass and no map, for readers that keep their own.
-std::vector<std::pair<std::string, std::string>> sectionEntries(std::string_view content, std::string_view section,
-                                                                unsigned legacyCodePage = kAnsiCodePage);
+// Hands take every key of the first section of that name, lower-cased, with
+// its raw value, in the order of the file (later ones of the same name
+// included): one pass and no map or list, for readers that keep their own.
+using EntryTaker = std::function<void(std::string&& name, std::string&& value)>;
+void forEachEntry(std::string_view content, std::string_view section, const EntryTaker& take,
+                  unsigned legacyCodePage = kAnsiCodePage);
 // A numbered list of the first section of that name in one pass: the count
 // key's value held to 0..limit, then for n from 1 to that count the raw value
 // of the first key word + n (decimal, no leading zero), "" where it is
@@ -176,8 +178,7 @@ std::int32_t intValue(std::string_view raw, std::int32_t defaultValue);
 std::string contentOf(const std::string& file);
 // sectionValues and numberedValues of the file's content.
 std::unordered_map<std::string, std::string> sectionValuesOfFile(const std::string& file, std::string_view section);
-std::vector<std::pair<std::string, std::string>> sectionEntriesOfFile(const std::string& file,
-                                                                      std::string_view section);
+void forEachEntryOfFile(const std::string& file, std::string_view section, const EntryTaker& take);
 std::string numberedLinesOfFile(const std::string& file, std::string_view section, std::string_view countKey,
                                 std::string_view word, std::int32_t limit, IniValueLength length);
 std::vector<std::string> numberedValuesOfFile(const std::string& file, std::string_view section,

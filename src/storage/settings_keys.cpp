@@ -92,6 +92,19 @@ std::vector<std::string> readNumberedList(const NumberedStringField& field, cons
     return readNumberedList(file, field.list.section, field.list.countKey, field.word, field.length);
 }
 
+std::vector<bool> readNumberedFlags(const NumberedFlagField& field, const std::string& file) {
+    std::vector<bool> flags;
+    try {
+        for (const std::string& raw :
+             ini::numberedValuesOfFile(file, field.list.section, field.list.countKey, field.word, kMaxListItems)) {
+            flags.push_back(passes(field.test, ini::intValue(raw, field.defaultValue)));
+        }
+    } catch (...) {
+        flags.clear();  // unreadable: every item reads as its default, which nothing starts on
+    }
+    return flags;
+}
+
 std::string readNumberedLines(const NumberedStringField& field, const std::string& file) {
     return ini::numberedLinesOfFile(file, field.list.section, field.list.countKey, field.word, kMaxListItems,
                                     field.length);

@@ -77,6 +77,9 @@ std::vector<std::string> readNumberedList(const std::string& file, std::string_v
                                           std::string_view countKey, std::string_view word,
                                           IniValueLength length = IniValueLength::Limited);
 std::vector<std::string> readNumberedList(const NumberedStringField& field, const std::string& file);
+// The flag of items 1 to the count, as readFlag gives each, from one read of
+// the file; none when the file cannot be read.
+std::vector<bool> readNumberedFlags(const NumberedFlagField& field, const std::string& file);
 // The same items joined, each followed by "\n" (a script's text).
 std::string readNumberedLines(const NumberedStringField& field, const std::string& file);
 

@@ -114,6 +114,25 @@ TEST(SettingsKeys, NumberedListReadsItemsUpToTheCount) {
     EXPECT_EQ(lines[0], "echo");
 }
 
+// Each flag of the list as readFlag reads that item alone, for both tests
+// of a flag, up to the count.
+TEST(SettingsKeys, NumberedFlagsReadAsEachItemAlone) {
+    TempProgramFolder folder;
+    const std::string file = folder.writeFile(
+        "a.ini", "[ExternalProgram]\nItemCount=6\nAutoRun1=1\nAutoRun2=2\nautorun3= 1 \nAutoRun04=1\nAutoRun5=\n"
+                 "AutoRun5=1\nAutoRun6=-1\nAutoRun7=1\n");
+    for (const NumberedFlagField& field : {settings::ExternalProgramAutoRun, settings::ExternalProgramAutoRunAtStartUp}) {
+        const std::vector<bool> flags = readNumberedFlags(field, file);
+        ASSERT_EQ(flags.size(), 6u) << "up to the count, not beyond";
+        for (std::int32_t n = 1; n <= 6; ++n) {
+            EXPECT_EQ(flags[static_cast<std::size_t>(n - 1)], readFlag(field, n, file)) << "item " << n;
+        }
+    }
+    EXPECT_EQ(readNumberedFlags(settings::ExternalProgramAutoRunAtStartUp, file),
+              (std::vector<bool>{true, false, true, false, false, false}));
+    EXPECT_TRUE(readNumberedFlags(settings::ExternalProgramAutoRun, folder.path("missing.ini")).empty());
+}
+
 // The joined reading cuts each item as the list does: at a NUL, and for a
 // limited field at 299 bytes.
 TEST(SettingsKeys, NumberedLinesAreTheListJoined) {

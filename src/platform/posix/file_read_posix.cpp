@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace kirvo::platform {
@@ -73,14 +74,23 @@ FileResult RegularFileReader::open(const std::filesystem::path& path) {
     if (fd_ >= 0) ::close(fd_);
     failure_ = {};
     struct stat status {};
-    return openRegular(path, fd_, status);
+    FileResult opened = openRegular(path, fd_, status);
+    left_ = opened ? static_cast<std::size_t>(status.st_size) : 0;
+    return opened;
 }
 
 std::size_t RegularFileReader::read(char* data, std::size_t size) {
-    if (fd_ < 0) return 0;
-    const ssize_t got = readUpTo(fd_, data, size);
-    if (got < 0) failure_ = FileResult::ofErrno(errno);
-    return got < 0 ? 0 : static_cast<std::size_t>(got);
+    // As a whole read, the file is read as long as it was when opened: the
+    // read that would only find its end is not made.
+    if (fd_ < 0 || left_ == 0) return 0;
+    const ssize_t got = readUpTo(fd_, data, std::min(size, left_));
+    if (got < 0) {
+        failure_ = FileResult::ofErrno(errno);
+        return 0;
+    }
+    const auto read = static_cast<std::size_t>(got);
+    left_ = read < std::min(size, left_) ? 0 : left_ - read;
+    return read;
 }
 
 }  // namespace kirvo::platform

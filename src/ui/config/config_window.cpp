@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStringList>
 #include <QTabBar>
 #include <QValidator>
 #include <QVBoxLayout>
@@ -335,7 +336,12 @@ int frmConfig::tabStripWidth() const {
 void frmConfig::showConfigurationNames(const std::vector<std::string>& names, int currentRow) {
     QComboBox* selector = cboCombo[0];
     selector->clear();
-    for (const std::string& name : names) selector->addItem(QString::fromStdString(name));
+    // All names in one insertion: the box takes them in one go, not name by
+    // name, however many configurations there are.
+    QStringList shown;
+    shown.reserve(static_cast<qsizetype>(names.size()));
+    for (const std::string& name : names) shown.append(QString::fromStdString(name));
+    selector->addItems(shown);
     selector->setCurrentIndex(currentRow);
     // The window edits what the selector shows now: never a configuration
     // that was deleted.

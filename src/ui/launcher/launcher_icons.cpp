@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QCoreApplication>
 #include <QPixmap>
 #ifdef KIRVO_PNG_ICONS
 #include <QFile>
@@ -93,10 +94,16 @@ QIcon launcherImage(int image, int pixels, const QList<qreal>& devicePixelRatios
 }
 
 QIcon programIcon() {
-    QIcon icon;
-    for (const int pixels : {16, 24, 32, 48, 64, 128, 256}) {
-        const QPixmap pixmap = render(1, pixels, 1.0);
-        if (!pixmap.isNull()) icon.addPixmap(pixmap);
+    // Every window, the tray and the About window show this icon: it is drawn
+    // once per application and shared (QIcon is implicitly shared). The
+    // pixmaps go with the application, which they need.
+    static QIcon icon;
+    if (icon.isNull()) {
+        for (const int pixels : {16, 24, 32, 48, 64, 128, 256}) {
+            const QPixmap pixmap = render(1, pixels, 1.0);
+            if (!pixmap.isNull()) icon.addPixmap(pixmap);
+        }
+        qAddPostRoutine([] { icon = QIcon(); });
     }
     return icon;
 }

@@ -15,7 +15,8 @@ inline constexpr int kLauncherImages = 8;
 // an empty icon for any other number.
 QIcon launcherImage(int image, int pixels, const QList<qreal>& devicePixelRatios);
 
-// The program's own icon (image 1) at the sizes window managers ask for.
+// The program's own icon (image 1) at the sizes window managers ask for,
+// drawn on the first call of each application run.
 QIcon programIcon();
 
 }  // namespace kirvo

@@ -1,5 +1,7 @@
 // The launcher window's toolbar, menus and status bar, and the captions the
 // core gives them.
+#include <algorithm>
+
 #include <QAction>
 #include <QCursor>
 #include <QLabel>
@@ -20,24 +22,36 @@ namespace {
 std::size_t buttonOf(LauncherCommand command) { return static_cast<std::size_t>(commandRow(command).button); }
 std::size_t itemOf(LauncherCommand command) { return static_cast<std::size_t>(commandRow(command).popupItem); }
 
+// Gives action the item's caption and states; it carries its index.
+void setItem(QAction* action, const MenuItem& item, std::size_t index) {
+    const bool separator = item.caption == "-";
+    action->setData(static_cast<int>(index));
+    action->setSeparator(separator);
+    // A separator with a text is drawn as a titled section.
+    action->setText(separator ? QString() : qText(item.caption));
+    action->setEnabled(item.enabled);
+    action->setCheckable(item.checked);
+    action->setChecked(item.checked);
+    action->setVisible(item.visible);
+}
+
 // Shows items in menu, each action carrying its index. Actions are reused,
 // and surplus ones deleted later: a click on an item may rebuild the very
-// menu it belongs to.
+// menu it belongs to. New actions are set before they join the menu, so that
+// no change of theirs is sent to it, and join it from the last to the first,
+// each in front of the one after it, which the menu finds right behind the
+// reused ones; appending would make it search its whole list for the end
+// once more for every action of a list of thousands of configurations.
 void showItems(QMenu* menu, const std::vector<MenuItem>& items) {
     const QList<QAction*> actions = menu->actions();
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const auto at = static_cast<qsizetype>(i);
-        QAction* action = at < actions.size() ? actions[at] : menu->addAction(QString());
-        const MenuItem& item = items[i];
-        const bool separator = item.caption == "-";
-        action->setData(static_cast<int>(i));
-        action->setSeparator(separator);
-        // A separator with a text is drawn as a titled section.
-        action->setText(separator ? QString() : qText(item.caption));
-        action->setEnabled(item.enabled);
-        action->setCheckable(item.checked);
-        action->setChecked(item.checked);
-        action->setVisible(item.visible);
+    const std::size_t reused = std::min(items.size(), static_cast<std::size_t>(actions.size()));
+    for (std::size_t i = 0; i < reused; ++i) setItem(actions[static_cast<qsizetype>(i)], items[i], i);
+    QAction* next = nullptr;
+    for (std::size_t i = items.size(); i > reused; --i) {
+        auto* action = new QAction(menu);
+        setItem(action, items[i - 1], i - 1);
+        menu->insertAction(next, action);
+        next = action;
     }
     for (auto at = static_cast<qsizetype>(items.size()); at < actions.size(); ++at) {
         menu->removeAction(actions[at]);
