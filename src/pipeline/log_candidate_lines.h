@@ -30,22 +30,15 @@ public:
     void forEach(OnLine&& onLine) {
         std::size_t at = 0;
 #if defined(__SSE2__)
-        // Four bytes past a block are read for what follows its last byte.
-        for (; at + 68 <= size_; at += 64) {
-            std::uint64_t cr = 0, lf = 0, opens = 0, lineWordStarts = 0;
+        // The byte past a block is read for what follows its last byte.
+        for (; at + 65 <= size_; at += 64) {
+            std::uint64_t cr = 0, lf = 0, opens = 0;
 #pragma GCC unroll 4
             for (unsigned part = 0; part < 4; ++part) {
                 const Marks m = marksAt(at + 16 * part);
                 cr |= m.cr << (16 * part);
                 lf |= m.lf << (16 * part);
-                opens |= m.numberOpens << (16 * part);
-                lineWordStarts |= m.lineWordStarts << (16 * part);
-            }
-            // "li" is rare enough in a log to look for the rest of "line "
-            // only where it is.
-            if (lineWordStarts != 0) {
-#pragma GCC unroll 4
-                for (unsigned part = 0; part < 4; ++part) opens |= lineWordAt(at + 16 * part) << (16 * part);
+                opens |= m.opens << (16 * part);
             }
             // CR LF ends one line, at its CR.
             const std::uint64_t ends = cr | lf;
@@ -80,7 +73,7 @@ public:
 private:
 #if defined(__SSE2__)
     struct Marks {
-        std::uint64_t cr, lf, numberOpens, lineWordStarts;
+        std::uint64_t cr, lf, opens;
     };
 
     __m128i load(std::size_t at) const { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes_ + at)); }
@@ -91,7 +84,9 @@ private:
     static std::uint64_t mask(__m128i v) { return static_cast<std::uint64_t>(_mm_movemask_epi8(v)); }
 
     // The marks of the sixteen bytes at from (reading one more): the line
-    // ends, the ':' and '(' before a digit, and where "li" starts.
+    // ends, and the ':' and '(' before a digit and the "li" that may open a
+    // form ("li" is rare enough in a log for the rest of "line " to be looked
+    // at only where it is, in addForms).
     Marks marksAt(std::size_t from) const {
         const __m128i v = load(from);
         const __m128i next = load(from + 1);
@@ -99,24 +94,16 @@ private:
         const __m128i digitNext = _mm_cmplt_epi8(_mm_add_epi8(next, _mm_set1_epi8(static_cast<char>(0x80 - '0'))),
                                                  _mm_set1_epi8(static_cast<char>(0x80 + 10)));
         const __m128i numberOpens = _mm_and_si128(_mm_or_si128(same(v, ':'), same(v, '(')), digitNext);
-        return {mask(same(v, '\r')), mask(same(v, '\n')), mask(numberOpens),
-                mask(_mm_and_si128(sameNoCase(v, 'l'), sameNoCase(next, 'i')))};
+        const __m128i li = _mm_and_si128(sameNoCase(v, 'l'), sameNoCase(next, 'i'));
+        return {mask(same(v, '\r')), mask(same(v, '\n')), mask(_mm_or_si128(numberOpens, li))};
     }
 
-    // Where "line" in any case starts before a blank or '-', in the sixteen
-    // bytes at from (reading four more).
-    std::uint64_t lineWordAt(std::size_t from) const {
-        const __m128i after = load(from + 4);
-        return mask(_mm_and_si128(
-            _mm_and_si128(_mm_and_si128(sameNoCase(load(from), 'l'), sameNoCase(load(from + 1), 'i')),
-                          _mm_and_si128(sameNoCase(load(from + 2), 'n'), sameNoCase(load(from + 3), 'e'))),
-            _mm_or_si128(_mm_or_si128(same(after, ' '), same(after, '\t')), same(after, '-'))));
-    }
-
-    // The forms the opening bytes in opens (of the block at) allow.
+    // The forms the marks in opens (of the block at) open: each ':' and '('
+    // does, an "li" only as the start of "line" before a blank or '-'.
     void addForms(std::size_t at, std::uint64_t opens) {
         for (; opens != 0; opens &= opens - 1) {
-            forms_ |= formOpenedBy(bytes_[at + static_cast<std::size_t>(__builtin_ctzll(opens))]);
+            const std::size_t mark = at + static_cast<std::size_t>(__builtin_ctzll(opens));
+            if ((bytes_[mark] | 0x20) != 'l' || opensMessageAt(mark)) forms_ |= formOpenedBy(bytes_[mark]);
         }
     }
 

@@ -21,7 +21,8 @@ bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 // The run of digits at pos: its end, and its value, or -1 when it is above
 // kMaxMessageLine (however many digits it has). npos when pos holds no digit.
-std::size_t readNumber(string_view text, std::size_t pos, long& value) {
+// Inline in each form: a line's numbers are much of what matching it costs.
+[[gnu::always_inline]] inline std::size_t readNumber(string_view text, std::size_t pos, long& value) {
     if (pos >= text.size() || !isDigit(text[pos])) return npos;
     std::int64_t number = 0;  // wider than long on Windows, so that it cannot wrap
     std::size_t end = pos;
