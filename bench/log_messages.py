@@ -18,6 +18,21 @@ MML compilers): a verbose run, one message in twelve lines, the rest
 progress lines and source excerpts; and a flood of messages, half of the
 lines. Goal: (b) at most twice (a), for each.
 
+Each log is timed in two runs of the driver that differ in where a read's
+10 MB go: "fresh", memory mapped for that read, as the program's one read of
+a log has it (its page faults are in (a) and (b) alike); and "reused", memory
+the heap kept from the runs before, so that a read is only a copy and (a) is
+as small as it gets. Left to itself the C library switches between the two
+from run to run, and (a) moved between 2.1 and 3.6 ms with it. In fresh
+memory the page faults of the read (about 8 ms of (a)'s 10 to 12 here) are
+most of both sides; reused memory shows the recognition's own cost.
+
+Last measured (shared machine, load 2 to 4, 41 runs, two calls), (b)/(a):
+  verbose run        fresh 1.27 to 1.34, reused 1.82 to 2.28;
+  flood of messages  fresh 1.92 to 1.98, reused 3.17 to 3.73.
+The goal is met in fresh memory, and missed in reused memory (the verbose
+run at the edge of it).
+
 Usage: bench/log_messages.py [--build BUILD_DIR] [--runs N] [--size MB]
 BUILD_DIR (default: build) holds src/libkirvo_core.a.
 """
@@ -88,17 +103,20 @@ def main():
             log = os.path.join(folder, "song.log")
             write_log(log, int(args.size * 1024 * 1024), lines)
             size = os.path.getsize(log)
-            out = subprocess.run([driver, log, str(args.runs)], check=True, capture_output=True, text=True).stdout
-            fields = {k: float(v) for k, v in re.findall(r"(\w+)=([\d.]+)", out)}
-            base, builtin, pattern = fields["read_split_ms"], fields["builtin_ms"], fields["pattern_ms"]
-            print(f"{name}: {size / 1024 / 1024:.1f} MB, {int(fields['lines'])} lines, "
-                  f"{int(fields['messages'])} messages (built-in forms)")
-            print(f"  (a) read and split:             {base:8.2f} ms (median of {args.runs})")
-            ratio = builtin / base
-            met = met and ratio <= GOAL
-            print(f"  (b) ... and the built-in forms: {builtin:8.2f} ms, ratio (b)/(a) {ratio:.2f} "
-                  f"(goal <= {GOAL:.0f}): {'met' if ratio <= GOAL else 'MISSED'}")
-            print(f"  (c) ... and an RE2 pattern:     {pattern:8.2f} ms, ratio (c)/(a) {pattern / base:.2f} (no goal)")
+            for memory in ("fresh", "reused"):
+                out = subprocess.run([driver, log, str(args.runs), memory], check=True, capture_output=True,
+                                     text=True).stdout
+                fields = {k: float(v) for k, v in re.findall(r"(\w+)=([\d.]+)", out)}
+                base, builtin, pattern = fields["read_split_ms"], fields["builtin_ms"], fields["pattern_ms"]
+                print(f"{name}, {memory} memory: {size / 1024 / 1024:.1f} MB, {int(fields['lines'])} lines, "
+                      f"{int(fields['messages'])} messages (built-in forms)")
+                print(f"  (a) read and split:             {base:8.2f} ms (median of {args.runs})")
+                ratio = builtin / base
+                met = met and ratio <= GOAL
+                print(f"  (b) ... and the built-in forms: {builtin:8.2f} ms, ratio (b)/(a) {ratio:.2f} "
+                      f"(goal <= {GOAL:.0f}): {'met' if ratio <= GOAL else 'MISSED'}")
+                print(f"  (c) ... and an RE2 pattern:     {pattern:8.2f} ms, ratio (c)/(a) {pattern / base:.2f} "
+                      "(no goal)")
     finally:
         shutil.rmtree(folder, ignore_errors=True)
     print("goals met" if met else "GOALS MISSED")

@@ -1,10 +1,18 @@
 // Times the recognition of compiler messages in a log against reading the
 // log and splitting it into lines, for bench/log_messages.py (which builds it
 // against the core library).
-// Usage: log_messages_driver LOG REPEATS
+// Usage: log_messages_driver LOG REPEATS fresh|reused
 // Prints: read_split_ms=T builtin_ms=T pattern_ms=T lines=N messages=N
 // (medians over REPEATS, each run reading the file afresh from the page cache).
+// fresh: each read goes to memory mapped for it, as a program's one read of
+// a log does (its page faults are part of the read); reused: the heap keeps
+// and hands out the memory of the runs before, so a read only copies.
+// Without either, the C library switches between the two as it goes, and the
+// baseline with it.
+#include <malloc.h>
+
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -36,10 +44,13 @@ std::size_t readAndSplit(const std::string& log) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s LOG REPEATS\n", argv[0]);
+    if (argc != 4 || (std::strcmp(argv[3], "fresh") != 0 && std::strcmp(argv[3], "reused") != 0)) {
+        std::fprintf(stderr, "usage: %s LOG REPEATS fresh|reused\n", argv[0]);
         return 2;
     }
+    const bool fresh = std::strcmp(argv[3], "fresh") == 0;
+    mallopt(M_MMAP_THRESHOLD, fresh ? 1 << 20 : 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, fresh ? 1 << 20 : 1 << 30);
     // TargetLogMessages takes the target and reads its .log.
     const std::string log = argv[1];
     const std::string target = log.substr(0, log.size() - 4) + ".mml";

@@ -14,7 +14,9 @@ std::string ConsoleMessageLines(const LogMessages& found, const std::string& tar
         if (platform::isValidUtf8(path)) path = platform::utf8ToLegacy(path, platform::kConsoleOutputCodePage);
         lines += path + ":" + std::to_string(m.line) + ":";
         if (m.column > 0) lines += std::to_string(m.column) + ":";
-        lines += std::string(" ") + SeverityWord(m.severity) + ": " + m.text + "\n";
+        lines += std::string(" ") + SeverityWord(m.severity) + ": ";
+        lines += m.text;
+        lines += '\n';
     }
     return lines;
 }

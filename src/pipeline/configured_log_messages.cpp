@@ -44,7 +44,9 @@ LogMessages TargetLogMessages(const std::string& targetFile, const LogMessageMat
         none.patternError = matcher.patternError();
         return none;
     }
-    return matcher.find(std::string_view(data.get(), size));
+    LogMessages found = matcher.find(std::string_view(data.get(), size));
+    found.heldLog = std::move(data);
+    return found;
 }
 
 }  // namespace kirvo

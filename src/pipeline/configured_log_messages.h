@@ -25,8 +25,8 @@ LogMessageMatcher ConfigurationMessageMatcher(const std::string& configurationFi
 // only ever shown or opened, never run.
 std::string MessageFilePath(std::string_view file, const std::string& targetFile);
 
-// The messages of targetFile's log; none when there is no log or it cannot
-// be read.
+// The messages of targetFile's log, holding the text they view; none when
+// there is no log or it cannot be read.
 LogMessages TargetLogMessages(const std::string& targetFile, const LogMessageMatcher& matcher);
 
 }  // namespace kirvo

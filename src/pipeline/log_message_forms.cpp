@@ -21,17 +21,16 @@ bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 // The run of digits at pos: its end, and its value, or -1 when it is above
 // kMaxMessageLine (however many digits it has). npos when pos holds no digit.
-std::size_t readNumber(string_view text, std::size_t pos, long& value) {
+// Inline in each form: a line's numbers are much of what matching it costs.
+[[gnu::always_inline]] inline std::size_t readNumber(string_view text, std::size_t pos, long& value) {
     if (pos >= text.size() || !isDigit(text[pos])) return npos;
     std::int64_t number = 0;  // wider than long on Windows, so that it cannot wrap
-    bool tooLarge = false;
     std::size_t end = pos;
     for (; end < text.size() && isDigit(text[end]); ++end) {
-        if (tooLarge) continue;
-        number = number * 10 + (text[end] - '0');
-        if (number > kMaxMessageLine) tooLarge = true;
+        // Past the limit it stays past it; the rest is only skipped.
+        if (number <= kMaxMessageLine) number = number * 10 + (text[end] - '0');
     }
-    value = tooLarge ? -1 : static_cast<long>(number);
+    value = number > kMaxMessageLine ? -1 : static_cast<long>(number);
     return end;
 }
 
@@ -113,18 +112,15 @@ MessageSeverity severityNamedIn(string_view text) {
     return severity;
 }
 
-// Assigned, not constructed: a message reused from line to line keeps its
-// buffers.
 void fill(LogMessage& message, string_view file, long line, long column, string_view text) {
-    file = blankTrimmed(file);
-    message.file.assign(file.data(), file.size());
+    message.file = blankTrimmed(file);
     message.line = line;
     message.column = usableColumn(column);
     text = blankTrimmed(text);
     MessageSeverity severity = MessageSeverity::Error;
     takeLeadingSeverity(text, severity);
     message.severity = severity;
-    message.text.assign(text.data(), text.size());
+    message.text = text;
 }
 
 // file:line: text and file:line:col: text. The location ends the line or is
@@ -257,12 +253,11 @@ bool matchLineWord(string_view line, LogMessage& message) {
         if (end == npos) continue;
         if (end < line.size() && isLetter(line[end])) continue;
         if (!usableLine(number)) continue;
-        const string_view text = blankTrimmed(line);
-        message.file.clear();
+        message.file = {};
         message.line = number;
         message.column = 0;
         message.severity = severityNamedIn(line);
-        message.text.assign(text.data(), text.size());
+        message.text = blankTrimmed(line);
         return true;
     }
     return false;

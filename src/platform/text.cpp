@@ -4,10 +4,6 @@
 
 namespace kirvo {
 
-char toLowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 static char toUpperAsciiChar(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
@@ -22,18 +18,6 @@ std::string toUpperAscii(std::string_view text) {
     std::string result(text);
     std::transform(result.begin(), result.end(), result.begin(), toUpperAsciiChar);
     return result;
-}
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (toLowerAscii(a[i]) != toLowerAscii(b[i])) return false;
-    }
-    return true;
-}
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && equalsNoCase(text.substr(0, prefix.size()), prefix);
 }
 
 bool endsWithNoCase(std::string_view text, std::string_view suffix) {
@@ -99,11 +83,5 @@ static std::string trimChars(std::string_view text, std::string_view chars) {
 
 std::string trimBlanks(std::string_view text) { return trimChars(text, " "); }
 std::string trimSpace(std::string_view text) { return trimChars(text, " \t\r\n"); }
-
-std::string_view blankTrimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
 
 }  // namespace kirvo

@@ -61,7 +61,7 @@ LogWindowText MarkLogMessages(std::string text, std::size_t ownLength, std::stri
     for (const LogMessage& message : found.messages) {
         const std::size_t line = firstLogLine + message.logLine;
         if (line >= lines) break;  // cut off
-        shown.marks.push_back({line, message.severity, {message.file, message.line, message.column}});
+        shown.marks.push_back({line, message.severity, {std::string(message.file), message.line, message.column}});
     }
     for (const MessageSeverity wanted : {MessageSeverity::Error, MessageSeverity::Warning}) {
         const auto first = std::find_if(shown.marks.begin(), shown.marks.end(),

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
+
+#include "pipeline/configured_log_messages.h"
+#include "support/temp_program_folder.h"
 
 namespace kirvo {
 namespace {
@@ -171,6 +176,37 @@ TEST(FindLogMessages, FindsWhatMatchingEachLineFinds) {
     EXPECT_EQ(found.size(), 5u);
 }
 
+// The one pass looks at 64 bytes at a time and reads a few bytes past each
+// block: whatever block edge a mark, a CR LF or a line's end falls on, it
+// finds what matching every line finds.
+TEST(FindLogMessages, FindsTheSameAtEveryBlockEdge) {
+    const std::vector<std::string> lines = {
+        "song.mml:12:3: error: x", "Error in line-char 6-2 : y", "b.mml(4,5): warning W1: z",
+        "Compiled at 12:30:45 (see http://example.org:8080/h)", "all lines of the score", "in LINE 7",
+        "a:", "9 done", "(", "3) :", "inline 2", "l", "ine 4", "",
+    };
+    for (const char* end : {"\n", "\r\n", "\r"}) {
+        for (std::size_t shift = 0; shift < 70; ++shift) {
+            std::string log(shift, 'x');
+            for (int round = 0; round < 3; ++round) {
+                for (const std::string& line : lines) log += line + end;
+            }
+            log += "x.mml:5: last without an end";
+            SCOPED_TRACE(::testing::Message() << "shift " << shift << " end " << ::testing::PrintToString(end));
+            std::vector<std::tuple<std::size_t, long, long, std::string, std::string>> each, found;
+            LogMessage m;
+            ForEachLogLine(log, [&](std::size_t index, std::string_view line) {
+                if (MatchBuiltInForms(line, m)) each.emplace_back(index, m.line, m.column, m.file, m.text);
+            });
+            for (const LogMessage& f : FindLogMessages(log, "").messages) {
+                found.emplace_back(f.logLine, f.line, f.column, f.file, f.text);
+            }
+            ASSERT_EQ(found, each);
+            ASSERT_EQ(found.size(), 3u * 4u + 1u);
+        }
+    }
+}
+
 TEST(FindLogMessages, UsesTheConfigurationsPatternWithNamedGroups) {
     const char* pattern = R"(^\[(?P<severity>\w+)\] (?P<file>[^ ]+) L(?P<line>\d+)(?: C(?P<col>\d+))? - (?P<message>.*)$)";
     const std::string log =
@@ -249,6 +285,41 @@ TEST(FindLogMessages, TakesLargeBinaryAndHostileInput) {
     EXPECT_EQ(fromBinary.messages.back().line, 12);
     EXPECT_EQ(fromBinary.messages.back().text, "\xc3\x28 invalid");
     EXPECT_FALSE(FindLogMessages(binary, "(?P<file>.+):(?P<line>\\d+): (?P<message>.*)").messages.empty());
+}
+
+// The messages view the text they were found in: a text that would be gone
+// when the call returns is refused at compile time, a kept one is taken.
+template <typename Text>
+constexpr bool kFindsIn = requires { FindLogMessages(std::declval<Text>(), ""); } &&
+                          requires(const LogMessageMatcher& m) { m.find(std::declval<Text>()); };
+static_assert(kFindsIn<const std::string&>);
+static_assert(kFindsIn<std::string&>);
+static_assert(kFindsIn<std::string_view>);
+static_assert(kFindsIn<const char*>);
+static_assert(!kFindsIn<std::string>);
+static_assert(!kFindsIn<std::string&&>);
+static_assert(!kFindsIn<const std::string&&>);
+
+// A target's log is read for its messages, which then hold it: they stay
+// valid wherever they are moved, after the reader is gone.
+TEST(TargetLogMessages, HoldTheLogTheyView) {
+    const test::TempProgramFolder folder;
+    const std::string target = folder.writeFile("song.abc", "X:1\n");
+    const std::string log = "abc2midi\r\nError in line-char 6-2 : Attempt to nest chords\r\ninc/part.ly:4: note: x\n";
+    folder.writeFile("song.log", log);
+    std::vector<LogMessages> kept;
+    kept.push_back(TargetLogMessages(target, LogMessageMatcher("")));
+    kept.emplace_back();  // moves the first
+    const LogMessages& found = kept.front();
+    ASSERT_EQ(found.messages.size(), 2u);
+    EXPECT_EQ(found.messages[0].text, "Attempt to nest chords");
+    EXPECT_EQ(found.messages[1].file, "inc/part.ly");
+    EXPECT_EQ(found.messages[1].logLine, 2u);
+    for (const LogMessage& m : found.messages) {
+        EXPECT_GE(m.text.data(), found.heldLog.get());
+        EXPECT_LT(m.text.data(), found.heldLog.get() + log.size());
+    }
+    EXPECT_TRUE(TargetLogMessages(folder.path("none.abc"), LogMessageMatcher("")).messages.empty());
 }
 
 }  // namespace
