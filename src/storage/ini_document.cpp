@@ -152,23 +152,25 @@ void Document::apply(const IniWrite& write) {
     }
 }
 
-bool Document::refuses(std::string_view text, bool legacy) {
+bool Document::refuses(std::string_view text, std::string_view fileText, bool legacy) {
     if (!legacy || !needsDecision(text)) return false;
-    std::string character = platform::firstCharacterOutside(withoutLineBreaks(std::string(text)), codePage_);
-    if (character.empty()) return false;
+    const std::string written = withoutLineBreaks(std::string(text));
+    if (platform::legacyToUtf8(fileText, codePage_) == written) return false;  // it comes back as it went
+    std::string character = platform::firstCharacterOutside(written, codePage_);
     refusal_ = FileResult::outsideCodePage(std::move(character), platform::resolvedCodePage(codePage_));
     return true;
 }
 
 void Document::applyIn(const IniWrite& write, bool legacy) {
-    if (refuses(write.section, legacy) || refuses(write.key, legacy)) return;
     const std::string section = withoutLineBreaks(toFileText(write.section, legacy, codePage_));
     const std::string key = withoutLineBreaks(toFileText(write.key, legacy, codePage_));
-    const std::string value = storedForm(withoutLineBreaks(toFileText(write.value, legacy, codePage_)));
+    if (refuses(write.section, section, legacy) || refuses(write.key, key, legacy)) return;
+    const std::string fileValue = withoutLineBreaks(toFileText(write.value, legacy, codePage_));
+    const std::string value = storedForm(fileValue);
 
     Section* found = sectionNamed(section);
     if (!found) {
-        if (refuses(write.value, legacy)) return;
+        if (refuses(write.value, fileValue, legacy)) return;
         return appendSection(section, key, value);
     }
     if (!found->keysIndexed) indexKeys(*found);
@@ -177,10 +179,10 @@ void Document::applyIn(const IniWrite& write, bool legacy) {
         // A value nobody changed stays, even one the code page cannot hold
         // (a byte it leaves undefined reads as U+FFFD).
         if (readsAs(keyLine->second, withoutLineBreaks(write.value), legacy)) return;
-        if (refuses(write.value, legacy)) return;
+        if (refuses(write.value, fileValue, legacy)) return;
         return replaceValue(keyLine->second, value);
     }
-    if (refuses(write.value, legacy)) return;
+    if (refuses(write.value, fileValue, legacy)) return;
     addKey(*found, key, value);
 }
 

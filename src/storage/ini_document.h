@@ -62,8 +62,9 @@ private:
     void reindex();
 
     void applyIn(const IniWrite& write, bool legacy);
-    // Whether text, going into a legacy file, is refused (refusal_ then says why).
-    bool refuses(std::string_view text, bool legacy);
+    // Whether text, going into a legacy file as fileText, is refused: it
+    // does not come back from the code page as it went (refusal_ says why).
+    bool refuses(std::string_view text, std::string_view fileText, bool legacy);
     bool legacyFor(const IniWrite& write);
     // Valid UTF-8 that the user prefers to read in the code page (ini_codec.h).
     bool ambiguousNow() const;
