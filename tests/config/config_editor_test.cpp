@@ -332,7 +332,7 @@ TEST_F(ConfigEditorTest, AValueTheFileCodePageLacksStopsTheSave) {
             continue;
         }
         EXPECT_FALSE(saved);
-        const std::string file = c.inConfiguration ? configuration : state_.SettingsFile;
+        const std::string file = c.inConfiguration ? configurationFileOf("mine") : state_.SettingsFile;
         std::string expected = LoadResString(650, 0);
         expected.replace(expected.find("%1"), 2, c.refused);
         expected.replace(expected.find("%2"), 2, std::to_string(c.codePage));
@@ -348,6 +348,8 @@ TEST_F(ConfigEditorTest, AValueTheFileCodePageLacksStopsTheSave) {
     platform::chooseLegacyText(platform::kAnsiCodePage, false);
 }
 
+// On Windows the language never changes the code page (the system's ANSI one).
+#ifndef _WIN32
 // A save that switches to Japanese can switch the files' code page (the
 // launcher chooses it again as it is told): the window then holds the values
 // as they read now, not as the old code page garbled them.
@@ -379,6 +381,7 @@ TEST_F(ConfigEditorTest, ASaveThatChangesTheCodePageShowsTheValuesReadInTheNewOn
     EXPECT_FALSE(editor.hasUnsavedChanges());
     platform::chooseLegacyText(platform::kAnsiCodePage, false);
 }
+#endif
 
 TEST_F(ConfigEditorTest, ListButtonsWorkOnTheRecordsAndTheSelection) {
     ConfigEditor& editor = loaded();

@@ -233,6 +233,8 @@ TEST_F(LauncherHistoryFiles, ATargetTheCodePageCannotHoldIsNotKept) {
     platform::chooseLegacyText(platform::kAnsiCodePage, false);
 }
 
+// On Windows the language never changes the code page (the system's ANSI one).
+#ifndef _WIN32
 // Switched to Japanese while it runs, the launcher reads and writes the
 // settings in code page 932 from then on, as the next start would: a
 // Japanese target goes into the history in Shift_JIS, not refused as a
@@ -252,6 +254,7 @@ TEST_F(LauncherHistoryFiles, ALanguageChangeChoosesTheCodePageAgain) {
     EXPECT_EQ(storedHistory().front(), state_.TargetFile);
     platform::chooseLegacyText(platform::kAnsiCodePage, false);
 }
+#endif
 
 }  // namespace
 }  // namespace kirvo
