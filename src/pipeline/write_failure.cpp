@@ -17,7 +17,7 @@ std::string outsideCodePageText(const std::string& file, const FileResult& resul
 UnexpectedError writeFailure(const std::string& file, const FileResult& result, int languageOffset) {
     std::string refused = outsideCodePageText(file, result, languageOffset);
     if (refused.empty()) return fileFailure(file, result.error());
-    return UnexpectedError{0, std::move(refused)};
+    return UnexpectedError{result.error().value(), std::move(refused)};  // numbered as fileFailure numbers it
 }
 
 }  // namespace kirvo
