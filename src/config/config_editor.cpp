@@ -10,6 +10,8 @@
 #include "pipeline/required_tools.h"
 #include "pipeline/string_ids.h"
 #include "pipeline/string_table.h"
+#include "pipeline/write_failure.h"
+#include "platform/legacy_text.h"
 #include "storage/file_utils.h"
 #include "storage/paths.h"
 #include "storage/program_paths.h"
@@ -253,10 +255,14 @@ bool ConfigEditor::ApplyConfigure() {
     input.configurationFile = configurationFileOf(values_.configurationName);
     const SavePlan plan = planSave(storedForSave(input));
     EditorNotifier notifier(ports_.notifier, [this] { ViewUpdate_RequiredInfo(); });
+    const unsigned codePage = platform::resolvedCodePage(platform::kAnsiCodePage);
     const SaveResult result = applySave(plan, notifier);
     if (!result.ok) {
         // The user's values stay in the window, to be saved again.
-        prompter_.ShowErrorMessage(owner, result.number, result.description, std::string(kSaveErrorPlace));
+        // A character a file's code page lacks is named in the user's language.
+        const UnexpectedError shown = result.cause ? UnexpectedError{result.number, result.description}
+                                                   : writeFailure(result.file, result.cause, state_.LanguageOffset);
+        prompter_.ShowErrorMessage(owner, shown.number, shown.description, std::string(kSaveErrorPlace));
         return false;
     }
     values_.configuration.script = plan.shown.script;
@@ -265,6 +271,10 @@ bool ConfigEditor::ApplyConfigure() {
     values_.settings.iconSizeText = plan.shown.iconSizeText;
     saved_ = values_;
     onDisk_ = readFiles();
+    // A new language can mean a new code page for the files (the launcher
+    // chooses it again): the window then holds what they read as now, so
+    // that a later save does not write text decoded in the old one.
+    if (platform::resolvedCodePage(platform::kAnsiCodePage) != codePage) values_ = saved_ = onDisk_;
     showAll();
     return true;
 }

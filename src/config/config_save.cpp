@@ -230,11 +230,13 @@ void planLists(const SaveInput& input, PlanBuilder& plan) {
 }
 
 SaveResult failure(const std::string& file, int number, std::string description) {
-    return {false, file, number, std::move(description)};
+    return {false, file, number, std::move(description), {}};
 }
 SaveResult failure(const std::string& file, const FileResult& result) {
     UnexpectedError error = fileFailure(file, result.error());
-    return failure(file, error.number, std::move(error.description));
+    SaveResult failed = failure(file, error.number, std::move(error.description));
+    failed.cause = result;
+    return failed;
 }
 
 // The old backup stays until the new one has replaced it whole.

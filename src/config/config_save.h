@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "config/config_values.h"
+#include "platform/file_result.h"
 #include "storage/ini_store.h"
 
 namespace kirvo::config {
@@ -118,6 +119,7 @@ struct SaveResult {
     std::string file;
     int number = 0;
     std::string description;
+    FileResult cause;  // the failed file operation's, when one failed
 };
 
 SaveResult applySave(const SavePlan& plan, SaveNotifier& notifier);

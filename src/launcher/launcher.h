@@ -230,6 +230,11 @@ private:
     // A change of the target was noticed now, with this stamp.
     void noteChange(std::int64_t stamp);
     void rebuildHistoryMenus();
+    // The history's slots stored in one rewrite (none when the file holds
+    // them); an entry the settings file's code page cannot hold is dropped.
+    void storeHistory();
+    // A write refused for a character the file's code page lacks is told.
+    void tellRefusedWrite(const std::string& file, const FileResult& result);
     void writePlacement();
     void terminateStartedPrograms();
 
@@ -241,6 +246,7 @@ private:
     std::optional<std::int64_t> StampTime_;
     LauncherPosition Mode_ = LauncherPosition::InToolbar;
     std::vector<std::string> History_;
+    std::vector<std::string> historyRefusalsTold_;  // told once each per run
     std::vector<std::string> ConfigNames_;
     std::vector<ProgramRecord> LauncherItems_;
     CompileStop stop_;

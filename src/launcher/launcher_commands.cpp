@@ -12,6 +12,7 @@
 #include "pipeline/string_ids.h"
 #include "pipeline/string_table.h"
 #include "pipeline/version.h"
+#include "platform/legacy_text.h"
 #include "storage/file_utils.h"
 #include "storage/ini_store.h"
 #include "storage/paths.h"
@@ -115,6 +116,12 @@ void Launcher::showCaptions() {
 }
 
 void Launcher::ChangeLangKirvo() {
+    // The language decides the legacy code page unless LegacyCodePage names
+    // one: from now on the settings are read, and written, in the new one,
+    // and the history is read again in it.
+    const unsigned codePage = platform::resolvedCodePage(platform::kAnsiCodePage);
+    settings::chooseLegacyTextOf(state_.SettingsFile);
+    if (platform::resolvedCodePage(platform::kAnsiCodePage) != codePage) HistoryLoad();
     showCaptions();
     // Panel 1's note and the title's mark (the tray's tooltip came with the captions).
     showPanelOne();
@@ -140,11 +147,13 @@ void Launcher::deleteLogFile() {
 }
 
 void Launcher::mnuPlayer_Click(int index) {
-    kirvo::mnuPlayer_Click(index, state_, [this] { ViewUpdate_Player(); });
+    const FileResult written = kirvo::mnuPlayer_Click(index, state_, [this] { ViewUpdate_Player(); });
+    tellRefusedWrite(ConfigurationPath(true, state_.SettingsFile), written);
 }
 
 void Launcher::playerToolbarItem_Click(int item) {
-    ChoosePlayerFromToolbar(item, state_, [this] { ViewUpdate_Player(); });
+    const FileResult written = ChoosePlayerFromToolbar(item, state_, [this] { ViewUpdate_Player(); });
+    tellRefusedWrite(ConfigurationPath(true, state_.SettingsFile), written);
 }
 
 void Launcher::compileTarget() {

@@ -1,10 +1,14 @@
 // Target file and history: the recent-file history, kept clean, stored in
 // one rewrite, shown in the Recent Used submenu and button 1's drop-down.
+#include <algorithm>
+
 #include "launcher/launcher.h"
 #include "launcher/launcher_captions.h"
 #include "pipeline/macros.h"
 #include "pipeline/string_ids.h"
 #include "pipeline/string_table.h"
+#include "pipeline/write_failure.h"
+#include "platform/text.h"
 #include "storage/file_utils.h"
 #include "storage/paths.h"
 #include "storage/program_paths.h"
@@ -32,19 +36,49 @@ void Launcher::HistoryUpdate() {
     History_ = GetPathFile2Array(candidates, false,
                                  [this](const std::string& entry) { return namesExistingFileExpanded(entry, state_); });
     if (History_.size() > kHistoryEntries) History_.resize(kHistoryEntries);
-
-    // Every slot in one rewrite, and none when the file already holds them.
-    const std::vector<std::string> stored = settings::readHistorySlots(state_.SettingsFile);
-    std::vector<IniWrite> writes;
-    bool changed = false;
-    for (std::size_t k = 0; k < kHistoryEntries; ++k) {
-        const auto slot = static_cast<std::int32_t>(k) + settings::kFirstWrittenHistorySlot;
-        const std::string value = k < History_.size() ? History_[k] : "";
-        changed = changed || stored[static_cast<std::size_t>(slot)] != value;
-        writes.push_back({std::string(settings::HistorySection), settings::historyKey(slot), value});
-    }
-    if (changed) WriteIniStrings(writes, state_.SettingsFile);
+    storeHistory();
     rebuildHistoryMenus();
+}
+
+// A path the settings file's code page cannot hold would be stored as "?"
+// and name no file: it is not kept, and the user is told once per run. The
+// target itself stays the target.
+void Launcher::storeHistory() {
+    for (;;) {
+        // Every slot in one rewrite, and none when the file already holds them.
+        const std::vector<std::string> stored = settings::readHistorySlots(state_.SettingsFile);
+        std::vector<IniWrite> writes;
+        bool changed = false;
+        for (std::size_t k = 0; k < kHistoryEntries; ++k) {
+            const auto slot = static_cast<std::int32_t>(k) + settings::kFirstWrittenHistorySlot;
+            const std::string value = k < History_.size() ? History_[k] : "";
+            changed = changed || stored[static_cast<std::size_t>(slot)] != value;
+            writes.push_back({std::string(settings::HistorySection), settings::historyKey(slot), value});
+        }
+        if (!changed) return;
+        const FileResult written = WriteIniStrings(writes, state_.SettingsFile);
+        if (written || written.character().empty()) return;  // other failures: as every launcher write
+        const auto refused = std::stable_partition(History_.begin(), History_.end(), [&](const std::string& entry) {
+            return entry.find(written.character()) == std::string::npos;
+        });
+        if (refused == History_.end()) return;
+        for (auto entry = refused; entry != History_.end(); ++entry) {
+            if (std::find(historyRefusalsTold_.begin(), historyRefusalsTold_.end(), *entry) !=
+                historyRefusalsTold_.end()) {
+                continue;
+            }
+            historyRefusalsTold_.push_back(*entry);
+            std::string note = replaceAll(text(strings::kHistoryEntryOutsideCodePage), "%1", written.character());
+            note = replaceAll(note, "%2", std::to_string(written.codePage()));
+            prompter_.MsgBoxCheck(owner(), note + *entry, kButtonsExclamationOk);
+        }
+        History_.erase(refused, History_.end());
+    }
+}
+
+void Launcher::tellRefusedWrite(const std::string& file, const FileResult& result) {
+    const std::string refused = outsideCodePageText(file, result, state_.LanguageOffset);
+    if (!refused.empty()) prompter_.MsgBoxCheck(owner(), refused, kButtonsExclamationOk);
 }
 
 void Launcher::HistoryClear() {

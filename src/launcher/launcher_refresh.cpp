@@ -170,8 +170,9 @@ void Launcher::mnuScript_Click(int index) { scriptToolbarItem_Click(index + 1); 
 
 void Launcher::scriptToolbarItem_Click(int item) {
     if (item < 1 || static_cast<std::size_t>(item) > ConfigNames_.size()) return;
-    writeString(settings::CurrentConfiguration, ConfigNames_[static_cast<std::size_t>(item) - 1],
-                state_.SettingsFile);
+    tellRefusedWrite(state_.SettingsFile, writeString(settings::CurrentConfiguration,
+                                                      ConfigNames_[static_cast<std::size_t>(item) - 1],
+                                                      state_.SettingsFile));
     ViewUpdate_Configure();
 }
 

@@ -59,7 +59,7 @@ std::int32_t Launcher::blnAutoChangeConfigBystrGetExtension(const std::string& p
     std::string name;
     const std::int32_t code = lngGetConfigByExtension(path, name, state_.SettingsFile);
     if (code == kFilterConfigurationFound) {
-        writeString(settings::CurrentConfiguration, name, state_.SettingsFile);
+        tellRefusedWrite(state_.SettingsFile, writeString(settings::CurrentConfiguration, name, state_.SettingsFile));
         ViewUpdate_Configure();
     }
     return code;

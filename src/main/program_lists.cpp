@@ -15,20 +15,31 @@ namespace {
 // Cleans entries and stores them as the list's ItemCount and Item<i>; entries
 // beyond the new count stay in the file, as every list writer leaves them.
 // stored is the list as the file holds it: when the clean list is the same,
-// the file is left alone.
+// the file is left alone. An entry the settings file's code page cannot hold
+// (a player named in a UTF-8 configuration) is listed for this run but not
+// stored, never as "?": each start gathers it again from its configuration.
 std::vector<ProgramRecord> cleanAndStore(std::vector<std::string>& entries, const std::vector<std::string>& stored,
                                          const NumberedStringField& field, const AppState& state) {
     const std::vector<std::string> kept =
         GetPathFile2Array(entries, true, [&state](const std::string& entry) { return namesExistingFileExpanded(entry, state); });
     std::vector<ProgramRecord> records;
-    std::vector<IniWrite> writes{iniWrite(field.list, static_cast<std::int32_t>(kept.size()))};
-    for (std::size_t i = 0; i < kept.size(); ++i) {
+    for (const std::string& command : kept) {
         ProgramRecord record;
-        record.Command = kept[i];
+        record.Command = command;
         records.push_back(record);
-        writes.push_back(iniWrite(field, static_cast<std::int32_t>(i + 1), kept[i]));
     }
-    if (kept != stored) WriteIniStrings(writes, state.SettingsFile);
+    std::vector<std::string> storable = kept;
+    while (storable != stored) {
+        std::vector<IniWrite> writes{iniWrite(field.list, static_cast<std::int32_t>(storable.size()))};
+        for (std::size_t i = 0; i < storable.size(); ++i) {
+            writes.push_back(iniWrite(field, static_cast<std::int32_t>(i + 1), storable[i]));
+        }
+        const FileResult written = WriteIniStrings(writes, state.SettingsFile);
+        if (written || written.character().empty()) break;
+        const std::size_t before = storable.size();
+        std::erase_if(storable, [&](const std::string& entry) { return entry.find(written.character()) != std::string::npos; });
+        if (storable.size() == before) break;
+    }
     return records;
 }
 

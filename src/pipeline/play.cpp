@@ -155,16 +155,19 @@ bool StopPlayer(AppState& state, PlayerProcesses* processes) {
 namespace {
 
 // position 0: the associated program; k: the player at PlayerList position k.
-void choosePlayer(int position, const AppState& state, const std::function<void()>& viewUpdatePlayer) {
-    if (position < 0 || position > static_cast<int>(state.PlayerList.size())) return;  // no such menu item
+// Both keys in one rewrite: a player the file's code page cannot hold leaves
+// the choice as it was.
+FileResult choosePlayer(int position, const AppState& state, const std::function<void()>& viewUpdatePlayer) {
+    if (position < 0 || position > static_cast<int>(state.PlayerList.size())) return {};  // no such menu item
     const std::string file = ConfigurationPath(true, state.SettingsFile);
-    if (position == 0) {
-        writeFlag(configuration::UseAssociated, true, file);
-    } else {
-        writeFlag(configuration::UseAssociated, false, file);
-        writeString(configuration::Player, state.PlayerList[static_cast<std::size_t>(position - 1)].Command, file);
+    std::vector<IniWrite> writes{iniWrite(configuration::UseAssociated, position == 0)};
+    if (position > 0) {
+        writes.push_back(
+            iniWrite(configuration::Player, state.PlayerList[static_cast<std::size_t>(position - 1)].Command));
     }
+    const FileResult written = WriteIniStrings(writes, file);
     if (viewUpdatePlayer) viewUpdatePlayer();
+    return written;
 }
 
 }  // namespace
@@ -175,12 +178,13 @@ void CMD_DoPlay(std::string& configurationFile, const PlayContext& context) {
     }
 }
 
-void ChoosePlayerFromToolbar(int item, const AppState& state, const std::function<void()>& viewUpdatePlayer) {
-    choosePlayer(item - 1, state, viewUpdatePlayer);
+FileResult ChoosePlayerFromToolbar(int item, const AppState& state,
+                                   const std::function<void()>& viewUpdatePlayer) {
+    return choosePlayer(item - 1, state, viewUpdatePlayer);
 }
 
-void mnuPlayer_Click(int index, const AppState& state, const std::function<void()>& viewUpdatePlayer) {
-    choosePlayer(index, state, viewUpdatePlayer);
+FileResult mnuPlayer_Click(int index, const AppState& state, const std::function<void()>& viewUpdatePlayer) {
+    return choosePlayer(index, state, viewUpdatePlayer);
 }
 
 }  // namespace kirvo

@@ -11,6 +11,7 @@
 
 #include "pipeline/process_runner.h"
 #include "pipeline/prompter.h"
+#include "platform/file_result.h"
 #include "storage/app_state.h"
 
 namespace kirvo {
@@ -66,11 +67,14 @@ std::vector<std::string> PlayerArguments(const std::string& parameters, const st
 
 // Player choice, written to the current configuration file; then
 // viewUpdatePlayer (may be empty) refreshes the launcher's player display.
+// Fails, the file unchanged, when the write fails (a player command the
+// file's code page cannot hold: FileResult::outsideCodePage).
 // Toolbar drop-down of the Play button: item 1 is the associated program,
 // item k >= 2 the player at PlayerList position k - 1.
-void ChoosePlayerFromToolbar(int item, const AppState& state, const std::function<void()>& viewUpdatePlayer);
+FileResult ChoosePlayerFromToolbar(int item, const AppState& state,
+                                   const std::function<void()>& viewUpdatePlayer);
 // Popup submenu: index 0 is the associated program, index k the player at
 // PlayerList position k.
-void mnuPlayer_Click(int index, const AppState& state, const std::function<void()>& viewUpdatePlayer);
+FileResult mnuPlayer_Click(int index, const AppState& state, const std::function<void()>& viewUpdatePlayer);
 
 }  // namespace kirvo

@@ -237,4 +237,10 @@ inline constexpr int kVerdictStopped = 645;
 inline constexpr int kTargetWaiting = 646;
 inline constexpr int kTitleFailedMark = 647;
 
+// A write refused because the file's code page lacks a character (%1 the
+// character, %2 the code page, %3 the file), and the history's note of a
+// target it does not keep for that reason (the path follows).
+inline constexpr int kCharacterOutsideCodePage = 650;
+inline constexpr int kHistoryEntryOutsideCodePage = 651;
+
 }  // namespace kirvo::strings

@@ -12,6 +12,7 @@ public:
         switch (static_cast<FileFailure>(value)) {
             case FileFailure::NotARegularFile: return "Not a regular file";
             case FileFailure::NotText: return "Not a text file";
+            case FileFailure::OutsideCodePage: return "A character is not in the file's code page";
         }
         return "File error";
     }

@@ -1,6 +1,7 @@
 #include <atomic>
 
 #include "platform/legacy_text.h"
+#include "platform/text.h"
 
 namespace kirvo::platform {
 namespace {
@@ -24,6 +25,19 @@ bool codePageHolds(std::string_view text, unsigned codePage) {
     constexpr unsigned kUtf8 = 65001;
     if (resolvedCodePage(codePage) == kUtf8) return true;
     return legacyToUtf8(utf8ToLegacy(text, codePage), codePage) == text;
+}
+
+std::string firstCharacterOutside(std::string_view text, unsigned codePage) {
+    if (codePageHolds(text, codePage)) return {};
+    // One character at a time: a lead byte and the continuation bytes after it.
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = at + 1;
+        while (end < text.size() && isUtf8Continuation(text[end])) ++end;
+        const std::string_view character = text.substr(at, end - at);
+        if (!codePageHolds(character, codePage)) return std::string(character);
+        at = end;
+    }
+    return std::string(text);  // held one by one, not together: name it all
 }
 
 }  // namespace kirvo::platform

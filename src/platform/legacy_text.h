@@ -43,4 +43,8 @@ std::string utf8ToLegacy(std::string_view text, unsigned codePage = kAnsiCodePag
 // conversion there and back unchanged.
 bool codePageHolds(std::string_view text, unsigned codePage);
 
+// The first character (its UTF-8 bytes) of text that codePage lacks; "" when
+// it holds them all.
+std::string firstCharacterOutside(std::string_view text, unsigned codePage);
+
 }  // namespace kirvo::platform

@@ -140,8 +140,10 @@ void Document::setText(Line& line, std::string_view text) {
 }
 
 void Document::apply(const IniWrite& write) {
+    if (!refusal_) return;
     const bool legacy = legacyFor(write);
     applyIn(write, legacy);
+    if (!refusal_) return;
     // Text written in UTF-8 that a read would take for the code page: a BOM
     // says UTF-8 from now on, as it would after a write of its own.
     if (!legacy && !bom_ && (needsDecision(write.section) || needsDecision(write.key) || needsDecision(write.value))) {
@@ -150,19 +152,37 @@ void Document::apply(const IniWrite& write) {
     }
 }
 
+bool Document::refuses(std::string_view text, std::string_view fileText, bool legacy) {
+    if (!legacy || !needsDecision(text)) return false;
+    const std::string written = withoutLineBreaks(std::string(text));
+    if (platform::legacyToUtf8(fileText, codePage_) == written) return false;  // it comes back as it went
+    std::string character = platform::firstCharacterOutside(written, codePage_);
+    refusal_ = FileResult::outsideCodePage(std::move(character), platform::resolvedCodePage(codePage_));
+    return true;
+}
+
 void Document::applyIn(const IniWrite& write, bool legacy) {
     const std::string section = withoutLineBreaks(toFileText(write.section, legacy, codePage_));
     const std::string key = withoutLineBreaks(toFileText(write.key, legacy, codePage_));
-    const std::string value = storedForm(withoutLineBreaks(toFileText(write.value, legacy, codePage_)));
+    if (refuses(write.section, section, legacy) || refuses(write.key, key, legacy)) return;
+    const std::string fileValue = withoutLineBreaks(toFileText(write.value, legacy, codePage_));
+    const std::string value = storedForm(fileValue);
 
     Section* found = sectionNamed(section);
-    if (!found) return appendSection(section, key, value);
+    if (!found) {
+        if (refuses(write.value, fileValue, legacy)) return;
+        return appendSection(section, key, value);
+    }
     if (!found->keysIndexed) indexKeys(*found);
     const auto keyLine = found->keys.find(toLowerAscii(key));
     if (keyLine != found->keys.end()) {
+        // A value nobody changed stays, even one the code page cannot hold
+        // (a byte it leaves undefined reads as U+FFFD).
         if (readsAs(keyLine->second, withoutLineBreaks(write.value), legacy)) return;
+        if (refuses(write.value, fileValue, legacy)) return;
         return replaceValue(keyLine->second, value);
     }
+    if (refuses(write.value, fileValue, legacy)) return;
     addKey(*found, key, value);
 }
 

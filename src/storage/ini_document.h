@@ -22,7 +22,11 @@ class Document {
 public:
     Document(std::string_view content, unsigned legacyCodePage);
 
+    // A write whose section, key or (changed) value holds a character the
+    // file's code page lacks is refused: it and every later write are not
+    // made, and refusal() says which character and code page.
     void apply(const IniWrite& write);
+    const FileResult& refusal() const { return refusal_; }
     std::string text() const;
 
 private:
@@ -58,6 +62,9 @@ private:
     void reindex();
 
     void applyIn(const IniWrite& write, bool legacy);
+    // Whether text, going into a legacy file as fileText, is refused: it
+    // does not come back from the code page as it went (refusal_ says why).
+    bool refuses(std::string_view text, std::string_view fileText, bool legacy);
     bool legacyFor(const IniWrite& write);
     // Valid UTF-8 that the user prefers to read in the code page (ini_codec.h).
     bool ambiguousNow() const;
@@ -83,6 +90,7 @@ private:
     unsigned codePage_;
     bool trackingUtf8_ = false;    // invalidLines_ is kept once a write needs it
     std::size_t invalidLines_ = 0; // lines that are not UTF-8
+    FileResult refusal_;
 };
 
 }  // namespace kirvo::ini

@@ -170,10 +170,19 @@ std::string numberedLines(std::string_view content, std::string_view section, st
     return lines;
 }
 
-std::string applyWrites(std::string_view content, const std::vector<IniWrite>& writes, unsigned legacyCodePage) {
+FileResult applyWrites(std::string_view content, const std::vector<IniWrite>& writes, std::string& result,
+                       unsigned legacyCodePage) {
     Document document(content, legacyCodePage);
     for (const auto& write : writes) document.apply(write);
-    return document.text();
+    if (!document.refusal()) return document.refusal();
+    result = document.text();
+    return {};
+}
+
+std::string applyWrites(std::string_view content, const std::vector<IniWrite>& writes, unsigned legacyCodePage) {
+    std::string result;
+    if (!applyWrites(content, writes, result, legacyCodePage)) return std::string(content);
+    return result;
 }
 
 std::optional<LeadingInt> scanLeadingInt(std::string_view value) {
@@ -416,7 +425,8 @@ FileResult WriteIniStrings(const std::vector<IniWrite>& writes, const std::strin
         ini::FileBytes bytes;
         if (FileResult loaded = targetAndBytes(file, target, bytes); !loaded) return loaded;
         const std::string_view content = bytes.view();
-        const std::string result = ini::applyWrites(content, writes);
+        std::string result;
+        if (FileResult applied = ini::applyWrites(content, writes, result); !applied) return applied;
         if (target.exists && result == content) return {};
         return ini::replaceTarget(target, result, ini::Durability::Durable);
     });
@@ -427,9 +437,11 @@ FileResult PrepareIniWrites(const std::vector<IniWrite>& writes, const std::stri
         ini::WriteTarget target;
         ini::FileBytes bytes;
         if (FileResult loaded = targetAndBytes(file, target, bytes); !loaded) return loaded;
+        std::string after;
+        if (FileResult applied = ini::applyWrites(bytes.view(), writes, after); !applied) return applied;
         rewrite.file = file;
         rewrite.before = target.exists ? std::optional<std::string>(bytes.view()) : std::nullopt;
-        rewrite.after = ini::applyWrites(bytes.view(), writes);
+        rewrite.after = std::move(after);
         return {};
     });
 }

@@ -28,7 +28,11 @@
 // by default the one chosen at start (platform::chooseLegacyText), else the
 // system's ANSI one: values read from it are converted to UTF-8, and written
 // sections, keys and values are converted to that code page, so the file
-// stays in it and unchanged bytes stay as they are. A write of a value the
+// stays in it and unchanged bytes stay as they are. A write holding a
+// character that code page lacks is refused (FileResult::outsideCodePage:
+// the character and the code page), and so is every other write of its
+// batch: the file stays as it was, never gets a "?" in place of the
+// character, and is never turned into UTF-8 behind the user's back. A write of a value the
 // key already reads as leaves its line as it is (a save of untouched values
 // keeps their bytes even where the code page has two codes for a character).
 // A rewrite is atomic: a temporary file beside the target, then a rename; on
@@ -65,7 +69,8 @@ std::int32_t ReadIniInt(std::string_view section, std::string_view key, std::int
 // False, with the reason, when the file could not be written (missing
 // folder, read-only file, a folder in its place, a full disk); the old file is
 // then unchanged. The new file is on the disk before it replaces the old one
-// (one flush per call, however many writes). Callers that follow the
+// (one flush per call, however many writes). A value the file's code page
+// cannot hold is refused (see above). Callers that follow the
 // profile-function contract ignore it.
 FileResult WriteIniString(std::string_view section, std::string_view key, std::string_view value,
                            const std::string& file);
@@ -149,6 +154,11 @@ std::vector<std::string> numberedValues(std::string_view content, std::string_vi
 std::string numberedLines(std::string_view content, std::string_view section, std::string_view countKey,
                           std::string_view word, std::int32_t limit, IniValueLength length,
                           unsigned legacyCodePage = kAnsiCodePage);
+// The content after the writes in result, or the refusal of a write that
+// the content's code page cannot hold (FileResult::outsideCodePage; result
+// untouched). The second form answers the content unchanged on a refusal.
+FileResult applyWrites(std::string_view content, const std::vector<IniWrite>& writes, std::string& result,
+                       unsigned legacyCodePage = kAnsiCodePage);
 std::string applyWrites(std::string_view content, const std::vector<IniWrite>& writes,
                         unsigned legacyCodePage = kAnsiCodePage);
 // The number n of a key named word + n (word compared ignoring ASCII case):

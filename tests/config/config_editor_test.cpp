@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "config/config_files.h"
@@ -12,6 +14,7 @@
 #include "pipeline/string_table.h"
 #include "platform/legacy_text.h"
 #include "storage/ini_store.h"
+#include "storage/settings_keys.h"
 
 namespace kirvo::config {
 namespace {
@@ -278,6 +281,107 @@ TEST_F(ConfigEditorTest, AFailedSaveIsReportedAndTheWindowKeepsTheValues) {
     EXPECT_EQ(test::TempProgramFolder::readFile(configurationFileOf("mine")), configurationBytes)
         << "no file holds a part of the save";
 }
+
+// Files from the Windows program stay in their code page: a typed value that
+// the file's code page lacks stops the save before any file changes, and the
+// message names the character, the file and the code page.
+TEST_F(ConfigEditorTest, AValueTheFileCodePageLacksStopsTheSave) {
+    const std::string emoji = "\xf0\x9f\x8e\xb5", hangul = "\xed\x95\x9c", kana = "\xe3\x81\x82";
+    const std::string eAcute = "\xc3\xa9", katakana = "\xe3\x83\x86";
+    struct Case {
+        unsigned codePage;
+        std::string legacyComment;  // makes both files legacy
+        std::string editor;
+        std::string scriptLine;
+        std::string refused;  // "" when the save goes through
+        bool inConfiguration = false;
+    };
+    const Case cases[] = {
+        {932, "\x90\xdd\x92\xe8", "/opt/" + katakana, "echo " + katakana, ""},
+        {932, "\x90\xdd\x92\xe8", "/opt/" + emoji, "echo 1", emoji},
+        {932, "\x90\xdd\x92\xe8", "/opt/x", "echo " + hangul, hangul, true},
+        {932, "\x90\xdd\x92\xe8", "/opt/caf" + eAcute, "echo 1", eAcute},
+        {1252, "caf\xe9", "/opt/caf" + eAcute, "echo " + eAcute, ""},
+        {1252, "caf\xe9", "/opt/" + kana, "echo 1", kana},
+        {1252, "caf\xe9", "/opt/x", "echo x" + emoji, emoji, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.editor + " / " + c.scriptLine);
+        platform::chooseLegacyText(c.codePage, false);
+        const std::string comment = "; " + c.legacyComment + "\r\n";
+        temp_.writeFile("Kirvo.ini", comment + "[Setting]\r\nEditor=/opt/old\r\n");
+        const std::string configuration = writeConfig("mine", {});
+        temp_.writeFile("cfg/mine.ini", comment + test::TempProgramFolder::readFile(configuration));
+        prompter_.shown.clear();
+        ConfigEditor editor{state_, prompter_, {view_, notifier_, dialog_, [] {}}};
+        editor.Form_Load("mine");
+        ConfigWindowValues typed = editor.values();
+        typed.settings.editor = c.editor;
+        typed.configuration.script = c.scriptLine + "\r\n";
+        editor.edit(typed);
+        const std::string settingsBytes = test::TempProgramFolder::readFile(state_.SettingsFile);
+        const std::string configurationBytes = test::TempProgramFolder::readFile(configuration);
+        const bool saved = editor.ApplyConfigure();
+        if (c.refused.empty()) {
+            EXPECT_TRUE(saved);
+            EXPECT_TRUE(prompter_.shown.empty());
+            EXPECT_EQ(setting("Setting", "Editor"), c.editor);
+            EXPECT_EQ(ReadIniString("Script", "Line1", "", configuration), c.scriptLine);
+            EXPECT_FALSE(platform::isValidUtf8(test::TempProgramFolder::readFile(state_.SettingsFile)));
+            EXPECT_FALSE(platform::isValidUtf8(test::TempProgramFolder::readFile(configuration)));
+            continue;
+        }
+        EXPECT_FALSE(saved);
+        const std::string file = c.inConfiguration ? configurationFileOf("mine") : state_.SettingsFile;
+        std::string expected = LoadResString(650, 0);
+        expected.replace(expected.find("%1"), 2, c.refused);
+        expected.replace(expected.find("%2"), 2, std::to_string(c.codePage));
+        expected.replace(expected.find("%3"), 2, file);
+        ASSERT_EQ(prompter_.shown.size(), 1u);
+        EXPECT_EQ(prompter_.shown[0].text, expected);
+        EXPECT_EQ(prompter_.shown[0].errorPlace, "Config-WriteIniFile");
+        EXPECT_EQ(editor.values().settings.editor, c.editor) << "the typed values stay";
+        EXPECT_TRUE(editor.hasUnsavedChanges());
+        EXPECT_EQ(test::TempProgramFolder::readFile(state_.SettingsFile), settingsBytes);
+        EXPECT_EQ(test::TempProgramFolder::readFile(configuration), configurationBytes);
+    }
+    platform::chooseLegacyText(platform::kAnsiCodePage, false);
+}
+
+// On Windows the language never changes the code page (the system's ANSI one).
+#ifndef _WIN32
+// A save that switches to Japanese can switch the files' code page (the
+// launcher chooses it again as it is told): the window then holds the values
+// as they read now, not as the old code page garbled them.
+TEST_F(ConfigEditorTest, ASaveThatChangesTheCodePageShowsTheValuesReadInTheNewOne) {
+    class ChoosingNotifier : public SaveNotifier {
+    public:
+        explicit ChoosingNotifier(std::string file) : file_(std::move(file)) {}
+        void notify(const SaveNotice& notice) override {
+            if (std::holds_alternative<ChangeLanguage>(notice)) settings::chooseLegacyTextOf(file_);
+        }
+
+    private:
+        std::string file_;
+    };
+    temp_.writeFile("Kirvo.ini", "[Setting]\r\nLanguage=English\r\nEditor=/opt/\x83\x65\r\n");
+    writeConfig("mine", {});
+    platform::chooseLegacyText(1252, false);
+    ChoosingNotifier notifier(state_.SettingsFile);
+    ConfigEditor editor{state_, prompter_, {view_, notifier, dialog_, [] {}}};
+    editor.Form_Load("mine");
+    const std::string garbled = editor.values().settings.editor;
+    ASSERT_NE(garbled, "/opt/\xe3\x83\x86");
+    ConfigWindowValues typed = editor.values();
+    typed.settings.language = Language::Japanese;
+    editor.edit(typed);
+    ASSERT_TRUE(editor.ApplyConfigure());
+    EXPECT_EQ(platform::resolvedCodePage(platform::kAnsiCodePage), 932u);
+    EXPECT_EQ(editor.values().settings.editor, "/opt/\xe3\x83\x86");
+    EXPECT_FALSE(editor.hasUnsavedChanges());
+    platform::chooseLegacyText(platform::kAnsiCodePage, false);
+}
+#endif
 
 TEST_F(ConfigEditorTest, ListButtonsWorkOnTheRecordsAndTheSelection) {
     ConfigEditor& editor = loaded();

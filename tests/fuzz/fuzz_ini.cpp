@@ -233,9 +233,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // in it): conversions, the choice per write and the BOM rule still give
     // one batch equal to single writes.
     kirvo::platform::chooseLegacyText(kShiftJis, true);
+    // A write the code page cannot hold refuses the whole batch.
     std::string converted = content;
-    for (const IniWrite& write : batch) converted = kirvo::ini::applyWrites(converted, {write}, kShiftJis);
-    check(kirvo::ini::applyWrites(content, batch, kShiftJis) == converted);
+    bool refused = false;
+    for (const IniWrite& write : batch) {
+        std::string next;
+        if (!kirvo::ini::applyWrites(converted, {write}, next, kShiftJis)) {
+            refused = true;
+            break;
+        }
+        converted = std::move(next);
+    }
+    std::string batched;
+    check(!kirvo::ini::applyWrites(content, batch, batched, kShiftJis) == refused);
+    check(refused || batched == converted);
     kirvo::ini::sectionValues(content, second.section, kShiftJis);
     kirvo::platform::chooseLegacyText(kirvo::platform::kAnsiCodePage, false);
     return 0;

@@ -12,6 +12,7 @@
 
 #include "launcher/launcher_captions.h"
 #include "launcher/launcher_fixture.h"
+#include "platform/legacy_text.h"
 #include "storage/settings_keys.h"
 
 #ifndef _WIN32
@@ -156,6 +157,32 @@ TEST_F(LauncherCommands, ChoosingAPlayerWritesTheConfigurationAndRefreshesTheMen
     launcher.mnuPlayer_Click(0);
     EXPECT_EQ(ReadIniString("Option", "UseAssociated", "", file), "1");
     EXPECT_EQ(view_.panels[2].first, "*");
+}
+
+// The launcher's own writes to a file from the Windows program: a name the
+// settings file's code page lacks is not stored as "?"; the user is told
+// which character, file and code page, and the file stays as it was.
+TEST_F(LauncherCommands, AConfigurationNameTheSettingsCodePageLacksIsToldAndNotStored) {
+    const std::string hangul = "\xed\x95\x9c";
+    platform::chooseLegacyText(932, false);
+    temp_.writeFile("Kirvo.ini", "; \x90\xdd\x92\xe8\r\n[Setting]\r\nCurrentConfiguration=mml\r\n");
+    writeConfig("mml", {});
+    writeConfig("x" + hangul, {});
+    Launcher& launcher = loaded();
+    prompter_.shown.clear();
+    const std::string before = test::TempProgramFolder::readFile(state_.SettingsFile);
+    const std::vector<std::string>& names = launcher.configNames();
+    const auto found = std::find(names.begin(), names.end(), "x" + hangul);
+    ASSERT_NE(found, names.end());
+    launcher.scriptToolbarItem_Click(static_cast<int>(found - names.begin()) + 1);
+    std::string expected = text(650);
+    expected.replace(expected.find("%1"), 2, hangul);
+    expected.replace(expected.find("%2"), 2, "932");
+    expected.replace(expected.find("%3"), 2, state_.SettingsFile);
+    ASSERT_EQ(prompter_.shown.size(), 1u);
+    EXPECT_EQ(prompter_.shown[0].text, expected);
+    EXPECT_EQ(test::TempProgramFolder::readFile(state_.SettingsFile), before);
+    platform::chooseLegacyText(platform::kAnsiCodePage, false);
 }
 
 TEST_F(LauncherCommands, TwoHundredPlayersFillTheToolbarMenuAndThirtyOneThePopUp) {

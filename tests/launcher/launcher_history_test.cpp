@@ -6,6 +6,7 @@
 
 #include "launcher/launcher_fixture.h"
 #include "launcher/rewrite_counter.h"
+#include "platform/legacy_text.h"
 #include "storage/paths.h"
 #include "storage/settings_keys.h"
 
@@ -182,6 +183,78 @@ TEST_F(LauncherHistoryFiles, TheLastEntryOfAFullHistoryCanBeChosenFromBothMenus)
     EXPECT_EQ(state_.TargetFile, s[29]);
     EXPECT_EQ(launcher.history().size(), 31u);
 }
+
+// A settings file from the Windows program keeps its code page: a target
+// whose path that code page lacks is not put in the history (it would be
+// stored as "?"); the user is told once, and the other entries are stored.
+TEST_F(LauncherHistoryFiles, ATargetTheCodePageCannotHoldIsNotKept) {
+    const std::string hangul = "\xed\x95\x9c", katakana = "\xe3\x83\x86", eAcute = "\xc3\xa9";
+    struct Case {
+        unsigned codePage;
+        std::string legacyComment;
+        std::string held;     // a name the code page has
+        std::string refused;  // a character it lacks
+    };
+    const Case cases[] = {
+        {932, "\x90\xdd\x92\xe8", katakana + ".mml", hangul},
+        {1252, "caf\xe9", "caf" + eAcute + ".mml", katakana},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        platform::chooseLegacyText(c.codePage, false);
+        const std::string other = song("other.mml"), held = song(c.held), refused = song("x" + c.refused + ".mml");
+        temp_.writeFile("Kirvo.ini", "; " + c.legacyComment + "\r\n[History]\r\nHis01=" + other + "\r\n");
+        prompter_.shown.clear();
+        state_.TargetFile.clear();
+        launcher_.reset();
+        Launcher& launcher = loaded();
+        const std::string before = test::TempProgramFolder::readFile(state_.SettingsFile);
+
+        state_.TargetFile = refused;
+        launcher.HistoryUpdate();
+        EXPECT_EQ(launcher.history(), std::vector<std::string>{other});
+        EXPECT_EQ(test::TempProgramFolder::readFile(state_.SettingsFile), before) << "nothing to store";
+        std::string note = text(651);
+        note.replace(note.find("%1"), 2, c.refused);
+        note.replace(note.find("%2"), 2, std::to_string(c.codePage));
+        ASSERT_EQ(prompter_.shown.size(), 1u);
+        EXPECT_EQ(prompter_.shown[0].text, note + refused);
+
+        // Chosen again, then another target: told once, and the rest stored.
+        launcher.HistoryUpdate();
+        state_.TargetFile = held;
+        launcher.HistoryUpdate();
+        state_.TargetFile = refused;
+        launcher.HistoryUpdate();
+        EXPECT_EQ(prompter_.shown.size(), 1u);
+        EXPECT_EQ(storedHistory(), padded({held, other}));
+        EXPECT_FALSE(platform::isValidUtf8(test::TempProgramFolder::readFile(state_.SettingsFile)));
+    }
+    platform::chooseLegacyText(platform::kAnsiCodePage, false);
+}
+
+// On Windows the language never changes the code page (the system's ANSI one).
+#ifndef _WIN32
+// Switched to Japanese while it runs, the launcher reads and writes the
+// settings in code page 932 from then on, as the next start would: a
+// Japanese target goes into the history in Shift_JIS, not refused as a
+// character of the code page chosen for English.
+TEST_F(LauncherHistoryFiles, ALanguageChangeChoosesTheCodePageAgain) {
+    temp_.writeFile("Kirvo.ini", "; \x90\xdd\x92\xe8\r\n[Setting]\r\nLanguage=English\r\n");
+    settings::chooseLegacyTextOf(state_.SettingsFile);
+    if (platform::resolvedCodePage(platform::kAnsiCodePage) == 932) GTEST_SKIP() << "the locale's code page is 932";
+    Launcher& launcher = loaded();
+    setSetting("Setting", "Language", "Japanese");
+    launcher.ChangeLangKirvo();
+    EXPECT_EQ(platform::resolvedCodePage(platform::kAnsiCodePage), 932u);
+    state_.TargetFile = song("\xe3\x83\x86.mml");  // katakana TE
+    launcher.HistoryUpdate();
+    EXPECT_TRUE(prompter_.shown.empty());
+    EXPECT_NE(test::TempProgramFolder::readFile(state_.SettingsFile).find("songs/\x83\x65.mml"), std::string::npos);
+    EXPECT_EQ(storedHistory().front(), state_.TargetFile);
+    platform::chooseLegacyText(platform::kAnsiCodePage, false);
+}
+#endif
 
 }  // namespace
 }  // namespace kirvo

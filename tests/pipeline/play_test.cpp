@@ -6,6 +6,7 @@
 
 #include "pipeline/pipeline_fixture.h"
 #include "pipeline/process_runner.h"
+#include "platform/legacy_text.h"
 #include "platform/text.h"
 #include "support/child_process.h"
 #include "support/recording_players.h"
@@ -171,6 +172,29 @@ TEST_F(PlayTest, PlayerChoiceWritesTheCurrentConfiguration) {
         EXPECT_EQ(refreshes, c.refreshes);
     }
     mnuPlayer_Click(0, state_, {});  // no refresh callback is fine
+}
+
+// A configuration file from the Windows program keeps its code page: a
+// player it cannot hold is refused, and neither key of the choice changes.
+TEST_F(PlayTest, APlayerTheConfigurationCodePageLacksLeavesTheFile) {
+    const std::string katakana = "\xe3\x83\x86", hangul = "\xed\x95\x9c";
+    state_.PlayerList = {{"held", "/players/" + katakana, "", "", 1, false, false, 0},
+                         {"refused", "/players/" + hangul, "", "", 1, false, false, 0}};
+    platform::chooseLegacyText(932, false);
+    const std::string file = useConfig("mml", {});
+    temp_.writeFile("cfg/mml.ini", "; \x90\xdd\x92\xe8\r\n" + test::TempProgramFolder::readFile(file));
+    WriteIniString("Option", "UseAssociated", "1", file);
+    const std::string before = test::TempProgramFolder::readFile(file);
+    const FileResult refused = mnuPlayer_Click(2, state_, {});
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.character(), hangul);
+    EXPECT_EQ(refused.codePage(), 932u);
+    EXPECT_EQ(test::TempProgramFolder::readFile(file), before);
+    EXPECT_TRUE(ChoosePlayerFromToolbar(2, state_, {}));
+    EXPECT_EQ(ReadIniString("Configure", "Player", "", file), "/players/" + katakana);
+    EXPECT_EQ(ReadIniString("Option", "UseAssociated", "", file), "0");
+    EXPECT_NE(test::TempProgramFolder::readFile(file).find("/players/\x83\x65"), std::string::npos);
+    platform::chooseLegacyText(platform::kAnsiCodePage, false);
 }
 
 TEST(PlayerArguments, SplitBeforeTheMacrosSoThatAPathStaysOneArgument) {

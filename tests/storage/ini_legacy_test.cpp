@@ -8,6 +8,7 @@
 #include <windows.h>
 #endif
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,89 @@ TEST(IniLegacy, ASaveOfUnchangedValuesKeepsTheirBytes) {
     std::string expected = content;
     expected.replace(expected.find("UseCUI=0"), 8, "UseCUI=1");
     EXPECT_EQ(ini::applyWrites(content, save, kShiftJis), expected);
+}
+
+// A text the file's code page lacks is refused, never stored as "?": the
+// content stays as it was and the refusal names the character and the code
+// page. Characters the code page has are written in it.
+TEST(IniLegacy, ATextTheCodePageLacksIsRefused) {
+    constexpr unsigned kWestern = 1252;
+    const std::string emoji = "\xf0\x9f\x8e\xb5";  // U+1F3B5
+    const std::string hangul = "\xed\x95\x9c";     // U+D55C
+    const std::string eAcute = "\xc3\xa9";          // U+00E9
+    const std::string kana = "\xe3\x81\x82";       // U+3042
+    const std::string western = "[Setting]\r\nName=caf\xe9\r\n";
+    struct Case {
+        std::string content;
+        unsigned codePage;
+        IniWrite write;
+        std::string refused;  // the character named; "" when written
+    };
+    const Case cases[] = {
+        {kSjisFile, kShiftJis, {"Setting", "Default", "a" + emoji + "b"}, emoji},
+        {kSjisFile, kShiftJis, {"Setting", "Default", kKyoku + hangul + emoji}, hangul},
+        {kSjisFile, kShiftJis, {"Setting", "Default", "caf" + eAcute}, eAcute},
+        {kSjisFile, kShiftJis, {"Setting", hangul, "1"}, hangul},
+        {kSjisFile, kShiftJis, {emoji, "Key", "1"}, emoji},
+        {kSjisFile, kShiftJis, {"New", "Key", emoji}, emoji},
+        {kSjisFile, kShiftJis, {"Setting", "Default", kSongTitle}, ""},
+        {western, kWestern, {"Setting", "Name", kana}, kana},
+        {western, kWestern, {"Setting", "Other", "x" + emoji}, emoji},
+        {western, kWestern, {"Setting", "Name", "caf" + eAcute + "!"}, ""},
+    };
+    for (const auto& c : cases) {
+        std::string result = "untouched";
+        const FileResult applied = ini::applyWrites(c.content, {c.write}, result, c.codePage);
+        if (c.refused.empty()) {
+            ASSERT_TRUE(applied) << c.write.value;
+            std::string value;
+            ASSERT_TRUE(ini::lookup(result, c.write.section, c.write.key, value, c.codePage));
+            EXPECT_EQ(value, c.write.value);
+            EXPECT_FALSE(platform::isValidUtf8(result)) << "stays in its code page";
+            continue;
+        }
+        ASSERT_FALSE(applied) << c.write.section << c.write.key << c.write.value;
+        EXPECT_EQ(applied.error(), make_error_code(FileFailure::OutsideCodePage));
+        EXPECT_EQ(applied.character(), c.refused);
+        EXPECT_EQ(applied.codePage(), c.codePage);
+        EXPECT_EQ(result, "untouched");
+        EXPECT_EQ(ini::applyWrites(c.content, {c.write}, c.codePage), c.content);
+    }
+}
+
+// One refused write refuses its whole batch: the writes before it are not
+// made either. A UTF-8 file takes any character.
+TEST(IniLegacy, ARefusedWriteRefusesItsBatch) {
+    const std::string emoji = "\xf0\x9f\x8e\xb5";
+    const std::vector<IniWrite> batch = {{"Setting", "Default", "abc"}, {"Setting", "Last", emoji}};
+    std::string result;
+    EXPECT_FALSE(ini::applyWrites(kSjisFile, batch, result, kShiftJis));
+    EXPECT_EQ(ini::applyWrites(kSjisFile, batch, kShiftJis), kSjisFile);
+    const std::string utf8 = "[Setting]\r\nLast=" + kKyoku + "\r\n";
+    ASSERT_TRUE(ini::applyWrites(utf8, batch, result, kShiftJis));
+    EXPECT_EQ(result, "[Setting]\r\nLast=" + emoji + "\r\nDefault=abc\r\n");
+}
+
+// The file functions: a refused write leaves every byte of the file, and no
+// temporary beside it; the save's preparation is refused the same way.
+TEST(IniLegacy, ARefusedWriteLeavesTheFileUnchanged) {
+    platform::chooseLegacyText(kShiftJis, false);
+    test::TempProgramFolder temp;
+    const std::string file = temp.writeFile("Kirvo.ini", kSjisFile);
+    const std::string emoji = "\xf0\x9f\x8e\xb5";
+    const FileResult written = WriteIniStrings({{"Setting", "Default", "x"}, {"Setting", "Last", emoji}}, file);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(written.character(), emoji);
+    EXPECT_EQ(written.codePage(), kShiftJis);
+    IniRewrite rewrite;
+    EXPECT_FALSE(PrepareIniWrites({{"Setting", "Last", emoji}}, file, rewrite));
+    EXPECT_EQ(test::TempProgramFolder::readFile(file), kSjisFile);
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(temp.folder())) ++entries;
+    EXPECT_EQ(entries, 1u);
+    ASSERT_TRUE(WriteIniString("Setting", "Default", kKyoku, file));
+    EXPECT_EQ(test::TempProgramFolder::readFile(file), replaceDefault(kKyokuSjis));
+    platform::chooseLegacyText(platform::kAnsiCodePage, false);
 }
 
 // A Japanese user's short file in code page 932 can be valid UTF-8 by
