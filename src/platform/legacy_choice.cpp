@@ -30,14 +30,18 @@ bool codePageHolds(std::string_view text, unsigned codePage) {
 std::string firstCharacterOutside(std::string_view text, unsigned codePage) {
     if (codePageHolds(text, codePage)) return {};
     // One character at a time: a lead byte and the continuation bytes after it.
+    // A character the converter writes as another the code page has (the
+    // wave dash U+301C as the code page's tilde, which reads back as U+FF5E)
+    // is written: only one it cannot write at all, the "?" it puts in its
+    // place, is outside.
     for (std::size_t at = 0; at < text.size();) {
         std::size_t end = at + 1;
         while (end < text.size() && isUtf8Continuation(text[end])) ++end;
         const std::string_view character = text.substr(at, end - at);
-        if (!codePageHolds(character, codePage)) return std::string(character);
+        if (character != "?" && utf8ToLegacy(character, codePage) == "?") return std::string(character);
         at = end;
     }
-    return std::string(text);  // held one by one, not together: name it all
+    return {};
 }
 
 }  // namespace kirvo::platform

@@ -43,8 +43,9 @@ std::string utf8ToLegacy(std::string_view text, unsigned codePage = kAnsiCodePag
 // conversion there and back unchanged.
 bool codePageHolds(std::string_view text, unsigned codePage);
 
-// The first character (its UTF-8 bytes) of text that codePage lacks; "" when
-// it holds them all.
+// The first character (its UTF-8 bytes) of text that the conversion to
+// codePage cannot write; "" when it writes them all, some maybe as a like
+// character of the code page (U+301C as the tilde that reads back as U+FF5E).
 std::string firstCharacterOutside(std::string_view text, unsigned codePage);
 
 }  // namespace kirvo::platform

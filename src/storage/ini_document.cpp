@@ -157,6 +157,7 @@ bool Document::refuses(std::string_view text, std::string_view fileText, bool le
     const std::string written = withoutLineBreaks(std::string(text));
     if (platform::legacyToUtf8(fileText, codePage_) == written) return false;  // it comes back as it went
     std::string character = platform::firstCharacterOutside(written, codePage_);
+    if (character.empty()) return false;  // written as like characters of the code page
     refusal_ = FileResult::outsideCodePage(std::move(character), platform::resolvedCodePage(codePage_));
     return true;
 }

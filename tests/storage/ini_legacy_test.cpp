@@ -185,6 +185,22 @@ TEST(IniLegacy, ATextTheCodePageLacksIsRefused) {
     }
 }
 
+#ifndef _WIN32
+// The wave dash a Japanese input method types on POSIX (U+301C) is written
+// as the code page's tilde, which reads back as U+FF5E: a like character,
+// not a refusal. (Windows writes no such near character.)
+TEST(IniLegacy, ALikeCharacterOfTheCodePageIsWrittenNotRefused) {
+    const std::string waveDash = "\xe3\x80\x9c";       // U+301C
+    const std::string fullwidthTilde = "\xef\xbd\x9e";  // U+FF5E
+    std::string result;
+    ASSERT_TRUE(ini::applyWrites(kSjisFile, {{"Setting", "Default", "a" + waveDash + "b"}}, result, kShiftJis));
+    EXPECT_NE(result.find("Default=a\x81\x60" "b"), std::string::npos);
+    std::string value;
+    ASSERT_TRUE(ini::lookup(result, "Setting", "Default", value, kShiftJis));
+    EXPECT_EQ(value, "a" + fullwidthTilde + "b");
+}
+#endif
+
 // One refused write refuses its whole batch: the writes before it are not
 // made either. A UTF-8 file takes any character.
 TEST(IniLegacy, ARefusedWriteRefusesItsBatch) {
