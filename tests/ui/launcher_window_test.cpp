@@ -9,6 +9,7 @@
 #include <thread>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -208,6 +209,34 @@ TEST_F(LauncherWindowTest, CloseIsRefusedWhileCompilingThenWritesThePlacement) {
     EXPECT_NEAR(std::stod(setting("Main", "Height")), 90 * tpp, tpp);
     EXPECT_EQ(setting("Main", "Mode"), "0");
     EXPECT_EQ(setting("History", "His01"), state_.TargetFile);
+}
+
+bool configurationWindowBuilt() {
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == "frmConfig") return true;
+    }
+    return false;
+}
+
+// The configuration window's position is written when the program ends,
+// whether the window was ever built, shown or neither.
+TEST_F(LauncherWindowTest, TheUnloadKeepsTheConfigurationWindowsPositionThoughItNeverShowed) {
+    const double tpp = widgetTwipsPerPixel(nullptr);
+    for (const bool eventLoopRan : {false, true}) {
+        SCOPED_TRACE(eventLoopRan ? "built once the event loop ran" : "closed before it was built");
+        setting("ConfigureWindow", "Left", std::to_string(static_cast<int>(60 * tpp)));
+        setting("ConfigureWindow", "Top", std::to_string(static_cast<int>(50 * tpp)));
+        window_.reset();
+        state_.Terminating = false;
+        frmKirvo& w = started(state_.TargetFile);
+        if (eventLoopRan) QCoreApplication::processEvents();
+        EXPECT_EQ(configurationWindowBuilt(), eventLoopRan);
+        setting("ConfigureWindow", "Left", "<cleared>");
+        key(Qt::Key_F12);
+        ASSERT_FALSE(w.isVisible());
+        EXPECT_NEAR(std::stod(setting("ConfigureWindow", "Left")), 60 * tpp, tpp);
+        EXPECT_NEAR(std::stod(setting("ConfigureWindow", "Top")), 50 * tpp, tpp);
+    }
 }
 
 TEST_F(LauncherWindowTest, CtrlF1AndF1WithoutAHelpFileShowTheOneAboutWindowUntilTheLauncherCloses) {

@@ -56,7 +56,8 @@ void unseenWhereMissing(std::array<Control*, N>& controls, QWidget* parent) {
 }  // namespace
 
 frmConfig::frmConfig(AppState& state, Prompter& prompter, config::SaveNotifier& notifier,
-                     std::function<void()> configurationsChanged, QWidget* parent)
+                     std::function<void()> configurationsChanged, std::optional<WindowRect> storedPlacement,
+                     QWidget* parent)
     : QWidget(parent, Qt::Window),
       state_(state),
       frame_(state),
@@ -74,7 +75,7 @@ frmConfig::frmConfig(AppState& state, Prompter& prompter, config::SaveNotifier& 
     // font: the five tabs side by side, every field of the fullest page. On a
     // screen too low for that the window takes the screen's height and the
     // pages scroll.
-    const WindowRect stored = frame_.loadPlacement();
+    const WindowRect stored = storedPlacement ? *storedPlacement : frame_.loadPlacement();
     const double tpp = widgetTwipsPerPixel(this);
     const int pagesHeight = pages->sizeHint().height();
     pagesArea->setMinimumHeight(pagesHeight);

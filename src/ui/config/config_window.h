@@ -42,9 +42,12 @@ class frmConfig : public QWidget, public config::ConfigEditorView {
 
 public:
     // notifier reaches the launcher after a save; configurationsChanged has
-    // the launcher list the configurations again (New, Delete).
+    // the launcher list the configurations again (New, Delete). stored: the
+    // place read from the settings when the program's windows were loaded;
+    // without it the window reads it now.
     frmConfig(AppState& state, Prompter& prompter, config::SaveNotifier& notifier,
-              std::function<void()> configurationsChanged, QWidget* parent = nullptr);
+              std::function<void()> configurationsChanged, std::optional<WindowRect> stored = std::nullopt,
+              QWidget* parent = nullptr);
 
     // Shows page tab - 1 (1 to 5), or the page last shown (0), in front.
     void ShowConfig(int tab);

@@ -65,8 +65,8 @@ WindowSizeState sizeStateOf(const QWidget* window) {
 frmKirvo::frmKirvo(AppState& state, Prompter& prompter, frmResult& log, std::function<void()> endOfRun)
     : state_(state),
       log_(log),
-      about_(state),
-      config_(state, prompter, *this, [this] { callCore([this] { launcher_.ViewChange_DefinedScript(); }); }),
+      prompter_(prompter),
+      configPlacement_(config::ConfigWindowFrame(state).loadPlacement()),
       saveWatch_([this] { callCore([this] { launcher_.fileChangeSeen(); }); }),
       returnWatch_([this] { callCore([this] { launcher_.waitingTargetChanged(); }); }),
       saveEventsWanted_(qEnvironmentVariableIsEmpty("KIRVO_NO_FILE_WATCH")),
@@ -106,15 +106,38 @@ frmKirvo::frmKirvo(AppState& state, Prompter& prompter, frmResult& log, std::fun
 
 frmKirvo::~frmKirvo() = default;
 
+frmAbout& frmKirvo::about() {
+    if (!about_) about_ = std::make_unique<frmAbout>(state_);
+    return *about_;
+}
+
+frmConfig& frmKirvo::config() {
+    if (!config_) {
+        config_ = std::make_unique<frmConfig>(
+            state_, prompter_, *this, [this] { callCore([this] { launcher_.ViewChange_DefinedScript(); }); },
+            configPlacement_);
+        if (selector_) config_->showConfigurationNames(selector_->first, selector_->second);
+        selector_.reset();
+    }
+    return *config_;
+}
+
+void frmKirvo::createHiddenWindows() {
+    about();
+    config();
+}
+
 void frmKirvo::Start(const std::string& file) {
     callCore([&] { launcher_.Start(file); });
+    QTimer::singleShot(0, this, [this] { createHiddenWindows(); });
 }
 
 void frmKirvo::ChangeLangAll(int languageOffset) {
     state_.LanguageOffset = languageOffset;
     callCore([this] { launcher_.ChangeLangKirvo(); });
-    about_.ChangeLang();
-    config_.ChangeLangConfig();
+    // A window not built yet takes the language when it is.
+    if (about_) about_->ChangeLang();
+    if (config_) config_->ChangeLangConfig();
 }
 
 void frmKirvo::notify(const config::SaveNotice& notice) {
@@ -135,7 +158,7 @@ void frmKirvo::notify(const config::SaveNotice& notice) {
         }
         void operator()(const config::RefreshAfterSave&) const {
             w.callCore([&] { w.launcher_.ViewChange_DefinedScript(); });
-            w.config_.ViewUpdate_PlayerList();
+            w.config().ViewUpdate_PlayerList();
             w.callCore([&] {
                 w.launcher_.ViewChange_Player();
                 w.launcher_.ViewUpdate();
@@ -246,8 +269,10 @@ void frmKirvo::closeEvent(QCloseEvent* e) {
     callCore([&] { unloaded = launcher_.QueryUnload(); });
     // The unload set Terminating, so the About window closes instead of hiding.
     if (unloaded) {
-        about_.close();
-        config_.close();
+        // The configuration window keeps its position at the end even when
+        // it was never shown: one not built yet is built for its unload.
+        if (about_) about_->close();
+        config().close();
     }
     e->setAccepted(unloaded);
 }

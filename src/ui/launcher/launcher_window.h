@@ -6,8 +6,10 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QIcon>
@@ -72,8 +74,9 @@ public:
     QSystemTrayIcon* trayIcon = nullptr;
     const SaveWatch& saveWatch() const { return saveWatch_; }
     const SaveWatch& returnWatch() const { return returnWatch_; }
-    frmAbout& about() { return about_; }
-    frmConfig& config() { return config_; }
+    // The About and configuration windows, created on first use.
+    frmAbout& about();
+    frmConfig& config();
     const Launcher& launcher() const { return launcher_; }
 
     // LauncherView.
@@ -156,10 +159,21 @@ private:
 
     AppState& state_;
     frmResult& log_;
+    // Both windows are built once the launcher is up and the event loop is
+    // idle (or earlier, when first asked for); until then they would be
+    // hidden and nothing of theirs would show.
+    void createHiddenWindows();
+    Prompter& prompter_;
     // The one About window: hidden until asked for, closed with the launcher.
-    frmAbout about_;
-    // The configuration window: created hidden, unloaded with the program.
-    frmConfig config_;
+    std::unique_ptr<frmAbout> about_;
+    // The configuration window: hidden, unloaded with the program.
+    std::unique_ptr<frmConfig> config_;
+    // The configuration window's place as the settings held when the
+    // launcher was created: the window is placed there when it is built.
+    WindowRect configPlacement_;
+    // What the selector is to show while the configuration window is not
+    // built yet; the window takes it when it is.
+    std::optional<std::pair<std::vector<std::string>, int>> selector_;
     SystemWatchClock clock_;
     QtFileDialogRunner dialogRunner_;
     SaveWatch saveWatch_;

@@ -114,15 +114,19 @@ void frmKirvo::refreshLogWindow() {
 }
 
 void frmKirvo::showAbout() {
-    about_.ShowAbout();
+    about().ShowAbout();
 }
 
 void frmKirvo::showConfig(int tab) {
-    config_.ShowConfig(tab);
+    config().ShowConfig(tab);
 }
 
 void frmKirvo::showConfigurationSelector(const std::vector<std::string>& names, int currentRow) {
-    config_.showConfigurationNames(names, currentRow);
+    if (!config_) {
+        selector_.emplace(names, currentRow);
+        return;
+    }
+    config_->showConfigurationNames(names, currentRow);
 }
 
 // The combo boxes.
