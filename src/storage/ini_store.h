@@ -60,6 +60,10 @@ enum class IniValueLength { Limited, Whole };
 
 std::string ReadIniString(std::string_view section, std::string_view key, std::string_view defaultValue,
                           const std::string& file, IniValueLength length = IniValueLength::Limited);
+// The same from a file's bytes already read (empty for a file that could not
+// be read): for a reader of one key in each of many files.
+std::string ReadIniStringOfContent(std::string_view section, std::string_view key, std::string_view defaultValue,
+                                   std::string_view content, IniValueLength length = IniValueLength::Limited);
 std::int32_t ReadIniInt(std::string_view section, std::string_view key, std::int32_t defaultValue,
                         const std::string& file);
 // False, with the reason, when the file could not be written (missing
