@@ -65,7 +65,7 @@ ConfigWindowValues ConfigEditor::readFiles() const {
     files.configurationName = values_.configurationName;
     files.settings = loadSettingsValues(state_.SettingsFile);
     files.filters = loadFilterItems(state_.SettingsFile);
-    files.externalPrograms = loadExternalProgramItems(state_.SettingsFile);
+    files.externalPrograms = launcherItems_.read(state_.SettingsFile);
     files.configuration = configurationValuesOf(values_.configurationName);
     return files;
 }

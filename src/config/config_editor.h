@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "config/config_load.h"
 #include "config/config_save.h"
 #include "config/config_values.h"
 #include "config/field_rules.h"
@@ -135,6 +136,9 @@ private:
     // The files' fields as the window last read or wrote them: a file whose
     // fields differ now was changed by someone else.
     ConfigWindowValues onDisk_;
+    // Reads the launcher items for readFiles, which runs at every activation
+    // and twice at every save.
+    mutable LauncherItemsReader launcherItems_;
     bool loaded_ = false;
     int launcherRow_ = kNoSelection;
     int filterRow_ = kNoSelection;

@@ -389,6 +389,11 @@ IniReadScope::~IniReadScope() {
     ini::scopeCopies = nullptr;
 }
 
+std::optional<std::string_view> ScopedSectionText(const std::string& file, std::string_view section) {
+    if (ini::scopeCopies == nullptr) return std::nullopt;
+    return ini::withSection(file, section, [](std::string_view text) { return text; });
+}
+
 namespace {
 // Any write drops every copy a read scope holds: one file may go by several
 // names.

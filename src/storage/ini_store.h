@@ -98,6 +98,13 @@ private:
     bool outermost_;
 };
 
+// Within a read scope, the text every reader of section in file takes while
+// the scope lives (read now when the scope holds none yet; empty when the
+// file has no such section or cannot be read). nullopt without a scope. A
+// reader that keeps what it made of a section tells by it whether the bytes
+// it would read are still the same.
+std::optional<std::string_view> ScopedSectionText(const std::string& file, std::string_view section);
+
 struct IniWrite {
     std::string section;
     std::string key;
