@@ -13,6 +13,7 @@
 #include "storage/file_utils.h"
 #include "storage/paths.h"
 #include "storage/program_paths.h"
+#include "storage/settings_keys.h"
 
 namespace kirvo::config {
 
@@ -65,7 +66,8 @@ ConfigWindowValues ConfigEditor::readFiles() const {
     files.configurationName = values_.configurationName;
     files.settings = loadSettingsValues(state_.SettingsFile);
     files.filters = loadFilterItems(state_.SettingsFile);
-    files.externalPrograms = launcherItems_.read(state_.SettingsFile);
+    files.externalPrograms =
+        launcherItems_.of(state_.SettingsFile, settings::ExternalPrograms.section, loadExternalProgramItems);
     files.configuration = configurationValuesOf(values_.configurationName);
     return files;
 }

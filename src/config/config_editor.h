@@ -17,6 +17,7 @@
 #include "config/item_list.h"
 #include "pipeline/prompter.h"
 #include "storage/app_state.h"
+#include "storage/section_memo.h"
 #include "view/common_dialog.h"
 
 namespace kirvo::config {
@@ -138,7 +139,7 @@ private:
     ConfigWindowValues onDisk_;
     // Reads the launcher items for readFiles, which runs at every activation
     // and twice at every save.
-    mutable LauncherItemsReader launcherItems_;
+    mutable SectionMemo<std::vector<ExternalProgramItem>> launcherItems_;
     bool loaded_ = false;
     int launcherRow_ = kNoSelection;
     int filterRow_ = kNoSelection;

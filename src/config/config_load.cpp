@@ -5,7 +5,6 @@
 #include "config/config_fields.h"
 #include "pipeline/string_table.h"
 #include "storage/ini_snapshot.h"
-#include "storage/ini_store.h"
 #include "storage/settings_keys.h"
 
 namespace kirvo::config {
@@ -105,18 +104,6 @@ std::vector<ExternalProgramItem> loadExternalProgramItems(const std::string& set
     const std::int32_t count = file.itemsToRead(keys::ExternalPrograms, keys::ExternalProgramWords);
     std::vector<ExternalProgramItem> items(static_cast<std::size_t>(count));
     for (std::int32_t n = 1; n <= count; ++n) loadFields(file, n, items[static_cast<std::size_t>(n - 1)]);
-    return items;
-}
-
-std::vector<ExternalProgramItem> LauncherItemsReader::read(const std::string& settingsFile) {
-    // The scope makes the loader parse the very bytes compared here.
-    const IniReadScope scope;
-    const std::optional<std::string_view> text = ScopedSectionText(settingsFile, keys::ExternalPrograms.section);
-    if (text && text_ && *text == *text_ && settingsFile == file_) return items_;
-    std::vector<ExternalProgramItem> items = loadExternalProgramItems(settingsFile);
-    file_ = settingsFile;
-    text_ = text ? std::optional<std::string>(*text) : std::nullopt;
-    items_ = items;
     return items;
 }
 

@@ -15,7 +15,6 @@
 //   thousand million costs nothing.
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,20 +32,6 @@ std::vector<FilterItem> loadFilterItems(const std::string& settingsFile);
 // WindowState is held to a code the window-state list can show (0 to 3;
 // anything else is 1, "Normal").
 std::vector<ExternalProgramItem> loadExternalProgramItems(const std::string& settingsFile);
-
-// loadExternalProgramItems for a reader that reads the same list again and
-// again: every read reads the file's section afresh, and when its bytes are
-// those of the last read, the items made of them then are given instead of
-// parsing thousands of items again.
-class LauncherItemsReader {
-public:
-    std::vector<ExternalProgramItem> read(const std::string& settingsFile);
-
-private:
-    std::string file_;
-    std::optional<std::string> text_;  // the section's bytes the items were made of
-    std::vector<ExternalProgramItem> items_;
-};
 
 // The position a window-state list shows for a stored code (rules above).
 int windowStatePosition(std::int32_t storedCode);

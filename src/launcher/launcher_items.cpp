@@ -55,23 +55,36 @@ private:
 
 }  // namespace
 
-std::vector<ProgramRecord> loadLauncherItems(const std::string& settingsFile) {
+std::vector<ProgramRecord> launcherItemTexts(const std::string& settingsFile) {
     const IniSnapshot section(settingsFile);
-    SystemMacros macros;
     std::vector<ProgramRecord> items;
     const std::int32_t count = itemsToRead(section);
     items.reserve(static_cast<std::size_t>(count));
     for (std::int32_t i = 1; i <= count; ++i) {
         ProgramRecord& item = items.emplace_back();
         item.Name = section.text(keys::ExternalProgramName, i);
-        item.Command = macros.expand(section.text(keys::ExternalProgramCommand, i));
-        item.Option = macros.expand(section.text(keys::ExternalProgramOption, i));
-        item.StartUpFolder = macros.expand(section.text(keys::ExternalProgramStartUpFolder, i));
+        item.Command = section.text(keys::ExternalProgramCommand, i);
+        item.Option = section.text(keys::ExternalProgramOption, i);
+        item.StartUpFolder = section.text(keys::ExternalProgramStartUpFolder, i);
         item.WindowState = section.number(keys::ExternalProgramWindowState, i);
         item.AutoRun = section.flag(keys::ExternalProgramAutoRun, i);
         item.AutoShutDown = section.flag(keys::ExternalProgramAutoShutDown, i);
     }
     return items;
+}
+
+std::vector<ProgramRecord> withSystemMacrosExpanded(std::vector<ProgramRecord> items) {
+    SystemMacros macros;
+    for (ProgramRecord& item : items) {
+        item.Command = macros.expand(item.Command);
+        item.Option = macros.expand(item.Option);
+        item.StartUpFolder = macros.expand(item.StartUpFolder);
+    }
+    return items;
+}
+
+std::vector<ProgramRecord> loadLauncherItems(const std::string& settingsFile) {
+    return withSystemMacrosExpanded(launcherItemTexts(settingsFile));
 }
 
 std::vector<ShellRequest> startUpRequests(const std::vector<ProgramRecord>& items, const std::string& settingsFile) {

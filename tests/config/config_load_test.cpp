@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <filesystem>
-#include <utility>
 #include <string>
 #include <vector>
 
@@ -252,34 +250,6 @@ TEST_F(ConfigLoadTest, LargeListsAndLongLinesLoadWhole) {
     EXPECT_EQ(items.front().Name, "i1");
     EXPECT_EQ(items.back().Name, "i10000");
     EXPECT_EQ(items.back().Command, "c");
-}
-
-TEST_F(ConfigLoadTest, LauncherItemsReadAgainAreThoseOfTheFileNow) {
-    const std::string settings = write("[ExternalProgram]\nItemCount=2\nItem1=One\nCommand1=/bin/one\nItem2=Two\n");
-    const std::string other = home_.writeFile("other.ini", "[ExternalProgram]\nItemCount=1\nItem1=Other\n");
-    LauncherItemsReader reader;
-    // Every step against the loader reading the file alone: a change of any
-    // byte of the section, of another section, of the file, or its removal.
-    const std::vector<std::pair<std::string, std::string>> steps = {
-        {settings, ""},
-        {settings, ""},  // the same bytes again
-        {settings, "[ExternalProgram]\nItemCount=2\nItem1=One\nCommand1=/bin/One\nItem2=Two\n"},
-        {settings, "[Setting]\nDefault=x\n[ExternalProgram]\nItemCount=2\nItem1=One\nCommand1=/bin/One\nItem2=Two\n"},
-        {other, ""},
-        {settings, "[externalprogram]\nitemcount=1\nitem1=\"Quoted\"\n"},
-        {settings, "[Other]\n"},
-        {settings, "[Other]\n"},
-        {settings, "[ExternalProgram]\nItemCount=1\nItem1=Back\n"},
-    };
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        const auto& [file, text] = steps[i];
-        if (!text.empty()) write(text);
-        EXPECT_EQ(reader.read(file), loadExternalProgramItems(file)) << "step " << i;
-    }
-    std::filesystem::remove(settings);
-    EXPECT_EQ(reader.read(settings), std::vector<ExternalProgramItem>{});
-    write("[ExternalProgram]\nItemCount=1\nItem1=Back\n");
-    EXPECT_EQ(reader.read(settings).at(0).Name, "Back");
 }
 
 }  // namespace
