@@ -73,12 +73,20 @@ std::vector<ProgramRecord> launcherItemTexts(const std::string& settingsFile) {
     return items;
 }
 
-std::vector<ProgramRecord> withSystemMacrosExpanded(std::vector<ProgramRecord> items) {
+std::vector<ProgramRecord> withSystemMacrosExpanded(const std::vector<ProgramRecord>& stored) {
     SystemMacros macros;
-    for (ProgramRecord& item : items) {
-        item.Command = macros.expand(item.Command);
-        item.Option = macros.expand(item.Option);
-        item.StartUpFolder = macros.expand(item.StartUpFolder);
+    std::vector<ProgramRecord> items;
+    items.reserve(stored.size());
+    // Each text made once: expanded from the stored one, not copied first.
+    for (const ProgramRecord& from : stored) {
+        ProgramRecord& item = items.emplace_back();
+        item.Name = from.Name;
+        item.Command = macros.expand(from.Command);
+        item.Option = macros.expand(from.Option);
+        item.StartUpFolder = macros.expand(from.StartUpFolder);
+        item.WindowState = from.WindowState;
+        item.AutoRun = from.AutoRun;
+        item.AutoShutDown = from.AutoShutDown;
     }
     return items;
 }

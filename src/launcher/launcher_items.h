@@ -22,7 +22,7 @@ std::vector<ProgramRecord> loadLauncherItems(const std::string& settingsFile);
 // only from the section ExternalProgram, then with the system macros
 // expanded, which asks the machine afresh.
 std::vector<ProgramRecord> launcherItemTexts(const std::string& settingsFile);
-std::vector<ProgramRecord> withSystemMacrosExpanded(std::vector<ProgramRecord> items);
+std::vector<ProgramRecord> withSystemMacrosExpanded(const std::vector<ProgramRecord>& stored);
 
 // `ExternalProgramStartUp`: one request for each item whose AutoRun, read
 // again, is exactly 1, with its texts as loaded (no target-file macros) and
