@@ -15,6 +15,7 @@
 #include "storage/file_utils.h"
 #include "storage/paths.h"
 #include "storage/program_paths.h"
+#include "storage/settings_keys.h"
 
 namespace kirvo::config {
 
@@ -67,7 +68,8 @@ ConfigWindowValues ConfigEditor::readFiles() const {
     files.configurationName = values_.configurationName;
     files.settings = loadSettingsValues(state_.SettingsFile);
     files.filters = loadFilterItems(state_.SettingsFile);
-    files.externalPrograms = loadExternalProgramItems(state_.SettingsFile);
+    files.externalPrograms =
+        launcherItems_.of(state_.SettingsFile, settings::ExternalPrograms.section, loadExternalProgramItems);
     files.configuration = configurationValuesOf(values_.configurationName);
     return files;
 }

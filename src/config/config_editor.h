@@ -10,12 +10,14 @@
 #include <set>
 #include <string>
 
+#include "config/config_load.h"
 #include "config/config_save.h"
 #include "config/config_values.h"
 #include "config/field_rules.h"
 #include "config/item_list.h"
 #include "pipeline/prompter.h"
 #include "storage/app_state.h"
+#include "storage/section_memo.h"
 #include "view/common_dialog.h"
 
 namespace kirvo::config {
@@ -135,6 +137,9 @@ private:
     // The files' fields as the window last read or wrote them: a file whose
     // fields differ now was changed by someone else.
     ConfigWindowValues onDisk_;
+    // Reads the launcher items for readFiles, which runs at every activation
+    // and twice at every save.
+    mutable SectionMemo<std::vector<ExternalProgramItem>> launcherItems_;
     bool loaded_ = false;
     int launcherRow_ = kNoSelection;
     int filterRow_ = kNoSelection;

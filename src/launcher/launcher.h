@@ -21,6 +21,7 @@
 #include "pipeline/process_runner.h"
 #include "pipeline/prompter.h"
 #include "storage/app_state.h"
+#include "storage/section_memo.h"
 #include "view/common_dialog.h"
 
 namespace kirvo {
@@ -249,6 +250,7 @@ private:
     std::vector<std::string> historyRefusalsTold_;  // told once each per run
     std::vector<std::string> ConfigNames_;
     std::vector<ProgramRecord> LauncherItems_;
+    SectionMemo<std::vector<ProgramRecord>> launcherItemTexts_;  // as stored, for AddExternalProgram
     CompileStop stop_;
     bool closeAfterCompile_ = false;
     // The player as last shown (0: none): while there is one, the Play

@@ -6,11 +6,15 @@
 #include "pipeline/play.h"
 #include "pipeline/string_table.h"
 #include "storage/paths.h"
+#include "storage/settings_keys.h"
 
 namespace kirvo {
 
 void Launcher::AddExternalProgram() {
-    LauncherItems_ = loadLauncherItems(state_.SettingsFile);
+    // The list is made again only when the section's bytes changed since the
+    // last time (every save of the configuration window tells the launcher).
+    LauncherItems_ = withSystemMacrosExpanded(
+        launcherItemTexts_.of(state_.SettingsFile, settings::ExternalPrograms.section, launcherItemTexts));
     std::vector<std::string> names;
     names.reserve(LauncherItems_.size());
     for (const ProgramRecord& item : LauncherItems_) names.push_back(item.Name);

@@ -55,23 +55,44 @@ private:
 
 }  // namespace
 
-std::vector<ProgramRecord> loadLauncherItems(const std::string& settingsFile) {
+std::vector<ProgramRecord> launcherItemTexts(const std::string& settingsFile) {
     const IniSnapshot section(settingsFile);
-    SystemMacros macros;
     std::vector<ProgramRecord> items;
     const std::int32_t count = itemsToRead(section);
     items.reserve(static_cast<std::size_t>(count));
     for (std::int32_t i = 1; i <= count; ++i) {
         ProgramRecord& item = items.emplace_back();
         item.Name = section.text(keys::ExternalProgramName, i);
-        item.Command = macros.expand(section.text(keys::ExternalProgramCommand, i));
-        item.Option = macros.expand(section.text(keys::ExternalProgramOption, i));
-        item.StartUpFolder = macros.expand(section.text(keys::ExternalProgramStartUpFolder, i));
+        item.Command = section.text(keys::ExternalProgramCommand, i);
+        item.Option = section.text(keys::ExternalProgramOption, i);
+        item.StartUpFolder = section.text(keys::ExternalProgramStartUpFolder, i);
         item.WindowState = section.number(keys::ExternalProgramWindowState, i);
         item.AutoRun = section.flag(keys::ExternalProgramAutoRun, i);
         item.AutoShutDown = section.flag(keys::ExternalProgramAutoShutDown, i);
     }
     return items;
+}
+
+std::vector<ProgramRecord> withSystemMacrosExpanded(const std::vector<ProgramRecord>& stored) {
+    SystemMacros macros;
+    std::vector<ProgramRecord> items;
+    items.reserve(stored.size());
+    // Each text made once: expanded from the stored one, not copied first.
+    for (const ProgramRecord& from : stored) {
+        ProgramRecord& item = items.emplace_back();
+        item.Name = from.Name;
+        item.Command = macros.expand(from.Command);
+        item.Option = macros.expand(from.Option);
+        item.StartUpFolder = macros.expand(from.StartUpFolder);
+        item.WindowState = from.WindowState;
+        item.AutoRun = from.AutoRun;
+        item.AutoShutDown = from.AutoShutDown;
+    }
+    return items;
+}
+
+std::vector<ProgramRecord> loadLauncherItems(const std::string& settingsFile) {
+    return withSystemMacrosExpanded(launcherItemTexts(settingsFile));
 }
 
 std::vector<ShellRequest> startUpRequests(const std::vector<ProgramRecord>& items, const std::string& settingsFile) {

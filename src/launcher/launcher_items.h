@@ -18,6 +18,11 @@ namespace kirvo {
 // has a key of its own (nor past kMaxListItems): a damaged count must neither
 // stall the program nor fill its memory with empty rows.
 std::vector<ProgramRecord> loadLauncherItems(const std::string& settingsFile);
+// The same in two steps: the records as stored (no macro expanded), read
+// only from the section ExternalProgram, then with the system macros
+// expanded, which asks the machine afresh.
+std::vector<ProgramRecord> launcherItemTexts(const std::string& settingsFile);
+std::vector<ProgramRecord> withSystemMacrosExpanded(const std::vector<ProgramRecord>& stored);
 
 // `ExternalProgramStartUp`: one request for each item whose AutoRun, read
 // again, is exactly 1, with its texts as loaded (no target-file macros) and

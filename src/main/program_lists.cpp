@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "pipeline/macros.h"
+#include "platform/file_read.h"
+#include "platform/fs_path.h"
 #include "storage/file_utils.h"
 #include "storage/ini_store.h"
 #include "storage/program_paths.h"
@@ -51,7 +53,14 @@ void RebuildPlayerList(AppState& state) {
     std::vector<std::string> configurations;
     const std::string folder = ConfigurationFolder();
     ListFiles(folder + "*.ini", configurations, false);
-    for (const std::string& name : configurations) entries.push_back(readString(configuration::Player, folder + name));
+    // Each configuration read once, from the folder's handle: thousands of them
+    // cost their opens and reads, not thousands of path lookups.
+    platform::FolderFileReader reader(platform::toFsPath(folder));
+    for (const std::string& name : configurations) {
+        std::string_view content;
+        (void)reader.read(platform::toFsPath(name), content);  // unreadable: the default, as readString gives
+        entries.push_back(readStringOfContent(configuration::Player, content));
+    }
     state.PlayerList = cleanAndStore(entries, stored, settings::PlayerCommand, state);
 }
 

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <string_view>
+#include <vector>
 #ifdef _WIN32
 #include <fstream>
 #endif
@@ -43,6 +45,28 @@ private:
 #else
     int fd_ = -1;
     std::size_t left_ = 0;  // what the file held when opened, less what was read
+#endif
+};
+
+// Many files of one folder read whole, each by its name in the folder, with
+// the refusals of readRegularFile. On POSIX each is opened from the folder's
+// handle, which spares looking up the folder's path once a file, and all are
+// read into one buffer that is kept between them.
+class FolderFileReader {
+public:
+    explicit FolderFileReader(const std::filesystem::path& folder);
+    ~FolderFileReader();
+    FolderFileReader(const FolderFileReader&) = delete;
+    FolderFileReader& operator=(const FolderFileReader&) = delete;
+
+    // The bytes of folder/name in content, valid until the next read.
+    FileResult read(const std::filesystem::path& name, std::string_view& content);
+
+private:
+    std::filesystem::path folder_;
+    std::vector<char> buffer_;
+#ifndef _WIN32
+    int folderFd_ = -1;
 #endif
 };
 

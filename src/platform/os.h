@@ -5,6 +5,7 @@
 // All strings are UTF-8.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,11 @@ bool isWritableFolder(const std::string& path);
 // True for an entry a directory listing leaves out (POSIX: the name begins
 // with "."; Windows: the hidden or system attribute).
 bool isHiddenEntry(const std::string& path);
+
+// take gets the name of every regular file in folder (links followed), in
+// the order the file system lists them; nothing when the folder cannot be
+// listed, and no more after an error.
+void forEachRegularFileIn(const std::string& folder, const std::function<void(const std::string& name)>& take);
 
 // Last write time of a file or folder in nanoseconds since 1970 (UTC), to the
 // file system's full resolution; nullopt when nothing is there. Watch mode

@@ -329,9 +329,19 @@ std::vector<std::string> numberedValuesOfFile(const std::string& file, std::stri
 std::string ReadIniString(std::string_view section, std::string_view key, std::string_view defaultValue,
                           const std::string& file, IniValueLength length) {
     try {
+        return ini::withSection(file, section, [&](std::string_view text) {
+            return ReadIniStringOfContent(section, key, defaultValue, text, length);
+        });
+    } catch (...) {
+        return {};
+    }
+}
+
+std::string ReadIniStringOfContent(std::string_view section, std::string_view key, std::string_view defaultValue,
+                                   std::string_view content, IniValueLength length) {
+    try {
         std::string value;
-        const bool found = ini::withSection(
-            file, section, [&](std::string_view text) { return ini::lookup(text, section, key, value); });
+        const bool found = ini::lookup(content, section, key, value);
         return ini::readableValue(found ? std::string_view(value) : defaultValue, length);
     } catch (...) {
         return {};
@@ -386,6 +396,11 @@ IniReadScope::~IniReadScope() {
     if (!outermost_) return;
     delete ini::scopeCopies;
     ini::scopeCopies = nullptr;
+}
+
+std::optional<std::string_view> ScopedSectionText(const std::string& file, std::string_view section) {
+    if (ini::scopeCopies == nullptr) return std::nullopt;
+    return ini::withSection(file, section, [](std::string_view text) { return text; });
 }
 
 namespace {

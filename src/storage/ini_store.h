@@ -64,6 +64,10 @@ enum class IniValueLength { Limited, Whole };
 
 std::string ReadIniString(std::string_view section, std::string_view key, std::string_view defaultValue,
                           const std::string& file, IniValueLength length = IniValueLength::Limited);
+// The same from a file's bytes already read (empty for a file that could not
+// be read): for a reader of one key in each of many files.
+std::string ReadIniStringOfContent(std::string_view section, std::string_view key, std::string_view defaultValue,
+                                   std::string_view content, IniValueLength length = IniValueLength::Limited);
 std::int32_t ReadIniInt(std::string_view section, std::string_view key, std::int32_t defaultValue,
                         const std::string& file);
 // False, with the reason, when the file could not be written (missing
@@ -98,6 +102,13 @@ public:
 private:
     bool outermost_;
 };
+
+// Within a read scope, the text every reader of section in file takes while
+// the scope lives (read now when the scope holds none yet; empty when the
+// file has no such section or cannot be read). nullopt without a scope. A
+// reader that keeps what it made of a section tells by it whether the bytes
+// it would read are still the same.
+std::optional<std::string_view> ScopedSectionText(const std::string& file, std::string_view section);
 
 struct IniWrite {
     std::string section;

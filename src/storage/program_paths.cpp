@@ -95,16 +95,13 @@ bool ListFiles(const std::string& pattern, std::vector<std::string>& list, bool 
     const std::string folder = sep == std::string::npos ? "." : pattern.substr(0, sep + 1);
     const std::string wildcard = pattern.substr(sep == std::string::npos ? 0 : sep + 1);
     constexpr bool ignoreCase = kNativePathStyle == PathStyle::Windows;
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(platform::toFsPath(folder), error), end;
-         !error && entry != end; entry.increment(error)) {
-        const std::string name = platform::fromFsPath(entry->path().filename());
-        if (!wildcardMatch(wildcard, name, ignoreCase)) continue;
-        std::error_code statusError;
-        if (!entry->is_regular_file(statusError)) continue;
-        if (platform::isHiddenEntry(platform::fromFsPath(entry->path()))) continue;
+    // The entry's path as the hidden test takes it: "." stands for no folder.
+    const std::string prefix = sep == std::string::npos ? std::string() : folder;
+    platform::forEachRegularFileIn(folder, [&](const std::string& name) {
+        if (!wildcardMatch(wildcard, name, ignoreCase)) return;
+        if (platform::isHiddenEntry(prefix + name)) return;
         list.push_back(titlesOnly ? FileTitle(name) : name);
-    }
+    });
     return !list.empty();
 }
 

@@ -46,6 +46,10 @@ std::string readString(const StringKey& key, const std::string& file) {
     return ReadIniString(key.section, key.key, key.defaultValue, file, key.length);
 }
 
+std::string readStringOfContent(const StringKey& key, std::string_view content) {
+    return ReadIniStringOfContent(key.section, key.key, key.defaultValue, content, key.length);
+}
+
 std::int32_t readInt(const IntKey& key, const std::string& file) {
     return ReadIniInt(key.section, key.key, key.defaultValue, file);
 }

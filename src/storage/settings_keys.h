@@ -60,6 +60,8 @@ std::string numberedKey(std::string_view word, std::int32_t n);
 bool passes(FlagTest test, std::int32_t value);
 
 std::string readString(const StringKey& key, const std::string& file);
+// key read from a file's bytes already read (ReadIniStringOfContent).
+std::string readStringOfContent(const StringKey& key, std::string_view content);
 std::int32_t readInt(const IntKey& key, const std::string& file);
 std::int32_t readInt(const FlagKey& key, const std::string& file);  // the stored value, for check boxes
 bool readFlag(const FlagKey& key, const std::string& file);

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "support/temp_program_folder.h"
 
@@ -51,6 +57,37 @@ TEST(RegularFileReader, AFileCutShortAfterItsOpeningGivesWhatItStillHolds) {
     EXPECT_EQ(readInPieces(reader, 3), "[S]\n");
 }
 #endif
+
+TEST(FolderFileReader, ReadsEachFileWholeAndRefusesWhatAWholeReadRefuses) {
+    TempProgramFolder folder;
+    const std::string large(100000, 'y');
+    folder.writeFile("cfg/large.ini", large);
+    folder.writeFile("cfg/small.ini", "[S]\nK=1\n");
+    folder.writeFile("cfg/empty.ini", "");
+    std::filesystem::create_directory(folder.path("cfg/sub.ini"));
+#ifndef _WIN32
+    ASSERT_EQ(::mkfifo(folder.path("cfg/fifo.ini").c_str(), 0600), 0);  // read at once, never waited on
+#endif
+    platform::FolderFileReader reader(folder.path("cfg"));
+    std::string_view content;
+    // A large file, then a small one in the kept buffer: nothing of the first is left over.
+    ASSERT_TRUE(reader.read("large.ini", content));
+    EXPECT_EQ(content, large);
+    ASSERT_TRUE(reader.read("small.ini", content));
+    EXPECT_EQ(content, "[S]\nK=1\n");
+    ASSERT_TRUE(reader.read("empty.ini", content));
+    EXPECT_TRUE(content.empty());
+    EXPECT_EQ(reader.read("missing.ini", content).error(), std::errc::no_such_file_or_directory);
+    EXPECT_TRUE(content.empty());
+    EXPECT_EQ(reader.read("sub.ini", content).error(), std::errc::is_a_directory);
+#ifndef _WIN32
+    EXPECT_EQ(reader.read("fifo.ini", content).error(), FileFailure::NotARegularFile);
+    EXPECT_TRUE(content.empty());
+#endif
+    // A folder that is not there: each file then reads as missing.
+    platform::FolderFileReader nowhere(folder.path("nowhere"));
+    EXPECT_EQ(nowhere.read("small.ini", content).error(), std::errc::no_such_file_or_directory);
+}
 
 }  // namespace
 }  // namespace kirvo

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <algorithm>
 #include <filesystem>
 #include <random>
@@ -164,6 +168,25 @@ TEST_F(ListFilesTest, NoMatchGivesFalseAndAnEmptyList) {
     EXPECT_FALSE(ListFiles(temp.folder() + "missing" + sep + "*.ini", list, false));
     EXPECT_TRUE(list.empty());
 }
+
+#ifndef _WIN32
+TEST_F(ListFilesTest, LinksCountAsWhatTheyNameAndOtherEntriesNotAtAll) {
+    const std::string cfg = temp.folder() + "cfg" + sep;
+    fs::create_symlink(cfg + "a.ini", cfg + "to-file.ini");
+    fs::create_symlink(cfg + "folder.ini", cfg + "to-folder.ini");
+    fs::create_symlink(cfg + "gone.ini", cfg + "dangling.ini");
+    fs::create_symlink(cfg + "a.ini", cfg + ".hidden-link.ini");
+    ASSERT_EQ(::mkfifo((cfg + "fifo.ini").c_str(), 0600), 0);
+    ASSERT_TRUE(ListFiles(pattern("*.ini"), list, false));
+    EXPECT_EQ(sorted(list), (Strings{"a.ini", "b.ini", "to-file.ini"}));
+    // A pattern without a folder lists the working folder, hidden names left out.
+    const fs::path before = fs::current_path();
+    fs::current_path(cfg);
+    EXPECT_TRUE(ListFiles("?.ini", list, true));
+    fs::current_path(before);
+    EXPECT_EQ(sorted(list), (Strings{"a", "b"}));
+}
+#endif
 
 TEST(GetPathFile2Array, BlanksDuplicatesAndKeepsTheRest) {
     struct Case {

@@ -197,6 +197,27 @@ TEST(SettingsKeys, ValuesThatSayWhatRunsAreReadWhole) {
     }
 }
 
+TEST(SettingsKeys, AKeyReadFromTheBytesReadsAsFromTheFile) {
+    TempProgramFolder folder;
+    const std::string longValue(400, 'p');
+    const std::vector<std::string> contents = {
+        "",
+        "[Configure]\nPlayer=/usr/bin/play\n",
+        "\xEF\xBB\xBF[Configure]\r\nPlayer = \"/opt/\xE9\x9F\xB3/play\" \r\n",
+        "[Other]\nPlayer=no\n[configure]\nPLAYER=yes\n[Configure]\nPlayer=second\n",
+        "[Option]\nName=\x83\x65\x83\x58\x83\x67\n[Configure]\nPlayer=C:\\\x83\x65\\p.exe\nExtension=" + longValue + "\n",
+        "[Configure]\nExtension=mid\n",
+        std::string("[Configure]\nPlayer=a\0b\nExtension=x\0y\n", 34),
+        "[Configure]\nPlayer=" + longValue + "\n[Next]\n",
+    };
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+        const std::string file = folder.writeFile("cfg/c" + std::to_string(i) + ".ini", contents[i]);
+        for (const StringKey& key : {configuration::Player, configuration::Extension, configuration::PlayerParameters}) {
+            EXPECT_EQ(readStringOfContent(key, contents[i]), readString(key, file)) << "file " << i << ", key " << key.key;
+        }
+    }
+}
+
 TEST(SettingsKeys, MultiLineListWritesCollapseBreaks) {
     struct Case { const char* text; std::int32_t count; std::vector<std::string> items; };
     const Case cases[] = {

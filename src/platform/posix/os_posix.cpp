@@ -1,5 +1,6 @@
 #include "platform/os.h"
 
+#include <dirent.h>
 #include <pwd.h>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -175,6 +176,28 @@ bool isWritableFolder(const std::string& path) {
 bool isHiddenEntry(const std::string& path) {
     const std::string_view name = lastComponent(path);
     return !name.empty() && name.front() == '.';
+}
+
+void forEachRegularFileIn(const std::string& folder, const std::function<void(const std::string& name)>& take) {
+    // The listing's own type says most of it: only links and entries of no
+    // known type are looked at.
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr) return;
+    struct Closer {
+        DIR* listing;
+        ~Closer() { ::closedir(listing); }
+    } closer{listing};
+    std::string name;
+    while (const dirent* entry = ::readdir(listing)) {
+        bool regular = entry->d_type == DT_REG;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat info {};
+            regular = ::fstatat(::dirfd(listing), entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
+        }
+        if (!regular) continue;
+        name = entry->d_name;
+        take(name);
+    }
 }
 
 void keepFreedMemoryForReuse() {

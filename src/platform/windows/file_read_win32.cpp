@@ -55,4 +55,18 @@ std::size_t RegularFileReader::read(char* data, std::size_t size) {
     return static_cast<std::size_t>(in_.gcount());
 }
 
+FolderFileReader::FolderFileReader(const std::filesystem::path& folder) : folder_(folder) {}
+
+FolderFileReader::~FolderFileReader() = default;
+
+FileResult FolderFileReader::read(const std::filesystem::path& name, std::string_view& content) {
+    content = {};
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+    if (FileResult read = readRegularFile(folder_ / name, data, size); !read) return read;
+    buffer_.assign(data.get(), data.get() + size);
+    content = std::string_view(buffer_.data(), buffer_.size());
+    return {};
+}
+
 }  // namespace kirvo::platform

@@ -4,8 +4,10 @@
 #include <shlobj.h>
 
 #include <atomic>
+#include <filesystem>
 #include <string_view>
 
+#include "platform/fs_path.h"
 #include "platform/text.h"
 #include "platform/windows/path_text.h"
 #include "platform/windows/wide.h"
@@ -151,6 +153,15 @@ bool isHiddenEntry(const std::string& path) {
     const DWORD attributes = attributesOf(path);
     return attributes != INVALID_FILE_ATTRIBUTES &&
            (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
+}
+
+void forEachRegularFileIn(const std::string& folder, const std::function<void(const std::string& name)>& take) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(toFsPath(folder), error), end; !error && entry != end;
+         entry.increment(error)) {
+        std::error_code statusError;
+        if (entry->is_regular_file(statusError)) take(fromFsPath(entry->path().filename()));
+    }
 }
 
 std::string userConfigurationFolder() {
