@@ -9,6 +9,7 @@ namespace kirvo::ini {
 namespace {
 
 std::size_t lineFeeds(std::string_view content) {
+    if (content.empty()) return 0;  // an empty view may have no bytes to point at
     std::size_t count = 0;
     const char* const end = content.data() + content.size();
     for (const char* at = content.data(); const void* found = std::memchr(at, '\n', static_cast<std::size_t>(end - at));

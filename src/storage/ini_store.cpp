@@ -278,7 +278,7 @@ std::optional<SectionText> readSection(const std::string& file, std::string_view
         if (needsDecision(section) || (text && needsDecision(text->view()))) {
             const FileBytes bytes = bytesOf(file);
             auto copy = std::make_unique_for_overwrite<char[]>(bytes.view().size());
-            std::memcpy(copy.get(), bytes.view().data(), bytes.view().size());
+            if (!bytes.view().empty()) std::memcpy(copy.get(), bytes.view().data(), bytes.view().size());
             text = SectionText(std::move(copy), bytes.view().size());
         }
     } catch (...) {
