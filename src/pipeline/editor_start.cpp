@@ -7,6 +7,7 @@
 #include "pipeline/string_ids.h"
 #include "pipeline/string_table.h"
 #include "platform/process.h"
+#include "platform/text.h"
 #include "storage/file_utils.h"
 #include "storage/paths.h"
 #include "storage/program_paths.h"
@@ -14,39 +15,6 @@
 
 namespace kirvo {
 namespace {
-
-// The words of a template: split at blanks outside double quotes, the quotes
-// removed; "" quoted is an empty word.
-std::vector<std::string> templateWords(std::string_view pattern) {
-    std::vector<std::string> words;
-    std::string word;
-    bool inWord = false, quoted = false;
-    for (const char c : pattern) {
-        if (c == '"') {
-            quoted = !quoted;
-            inWord = true;
-        } else if ((c == ' ' || c == '\t') && !quoted) {
-            if (inWord) words.push_back(std::move(word));
-            word.clear();
-            inWord = false;
-        } else {
-            word += c;
-            inWord = true;
-        }
-    }
-    if (inWord) words.push_back(std::move(word));
-    return words;
-}
-
-bool equalsNoCase(std::string_view text, std::string_view lowerName) {
-    if (text.size() != lowerName.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != lowerName[i]) return false;
-    }
-    return true;
-}
 
 // $line$, $col$ and $file$ replaced in one pass over word: what a value
 // brings in is never looked at again.
@@ -93,7 +61,7 @@ std::vector<std::string> GoToLineArguments(std::string_view pattern, const std::
         {"$col$", std::to_string(column < 1 ? 1 : column)},
         {"$file$", file},
     }};
-    std::vector<std::string> words = templateWords(pattern);
+    std::vector<std::string> words = TemplateWords(pattern);
     if (words.empty()) words = {"$file$"};
     std::vector<std::string> arguments;
     for (const std::string& word : words) {

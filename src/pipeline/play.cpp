@@ -35,28 +35,6 @@ PlayerProcesses& processesOf(PlayerProcesses* processes) {
     return processes ? *processes : systemPlayerProcesses();
 }
 
-// The words of text: blanks outside double quotes separate them, the quotes go.
-std::vector<std::string> splitWords(const std::string& text) {
-    std::vector<std::string> words;
-    std::string word;
-    bool inWord = false;
-    bool quoted = false;
-    for (const char c : text) {
-        if (c == '"') {
-            quoted = !quoted;
-            inWord = true;
-        } else if (!quoted && (c == ' ' || c == '\t')) {
-            if (inWord) words.push_back(std::exchange(word, {}));
-            inWord = false;
-        } else {
-            word += c;
-            inWord = true;
-        }
-    }
-    if (inWord) words.push_back(word);
-    return words;
-}
-
 void play(std::string& configurationFile, const PlayContext& context) {
     if (configurationFile.empty()) configurationFile = ConfigurationPath(true, context.state.SettingsFile);
     const std::string& c = configurationFile;
@@ -118,7 +96,7 @@ PlayerProcesses& systemPlayerProcesses() {
 std::vector<std::string> PlayerArguments(const std::string& parameters, const std::string& file,
                                          const std::function<std::string(const std::string&)>& expand) {
     std::vector<std::string> arguments;
-    for (const std::string& word : splitWords(parameters)) {
+    for (const std::string& word : TemplateWords(parameters)) {
         // The file is put in after the macros, so that nothing in its path is
         // taken for one.
         std::string argument;

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <chrono>
 #include <optional>
+#include <utility>
 
 #include "platform/legacy_text.h"
 #include "platform/stop_request.h"
@@ -65,6 +66,27 @@ int ShowCommandFromState(int windowState) {
     default:
         return platform::kShowNormal;
     }
+}
+
+std::vector<std::string> TemplateWords(std::string_view text) {
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false;
+    bool quoted = false;
+    for (const char c : text) {
+        if (c == '"') {
+            quoted = !quoted;
+            inWord = true;
+        } else if (!quoted && (c == ' ' || c == '\t')) {
+            if (inWord) words.push_back(std::exchange(word, {}));
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord) words.push_back(std::move(word));
+    return words;
 }
 
 std::string QuotedArgument(const std::string& argument) {

@@ -24,6 +24,11 @@ using EventPump = std::function<void()>;
 // caller wrote stay. An empty text is no argument.
 std::vector<std::string> ParameterArguments(const std::string& parameters);
 
+// The words of a parameters template (the player's parameters, the editor's
+// go-to-line template): blanks and tabs outside double quotes separate them,
+// the quotes go; "" is an empty word.
+std::vector<std::string> TemplateWords(std::string_view text);
+
 // An argument as the program sees it whole: on Windows one with a blank,
 // or an empty one, enclosed in double quotes; elsewhere the text itself.
 std::string QuotedArgument(const std::string& argument);
