@@ -19,32 +19,13 @@ ComboPlacement comboPlacement(LauncherPosition position, const LauncherMetrics& 
     return {0, 0, width};
 }
 
-namespace {
-
-std::size_t characterCount(const std::string& text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return !isUtf8Continuation(c); }));
-}
-
-// The first limit characters of text.
-std::string cutToCharacters(const std::string& text, std::size_t limit) {
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (isUtf8Continuation(text[i])) continue;
-        if (characters == limit) return text.substr(0, i);
-        ++characters;
-    }
-    return text;
-}
-
-}  // namespace
-
 std::string trayTooltip(const std::string& plainTitle, bool watchOn, const std::string& targetName,
                         const std::string& note) {
     const std::string head = plainTitle + " [" + (watchOn ? "ON" : "OFF") + "]\r\n";
     const std::string tail = note.empty() ? std::string() : "\r\n" + note;
     const std::size_t fixed = characterCount(head) + characterCount(tail);
     const std::size_t nameRoom = fixed < kTrayTooltipLength ? kTrayTooltipLength - fixed : 0;
-    return cutToCharacters(head + cutToCharacters(targetName, nameRoom) + tail, kTrayTooltipLength);
+    return firstCharacters(head + firstCharacters(targetName, nameRoom) + tail, kTrayTooltipLength);
 }
 
 }  // namespace kirvo

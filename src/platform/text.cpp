@@ -84,4 +84,18 @@ static std::string trimChars(std::string_view text, std::string_view chars) {
 std::string trimBlanks(std::string_view text) { return trimChars(text, " "); }
 std::string trimSpace(std::string_view text) { return trimChars(text, " \t\r\n"); }
 
+std::size_t characterCount(std::string_view text) {
+    std::size_t count = 0;
+    for (const char c : text) count += isUtf8Continuation(c) ? 0 : 1;
+    return count;
+}
+
+std::string firstCharacters(std::string_view text, std::size_t count) {
+    std::size_t end = 0;
+    for (std::size_t seen = 0; end < text.size(); ++end) {
+        if (!isUtf8Continuation(text[end]) && seen++ == count) break;
+    }
+    return std::string(text.substr(0, end));
+}
+
 }  // namespace kirvo

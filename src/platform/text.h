@@ -12,6 +12,11 @@ namespace kirvo {
 // True for the bytes 0x80 to 0xBF that continue a UTF-8 sequence.
 inline bool isUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
+// Lengths that count characters, so that a UTF-8 character is never cut in
+// two: how many text holds, and its first count of them.
+std::size_t characterCount(std::string_view text);
+std::string firstCharacters(std::string_view text, std::size_t count);
+
 // The few helpers a log's lines are matched with are inline: they run for
 // every candidate line of a large log.
 inline char toLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }

@@ -16,21 +16,6 @@ std::string currentFolder() {
     return error ? std::string() : platform::fromFsPath(folder);
 }
 
-// Sizes count characters, so a multi-byte UTF-8 character is never cut in two.
-std::size_t characterCount(std::string_view text) {
-    std::size_t count = 0;
-    for (const char c : text) count += isUtf8Continuation(c) ? 0 : 1;
-    return count;
-}
-
-std::string firstCharacters(std::string_view text, std::size_t count) {
-    std::size_t end = 0;
-    for (std::size_t seen = 0; end < text.size(); ++end) {
-        if (!isUtf8Continuation(text[end]) && seen++ == count) break;
-    }
-    return std::string(text.substr(0, end));
-}
-
 // The control numbers its errors 32767 minus the extended code, and its
 // general failure 32768.
 constexpr std::uint32_t fromControlNumber(std::uint32_t number) {
