@@ -1,6 +1,7 @@
 #include "platform/text.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kirvo {
 
@@ -96,6 +97,17 @@ std::string firstCharacters(std::string_view text, std::size_t count) {
         if (!isUtf8Continuation(text[end]) && seen++ == count) break;
     }
     return std::string(text.substr(0, end));
+}
+
+std::size_t lineFeedCount(std::string_view text) {
+    if (text.empty()) return 0;  // an empty view may have no bytes to point at
+    std::size_t count = 0;
+    const char* const end = text.data() + text.size();
+    for (const char* at = text.data(); const void* found = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
+         at = static_cast<const char*>(found) + 1) {
+        ++count;
+    }
+    return count;
 }
 
 }  // namespace kirvo

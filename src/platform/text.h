@@ -15,6 +15,8 @@ inline bool isUtf8Continuation(char c) { return (static_cast<unsigned char>(c) &
 // Lengths that count characters, so that a UTF-8 character is never cut in
 // two: how many text holds, and its first count of them.
 std::size_t characterCount(std::string_view text);
+// How many line feeds text holds.
+std::size_t lineFeedCount(std::string_view text);
 std::string firstCharacters(std::string_view text, std::size_t count);
 
 // The few helpers a log's lines are matched with are inline: they run for

@@ -1,23 +1,10 @@
 #include "storage/ini_document.h"
 
-#include <cstring>
-
 #include "platform/text.h"
 #include "storage/ini_codec.h"
 
 namespace kirvo::ini {
 namespace {
-
-std::size_t lineFeeds(std::string_view content) {
-    if (content.empty()) return 0;  // an empty view may have no bytes to point at
-    std::size_t count = 0;
-    const char* const end = content.data() + content.size();
-    for (const char* at = content.data(); const void* found = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
-         at = static_cast<const char*>(found) + 1) {
-        ++count;
-    }
-    return count;
-}
 
 #ifdef _WIN32
 constexpr std::string_view kPlatformLineBreak = "\r\n";
@@ -45,7 +32,7 @@ Document::Document(std::string_view content, unsigned legacyCodePage)
     : groups_(1), bom_(content.starts_with(kBom)), codePage_(legacyCodePage) {
     // One place per line feed (and one for a last line without one): a file
     // of many lines is not copied again at each growth of the list.
-    groups_[0].reserve(lineFeeds(content) + 1);
+    groups_[0].reserve(lineFeedCount(content) + 1);
     LineCursor cursor(content);
     Line line;
     while (cursor.next(line)) {

@@ -1,10 +1,9 @@
 #include "view/log_window_messages.h"
 
-#include <algorithm>
-
 #include "pipeline/log_text.h"
 #include "pipeline/string_ids.h"
 #include "pipeline/string_table.h"
+#include "platform/text.h"
 #include "storage/program_paths.h"
 
 namespace kirvo {
@@ -13,8 +12,6 @@ namespace {
 constexpr LogMarkStyle kErrorStyle{"\u2716", true, false, 0xE03030, 0.28};    // heavy multiplication x
 constexpr LogMarkStyle kWarningStyle{"\u25B2", false, true, 0xE0A000, 0.28};  // black up-pointing triangle
 constexpr LogMarkStyle kNoteStyle{"\u2022", false, false, 0x3080E0, 0.16};    // bullet
-
-std::size_t linesIn(std::string_view text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
 
 }  // namespace
 
@@ -55,9 +52,9 @@ LogWindowText MarkLogMessages(std::string text, std::size_t ownLength, std::stri
         const std::size_t end = own.find('\n');
         own.insert(end == std::string::npos ? own.size() : end, " " + count);
     }
-    const std::size_t firstLogLine = linesIn(own);
+    const std::size_t firstLogLine = lineFeedCount(own);
     shown.text = CutToUtf16Units(own + text.substr(ownLength), kLogTextLimit);
-    const std::size_t lines = linesIn(shown.text);
+    const std::size_t lines = lineFeedCount(shown.text);
     for (const LogMessage& message : found.messages) {
         const std::size_t line = firstLogLine + message.logLine;
         if (line >= lines) break;  // cut off
