@@ -295,7 +295,7 @@ SaveResult runWrites(const std::vector<const WriteGroup*>& groups, const BackupC
         if (SaveResult result = run(*backup); !result.ok) return result;
     }
     for (const IniRewrite& rewrite : rewrites) {
-        if (rewrite.before == rewrite.after) continue;
+        if (!rewrite.changes || rewrite.before == rewrite.after) continue;
         if (const FileResult replacedNow = ReplaceIniContent(rewrite.file, rewrite.after); !replacedNow) {
             std::for_each(replaced.rbegin(), replaced.rend(), putBack);
             return failure(rewrite.file, replacedNow);

@@ -170,6 +170,7 @@ void Document::setText(Line& line, std::string_view text) {
         invalidLines_ += platform::isValidUtf8(text) ? 0 : 1;
     }
     line.text = text;
+    edited_ = true;
 }
 
 void Document::apply(const IniWrite& write) {
@@ -181,7 +182,7 @@ void Document::apply(const IniWrite& write) {
     // says UTF-8 from now on, as it would after a write of its own.
     if (!legacy && !bom_ && (needsDecision(write.section) || needsDecision(write.key) || needsDecision(write.value))) {
         wroteUtf8_ = true;
-        if (ambiguousNow()) bom_ = addBom_ = true;
+        if (ambiguousNow()) bom_ = addBom_ = edited_ = true;
     }
 }
 

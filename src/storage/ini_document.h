@@ -91,6 +91,9 @@ public:
     // made, and refusal() says which character and code page.
     void apply(const IniWrite& write);
     const FileResult& refusal() const { return refusal_; }
+    // Whether a write changed a line, added one or a BOM: text() is the
+    // content unchanged when none did.
+    bool edited() const { return edited_; }
     std::string text() const;
 
 private:
@@ -156,6 +159,7 @@ private:
     unsigned codePage_;
     bool trackingUtf8_ = false;    // invalidLines_ is kept once a write needs it
     std::size_t invalidLines_ = 0; // lines that are not UTF-8
+    bool edited_ = false;
     FileResult refusal_;
 };
 
