@@ -207,14 +207,21 @@ void addFieldWrites(const ConfigField& field, const FieldValue& value, std::int3
     std::visit(Writer{field, value, n, writes}, field.key);
 }
 
+// The fields of record's kind that a save writes.
+template <class Record>
+bool writtenFor(const ConfigField& field) {
+    return std::holds_alternative<FieldAccess<Record>>(field.access) && !field.secondControl &&
+           field.save != SaveRule::NotWritten;
+}
+
 // Every field of record's kind, in the table's order, into file; the notice
 // of each field written.
 template <class Record>
 void planFields(const SaveInput& input, const Record& record, std::int32_t n, const std::string& file,
                 PlanBuilder& plan) {
     for (const ConfigField& field : configFields()) {
+        if (!writtenFor<Record>(field)) continue;
         const auto* access = std::get_if<FieldAccess<Record>>(&field.access);
-        if (access == nullptr || field.secondControl || field.save == SaveRule::NotWritten) continue;
         FieldValue value = access->get(record);
         // A number field saves its number, held in range.
         if (field.range != nullptr) value = fieldNumber(std::get<std::string>(value), *field.range).value;
@@ -226,14 +233,25 @@ void planFields(const SaveInput& input, const Record& record, std::int32_t n, co
     }
 }
 
+// Room for the writes of count records of a list, one per field (a list of
+// thousands is not moved again and again as it grows).
+template <class Record>
+void reserveFor(std::size_t count, std::vector<IniWrite>& writes) {
+    static const auto fields = static_cast<std::size_t>(
+        std::count_if(configFields().begin(), configFields().end(), writtenFor<Record>));
+    writes.reserve(writes.size() + count * fields);
+}
+
 void planLists(const SaveInput& input, PlanBuilder& plan) {
     const std::string& file = input.settingsFile;
     const auto& programs = input.values.externalPrograms;
+    reserveFor<ExternalProgramItem>(programs.size(), plan.writesOf(file));
     plan.write(file, iniWrite(settings::ExternalPrograms, static_cast<std::int32_t>(programs.size())));
     for (std::size_t i = 0; i < programs.size(); ++i) {
         planFields(input, programs[i], static_cast<std::int32_t>(i + 1), file, plan);
     }
     const auto& filters = input.values.filters;
+    reserveFor<FilterItem>(filters.size(), plan.writesOf(file));
     plan.write(file, iniWrite(settings::FileFilters, static_cast<std::int32_t>(filters.size())));
     for (std::size_t i = 0; i < filters.size(); ++i) {
         planFields(input, filters[i], static_cast<std::int32_t>(i + 1), file, plan);

@@ -1,7 +1,5 @@
 #include "storage/ini_document.h"
 
-#include <cstring>
-
 #include "platform/text.h"
 #include "storage/ini_codec.h"
 
@@ -21,9 +19,12 @@ std::string withoutLineBreaks(std::string text) {
     return text;
 }
 
+// Names and values are short: one plain pass, no search call.
 bool holdsLineBreak(std::string_view text) {
-    return !text.empty() && (std::memchr(text.data(), '\n', text.size()) != nullptr ||
-                             std::memchr(text.data(), '\r', text.size()) != nullptr);
+    for (const char c : text) {
+        if (c <= '\r' && (c == '\r' || c == '\n')) return true;
+    }
+    return false;
 }
 
 // A written text as it goes into the file: in a legacy file's code page, and
@@ -175,12 +176,13 @@ void Document::setText(Line& line, std::string_view text) {
 
 void Document::apply(const IniWrite& write) {
     if (!refusal_) return;
-    const bool legacy = legacyFor(write);
+    const bool ascii = !needsDecision(write.section) && !needsDecision(write.key) && !needsDecision(write.value);
+    const bool legacy = !ascii && legacyFor(write);
     applyIn(write, legacy);
     if (!refusal_) return;
     // Text written in UTF-8 that a read would take for the code page: a BOM
     // says UTF-8 from now on, as it would after a write of its own.
-    if (!legacy && !bom_ && (needsDecision(write.section) || needsDecision(write.key) || needsDecision(write.value))) {
+    if (!legacy && !bom_ && !ascii) {
         wroteUtf8_ = true;
         if (ambiguousNow()) bom_ = addBom_ = edited_ = true;
     }
