@@ -1,5 +1,7 @@
 #include "storage/ini_document.h"
 
+#include <cstring>
+
 #include "platform/text.h"
 #include "storage/ini_codec.h"
 
@@ -19,10 +21,23 @@ std::string withoutLineBreaks(std::string text) {
     return text;
 }
 
-// Names and values are short: one plain pass, no search call.
+// Names and values are short: eight bytes at a time, no search call.
 bool holdsLineBreak(std::string_view text) {
-    for (const char c : text) {
-        if (c <= '\r' && (c == '\r' || c == '\n')) return true;
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    // Whether a byte of word is the byte of pattern (exact for "any").
+    const auto holds = [](std::uint64_t word, std::uint64_t pattern) {
+        const std::uint64_t x = word ^ pattern;
+        return ((x - kOnes) & ~x & kHighBits) != 0;
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if (holds(word, kOnes * '\r') || holds(word, kOnes * '\n')) return true;
+    }
+    for (; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') return true;
     }
     return false;
 }
