@@ -1,7 +1,9 @@
 """Builds one of the small C++ drivers in bench/ against a build's core library."""
 import os
 import re
+import shutil
 import subprocess
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(HERE)
@@ -22,9 +24,19 @@ def build_driver(name, build, folder):
     return driver
 
 
-def run_driver(driver, home, count, repeats):
-    """Runs a driver on a fresh program folder HOME with COUNT items and
-    returns the name=number figures it prints."""
-    out = subprocess.run([driver, home, str(count), str(repeats)], check=True,
+def run_driver(driver, home, count, repeats, extra=()):
+    """Runs a driver on a fresh program folder HOME with COUNT items (and the
+    arguments EXTRA after them) and returns the name=number figures it prints."""
+    out = subprocess.run([driver, home, str(count), str(repeats), *extra], check=True,
                          capture_output=True, text=True).stdout
     return {name: float(value) for name, value in re.findall(r"(\w+)=([\d.]+)", out)}
+
+
+def with_driver(name, build, run, prefix="kirvo-bench-"):
+    """Builds bench/NAME.cpp against BUILD in a fresh temporary folder and
+    returns run(driver, folder); the folder goes afterwards."""
+    folder = tempfile.mkdtemp(prefix=prefix)
+    try:
+        return run(build_driver(name, os.path.abspath(build), folder), folder)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)

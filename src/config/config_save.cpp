@@ -105,16 +105,18 @@ IniWrite numberWrite(const NumberedFlagField& field, std::int32_t n, std::int32_
 // before every file holds it.
 class PlanBuilder {
 public:
-    void write(const std::string& file, IniWrite write) {
-        auto group = std::find_if(steps_.begin(), steps_.end(), [&](const SaveStep& step) {
-            return std::holds_alternative<WriteGroup>(step) && std::get<WriteGroup>(step).file == file;
-        });
-        if (group == steps_.end()) group = steps_.insert(steps_.end(), WriteGroup{file, {}});
-        std::get<WriteGroup>(*group).writes.push_back(std::move(write));
+    // The writes of file's rewrite, made at its first write. Writes come file
+    // by file: the file written last is looked at first.
+    std::vector<IniWrite>& writesOf(const std::string& file) {
+        if (last_ >= steps_.size() || !isGroupOf(steps_[last_], file)) {
+            const auto group = std::find_if(steps_.begin(), steps_.end(),
+                                            [&](const SaveStep& step) { return isGroupOf(step, file); });
+            last_ = static_cast<std::size_t>(group - steps_.begin());
+            if (group == steps_.end()) steps_.emplace_back(WriteGroup{file, {}});
+        }
+        return std::get<WriteGroup>(steps_[last_]).writes;
     }
-    void write(const std::string& file, const std::vector<IniWrite>& writes) {
-        for (const IniWrite& w : writes) write(file, w);
-    }
+    void write(const std::string& file, IniWrite write) { writesOf(file).push_back(std::move(write)); }
     void add(BackupCopy backup) { steps_.emplace_back(std::move(backup)); }
     void add(SaveNotice notice) { notices_.emplace_back(std::move(notice)); }
     std::vector<SaveStep> take() {
@@ -124,8 +126,14 @@ public:
     }
 
 private:
+    static bool isGroupOf(const SaveStep& step, const std::string& file) {
+        const auto* group = std::get_if<WriteGroup>(&step);
+        return group != nullptr && group->file == file;
+    }
+
     std::vector<SaveStep> steps_;
     std::vector<SaveStep> notices_;
+    std::size_t last_ = 0;  // steps_ index of the group written last
 };
 
 // The stored value a WhenChanged field is compared with: the fields the
@@ -164,36 +172,46 @@ SaveNotice noticeOf(const ConfigField& field, const FlagKey* flag, int value) {
     return ChangeLanguage{value == static_cast<int>(Language::Japanese) ? kJapaneseOffset : kEnglishOffset};
 }
 
-// The writes of one field's value; item n for a numbered key.
-std::vector<IniWrite> fieldWrites(const ConfigField& field, const FieldValue& value, std::int32_t n) {
+// The writes of one field's value, item n for a numbered key, added to writes.
+void addFieldWrites(const ConfigField& field, const FieldValue& value, std::int32_t n, std::vector<IniWrite>& writes) {
     struct Writer {
         const ConfigField& field;
         const FieldValue& value;
         std::int32_t n;
-        std::vector<IniWrite> operator()(const StringKey* key) const {
+        std::vector<IniWrite>& writes;
+        void operator()(const StringKey* key) const {
             if (field.kind == FieldKind::Choice) {
                 const bool japanese = std::get<int>(value) == static_cast<int>(Language::Japanese);
-                return {iniWrite(*key, japanese ? settings::LanguageJapanese : settings::LanguageEnglish)};
+                writes.push_back(iniWrite(*key, japanese ? settings::LanguageJapanese : settings::LanguageEnglish));
+                return;
             }
-            return {iniWrite(*key, std::get<std::string>(value))};
+            writes.push_back(iniWrite(*key, std::get<std::string>(value)));
         }
-        std::vector<IniWrite> operator()(const IntKey* key) const {
-            if (field.kind == FieldKind::Number) return {iniWrite(*key, std::get<int>(value))};
-            return {windowStateWrite(*key, std::get<int>(value))};
+        void operator()(const IntKey* key) const {
+            if (field.kind == FieldKind::Number) return writes.push_back(iniWrite(*key, std::get<int>(value)));
+            writes.push_back(windowStateWrite(*key, std::get<int>(value)));
         }
-        std::vector<IniWrite> operator()(const FlagKey* key) const { return {numberWrite(*key, std::get<int>(value))}; }
-        std::vector<IniWrite> operator()(const NumberedStringField* key) const {
-            if (field.kind == FieldKind::Lines) return multiLineListWrites(*key, std::get<std::string>(value));
-            return {iniWrite(*key, n, std::get<std::string>(value))};
+        void operator()(const FlagKey* key) const { writes.push_back(numberWrite(*key, std::get<int>(value))); }
+        void operator()(const NumberedStringField* key) const {
+            if (field.kind != FieldKind::Lines) return writes.push_back(iniWrite(*key, n, std::get<std::string>(value)));
+            std::vector<IniWrite> lines = multiLineListWrites(*key, std::get<std::string>(value));
+            writes.insert(writes.end(), std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
         }
-        std::vector<IniWrite> operator()(const NumberedIntField* key) const {
-            return {iniWrite(*key, n, std::get<int>(value) + 1)};
+        void operator()(const NumberedIntField* key) const {
+            writes.push_back(iniWrite(*key, n, std::get<int>(value) + 1));
         }
-        std::vector<IniWrite> operator()(const NumberedFlagField* key) const {
-            return {numberWrite(*key, n, std::get<int>(value))};
+        void operator()(const NumberedFlagField* key) const {
+            writes.push_back(numberWrite(*key, n, std::get<int>(value)));
         }
     };
-    return std::visit(Writer{field, value, n}, field.key);
+    std::visit(Writer{field, value, n, writes}, field.key);
+}
+
+// The fields of record's kind that a save writes.
+template <class Record>
+bool writtenFor(const ConfigField& field) {
+    return std::holds_alternative<FieldAccess<Record>>(field.access) && !field.secondControl &&
+           field.save != SaveRule::NotWritten;
 }
 
 // Every field of record's kind, in the table's order, into file; the notice
@@ -202,27 +220,38 @@ template <class Record>
 void planFields(const SaveInput& input, const Record& record, std::int32_t n, const std::string& file,
                 PlanBuilder& plan) {
     for (const ConfigField& field : configFields()) {
+        if (!writtenFor<Record>(field)) continue;
         const auto* access = std::get_if<FieldAccess<Record>>(&field.access);
-        if (access == nullptr || field.secondControl || field.save == SaveRule::NotWritten) continue;
         FieldValue value = access->get(record);
         // A number field saves its number, held in range.
         if (field.range != nullptr) value = fieldNumber(std::get<std::string>(value), *field.range).value;
         if (field.save == SaveRule::WhenChanged && !differsFromStored(input, field, value)) continue;
-        plan.write(file, fieldWrites(field, value, n));
+        addFieldWrites(field, value, n, plan.writesOf(file));
         if (field.notice == FieldNotice::None) continue;
         const auto* flag = std::get_if<const FlagKey*>(&field.key);
         plan.add(noticeOf(field, flag != nullptr ? *flag : nullptr, std::get<int>(value)));
     }
 }
 
+// Room for the writes of count records of a list, one per field (a list of
+// thousands is not moved again and again as it grows).
+template <class Record>
+void reserveFor(std::size_t count, std::vector<IniWrite>& writes) {
+    static const auto fields = static_cast<std::size_t>(
+        std::count_if(configFields().begin(), configFields().end(), writtenFor<Record>));
+    writes.reserve(writes.size() + count * fields);
+}
+
 void planLists(const SaveInput& input, PlanBuilder& plan) {
     const std::string& file = input.settingsFile;
     const auto& programs = input.values.externalPrograms;
+    reserveFor<ExternalProgramItem>(programs.size(), plan.writesOf(file));
     plan.write(file, iniWrite(settings::ExternalPrograms, static_cast<std::int32_t>(programs.size())));
     for (std::size_t i = 0; i < programs.size(); ++i) {
         planFields(input, programs[i], static_cast<std::int32_t>(i + 1), file, plan);
     }
     const auto& filters = input.values.filters;
+    reserveFor<FilterItem>(filters.size(), plan.writesOf(file));
     plan.write(file, iniWrite(settings::FileFilters, static_cast<std::int32_t>(filters.size())));
     for (std::size_t i = 0; i < filters.size(); ++i) {
         planFields(input, filters[i], static_cast<std::int32_t>(i + 1), file, plan);
@@ -284,7 +313,7 @@ SaveResult runWrites(const std::vector<const WriteGroup*>& groups, const BackupC
         if (SaveResult result = run(*backup); !result.ok) return result;
     }
     for (const IniRewrite& rewrite : rewrites) {
-        if (rewrite.before == rewrite.after) continue;
+        if (!rewrite.changes || rewrite.before == rewrite.after) continue;
         if (const FileResult replacedNow = ReplaceIniContent(rewrite.file, rewrite.after); !replacedNow) {
             std::for_each(replaced.rbegin(), replaced.rend(), putBack);
             return failure(rewrite.file, replacedNow);

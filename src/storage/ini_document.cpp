@@ -1,5 +1,7 @@
 #include "storage/ini_document.h"
 
+#include <cstring>
+
 #include "platform/text.h"
 #include "storage/ini_codec.h"
 
@@ -19,14 +21,67 @@ std::string withoutLineBreaks(std::string text) {
     return text;
 }
 
+// Names and values are short: eight bytes at a time, no search call.
+bool holdsLineBreak(std::string_view text) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    // Whether a byte of word is the byte of pattern (exact for "any").
+    const auto holds = [](std::uint64_t word, std::uint64_t pattern) {
+        const std::uint64_t x = word ^ pattern;
+        return ((x - kOnes) & ~x & kHighBits) != 0;
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if (holds(word, kOnes * '\r') || holds(word, kOnes * '\n')) return true;
+    }
+    for (; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') return true;
+    }
+    return false;
+}
+
+// A written text as it goes into the file: in a legacy file's code page, and
+// with CR and LF made blanks. Most writes go into a UTF-8 file without a line
+// break: their text goes in as it is, without a copy.
+class FileText {
+public:
+    FileText(std::string_view text, bool legacy, unsigned codePage) : view_(text) {
+        if (legacy || holdsLineBreak(text)) {
+            owned_ = withoutLineBreaks(toFileText(text, legacy, codePage));
+            view_ = owned_;
+        }
+    }
+    FileText(const FileText&) = delete;
+    FileText& operator=(const FileText&) = delete;
+    std::string_view view() const { return view_; }
+
+private:
+    std::string owned_;
+    std::string_view view_;
+};
+
 // A value that reading would strip a pair of quotes from (after trimming)
 // gets one more pair, so it reads back as written here and in any reader of
 // the same rule. Other values are stored as they are, as before.
-std::string storedForm(std::string value) {
-    return enclosedInQuotes(trimBlanksView(value)) ? "\"" + value + "\"" : value;
+std::string_view storedForm(std::string_view value, std::string& quoted) {
+    if (!enclosedInQuotes(trimBlanksView(value))) return value;
+    quoted.reserve(value.size() + 2);
+    quoted.append("\"").append(value).append("\"");
+    return quoted;
 }
 
 }  // namespace
+
+std::size_t noCaseHash(std::string_view name) {
+    std::uint64_t hash = 14695981039346656037u;  // FNV-1a
+    for (const char c : name) {
+        hash ^= static_cast<unsigned char>(toLowerAscii(c));
+        hash *= 1099511628211u;
+    }
+    return static_cast<std::size_t>(hash);
+}
 
 Document::Document(std::string_view content, unsigned legacyCodePage)
     : groups_(1), bom_(content.starts_with(kBom)), codePage_(legacyCodePage) {
@@ -60,26 +115,32 @@ void Document::indexSections() {
 Document::Section* Document::addSection(std::string_view headerText, bool firstLine, Section fields) {
     std::string_view name;
     sectionHeader(headerText, firstLine, name);
-    const auto [entry, added] = sectionIndex_.try_emplace(toLowerAscii(name), nullptr);
+    const auto [entry, added] = sectionIndex_.tryEmplace(name, nullptr);
     if (!added) return nullptr;
-    entry->second = &sections_.emplace_back(std::move(fields));
-    return entry->second;
+    *entry = &sections_.emplace_back(std::move(fields));
+    return *entry;
 }
 
 void Document::indexKeys(Section& section) {
     const auto& lines = groups_[0];
+    section.keys.reserve(section.end - section.header);
     for (std::uint32_t i = section.header + 1; i < section.end; ++i) {
         const Parsed parsed = parse(lines[i].text, false);
         if (parsed.kind != Kind::Key) continue;
-        section.keys.try_emplace(toLowerAscii(parsed.name), Position{0, i});
+        section.keys.tryEmplace(parsed.name, Position{0, i});
         section.anchor = i;
     }
     section.keysIndexed = true;
 }
 
 Document::Section* Document::sectionNamed(std::string_view name) {
-    const auto found = sectionIndex_.find(toLowerAscii(name));
-    return found == sectionIndex_.end() ? nullptr : found->second;
+    // Writes come section by section: the one found last is asked first.
+    if (lastSection_ != nullptr && name == lastSectionName_) return lastSection_;
+    Section* const* found = sectionIndex_.find(name);
+    if (found == nullptr) return nullptr;
+    lastSection_ = *found;
+    lastSectionName_.assign(name);
+    return lastSection_;
 }
 
 // Decided on the content as it stands before this write, as a write of its
@@ -116,7 +177,7 @@ bool Document::ambiguousNow() const {
 // conversion there and back would make of them.
 bool Document::readsAs(Position position, std::string_view value, bool legacy) {
     const Parsed parsed = parse(at(position).text, position.group == 0 && position.index == 0);
-    return fromFileText(parsed.value, legacy, codePage_) == value;
+    return legacy ? fromFileText(parsed.value, legacy, codePage_) == value : parsed.value == value;
 }
 
 void Document::setText(Line& line, std::string_view text) {
@@ -125,18 +186,20 @@ void Document::setText(Line& line, std::string_view text) {
         invalidLines_ += platform::isValidUtf8(text) ? 0 : 1;
     }
     line.text = text;
+    edited_ = true;
 }
 
 void Document::apply(const IniWrite& write) {
     if (!refusal_) return;
-    const bool legacy = legacyFor(write);
+    const bool ascii = !needsDecision(write.section) && !needsDecision(write.key) && !needsDecision(write.value);
+    const bool legacy = !ascii && legacyFor(write);
     applyIn(write, legacy);
     if (!refusal_) return;
     // Text written in UTF-8 that a read would take for the code page: a BOM
     // says UTF-8 from now on, as it would after a write of its own.
-    if (!legacy && !bom_ && (needsDecision(write.section) || needsDecision(write.key) || needsDecision(write.value))) {
+    if (!legacy && !bom_ && !ascii) {
         wroteUtf8_ = true;
-        if (ambiguousNow()) bom_ = addBom_ = true;
+        if (ambiguousNow()) bom_ = addBom_ = edited_ = true;
     }
 }
 
@@ -151,39 +214,45 @@ bool Document::refuses(std::string_view text, std::string_view fileText, bool le
 }
 
 void Document::applyIn(const IniWrite& write, bool legacy) {
-    const std::string section = withoutLineBreaks(toFileText(write.section, legacy, codePage_));
-    const std::string key = withoutLineBreaks(toFileText(write.key, legacy, codePage_));
-    if (refuses(write.section, section, legacy) || refuses(write.key, key, legacy)) return;
-    const std::string fileValue = withoutLineBreaks(toFileText(write.value, legacy, codePage_));
-    const std::string value = storedForm(fileValue);
+    const FileText section(write.section, legacy, codePage_);
+    const FileText key(write.key, legacy, codePage_);
+    if (refuses(write.section, section.view(), legacy) || refuses(write.key, key.view(), legacy)) return;
+    const FileText fileValue(write.value, legacy, codePage_);
+    std::string quoted;
+    const std::string_view value = storedForm(fileValue.view(), quoted);
 
-    Section* found = sectionNamed(section);
+    Section* found = sectionNamed(section.view());
     if (!found) {
-        if (refuses(write.value, fileValue, legacy)) return;
-        return appendSection(section, key, value);
+        if (refuses(write.value, fileValue.view(), legacy)) return;
+        return appendSection(section.view(), key.view(), value);
     }
     if (!found->keysIndexed) indexKeys(*found);
-    const auto keyLine = found->keys.find(toLowerAscii(key));
-    if (keyLine != found->keys.end()) {
+    if (const Position* keyLine = found->keys.find(key.view())) {
         // A value nobody changed stays, even one the code page cannot hold
-        // (a byte it leaves undefined reads as U+FFFD).
-        if (readsAs(keyLine->second, withoutLineBreaks(write.value), legacy)) return;
-        if (refuses(write.value, fileValue, legacy)) return;
-        return replaceValue(keyLine->second, value);
+        // (a byte it leaves undefined reads as U+FFFD). In a UTF-8 file the
+        // value read back is the file text itself.
+        const bool unchanged = legacy ? readsAs(*keyLine, withoutLineBreaks(write.value), legacy)
+                                      : readsAs(*keyLine, fileValue.view(), legacy);
+        if (unchanged) return;
+        if (refuses(write.value, fileValue.view(), legacy)) return;
+        return replaceValue(*keyLine, value);
     }
-    if (refuses(write.value, fileValue, legacy)) return;
-    addKey(*found, key, value);
+    if (refuses(write.value, fileValue.view(), legacy)) return;
+    addKey(*found, key.view(), value);
 }
 
 void Document::replaceValue(Position position, std::string_view value) {
     const bool firstLine = position.group == 0 && position.index == 0;
     Line& line = at(position);
     const Parsed parsed = parse(line.text, firstLine);
-    setText(line, own(std::string(line.text.substr(0, parsed.afterEquals)) + std::string(value)));
+    std::string text;
+    text.reserve(parsed.afterEquals + value.size());
+    text.append(line.text.substr(0, parsed.afterEquals)).append(value);
+    setText(line, own(std::move(text)));
     if (parse(line.text, firstLine).kind != Kind::Key) reindex();
 }
 
-void Document::addKey(Section& section, const std::string& key, const std::string& value) {
+void Document::addKey(Section& section, std::string_view key, std::string_view value) {
     std::string_view lineBreak = lineBreak_;
     if (!section.appended) {
         terminate(groups_[0][section.anchor]);
@@ -192,16 +261,18 @@ void Document::addKey(Section& section, const std::string& key, const std::strin
     }
     auto& group = groups_[section.group];
     group.push_back(Line{});
-    setText(group.back(), own(key + "=" + value));
+    std::string text;
+    text.reserve(key.size() + 1 + value.size());
+    text.append(key).append("=").append(value);
+    setText(group.back(), own(std::move(text)));
     group.back().lineBreak = lineBreak;
     const Parsed parsed = parse(group.back().text, false);
     if (parsed.kind != Kind::Key) return reindex();
-    section.keys.try_emplace(toLowerAscii(parsed.name),
-                             Position{section.group, static_cast<std::uint32_t>(group.size() - 1)});
+    section.keys.tryEmplace(parsed.name, Position{section.group, static_cast<std::uint32_t>(group.size() - 1)});
 }
 
-void Document::appendSection(const std::string& name, const std::string& key, const std::string& value) {
-    const std::string header = "[" + name + "]";
+void Document::appendSection(std::string_view name, std::string_view key, std::string_view value) {
+    const std::string header = "[" + std::string(name) + "]";
     auto& content = groups_[0];
     // A file holding only a BOM gets the header right after it, not on a line of its own.
     const bool onlyBom =
@@ -224,7 +295,7 @@ void Document::appendSection(const std::string& name, const std::string& key, co
         fields.appended = true;
         fields.group = group;
         fields.keysIndexed = true;
-        section = addSection(header, false, std::move(fields));
+        section = addSection(groups_[group].back().text, false, std::move(fields));
     }
     if (section) return addKey(*section, key, value);
     // An earlier section of the same name hides this one: its key line is
@@ -257,6 +328,7 @@ void Document::reindex() {
     appended_.clear();
     sectionIndex_.clear();
     sections_.clear();
+    lastSection_ = nullptr;
     indexSections();
 }
 

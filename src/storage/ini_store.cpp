@@ -170,11 +170,18 @@ std::string numberedLines(std::string_view content, std::string_view section, st
     return lines;
 }
 
+namespace {
+// The writes made on document; the refusal of one, if any.
+FileResult applyTo(Document& document, const std::vector<IniWrite>& writes) {
+    for (const auto& write : writes) document.apply(write);
+    return document.refusal();
+}
+}  // namespace
+
 FileResult applyWrites(std::string_view content, const std::vector<IniWrite>& writes, std::string& result,
                        unsigned legacyCodePage) {
     Document document(content, legacyCodePage);
-    for (const auto& write : writes) document.apply(write);
-    if (!document.refusal()) return document.refusal();
+    if (FileResult applied = applyTo(document, writes); !applied) return applied;
     result = document.text();
     return {};
 }
@@ -440,8 +447,10 @@ FileResult WriteIniStrings(const std::vector<IniWrite>& writes, const std::strin
         ini::FileBytes bytes;
         if (FileResult loaded = targetAndBytes(file, target, bytes); !loaded) return loaded;
         const std::string_view content = bytes.view();
-        std::string result;
-        if (FileResult applied = ini::applyWrites(content, writes, result); !applied) return applied;
+        ini::Document document(content, ini::kAnsiCodePage);
+        if (FileResult applied = ini::applyTo(document, writes); !applied) return applied;
+        if (target.exists && !document.edited()) return {};
+        const std::string result = document.text();
         if (target.exists && result == content) return {};
         return ini::replaceTarget(target, result, ini::Durability::Durable);
     });
@@ -452,11 +461,13 @@ FileResult PrepareIniWrites(const std::vector<IniWrite>& writes, const std::stri
         ini::WriteTarget target;
         ini::FileBytes bytes;
         if (FileResult loaded = targetAndBytes(file, target, bytes); !loaded) return loaded;
-        std::string after;
-        if (FileResult applied = ini::applyWrites(bytes.view(), writes, after); !applied) return applied;
+        ini::Document document(bytes.view(), ini::kAnsiCodePage);
+        if (FileResult applied = ini::applyTo(document, writes); !applied) return applied;
         rewrite.file = file;
+        rewrite.changes = !target.exists || document.edited();
+        if (!rewrite.changes) return {};
         rewrite.before = target.exists ? std::optional<std::string>(bytes.view()) : std::nullopt;
-        rewrite.after = std::move(after);
+        rewrite.after = document.text();
         return {};
     });
 }

@@ -125,6 +125,10 @@ FileResult WriteIniStrings(const std::vector<IniWrite>& writes, const std::strin
 // rewritten, with the reasons WriteIniStrings gives.
 struct IniRewrite {
     std::string file;
+    // False when the file exists and the writes leave every byte of it as it
+    // is: before and after are then not made (a large file is not copied
+    // twice for nothing).
+    bool changes = true;
     std::optional<std::string> before;
     std::string after;
 };

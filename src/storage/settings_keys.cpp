@@ -1,6 +1,7 @@
 #include "storage/settings_keys.h"
 
 #include <algorithm>
+#include <charconv>
 #include <utility>
 
 #include "platform/legacy_text.h"
@@ -11,8 +12,8 @@ namespace {
 
 std::string flagText(bool on) { return on ? "1" : "0"; }
 
-IniWrite makeWrite(std::string_view section, std::string_view key, std::string value) {
-    return IniWrite{std::string(section), std::string(key), std::move(value)};
+IniWrite makeWrite(std::string_view section, std::string key, std::string value) {
+    return IniWrite{std::string(section), std::move(key), std::move(value)};
 }
 
 using SectionValues = std::unordered_map<std::string, std::string>;
@@ -38,7 +39,14 @@ std::vector<std::string> valuesOf(const SectionValues& values, std::int32_t firs
 
 }  // namespace
 
-std::string numberedKey(std::string_view word, std::int32_t n) { return std::string(word) + std::to_string(n); }
+std::string numberedKey(std::string_view word, std::int32_t n) {
+    char digits[16];
+    char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    std::string key;
+    key.reserve(word.size() + static_cast<std::size_t>(end - digits));
+    key.append(word).append(digits, static_cast<std::size_t>(end - digits));
+    return key;
+}
 
 bool passes(FlagTest test, std::int32_t value) { return test == FlagTest::ExactlyOne ? value == 1 : value != 0; }
 
@@ -115,17 +123,17 @@ std::string readNumberedLines(const NumberedStringField& field, const std::strin
 }
 
 IniWrite iniWrite(const StringKey& key, std::string_view value) {
-    return makeWrite(key.section, key.key, std::string(value));
+    return makeWrite(key.section, std::string(key.key), std::string(value));
 }
 
 IniWrite iniWrite(const IntKey& key, std::int32_t value) {
-    return makeWrite(key.section, key.key, std::to_string(value));
+    return makeWrite(key.section, std::string(key.key), std::to_string(value));
 }
 
-IniWrite iniWrite(const FlagKey& key, bool on) { return makeWrite(key.section, key.key, flagText(on)); }
+IniWrite iniWrite(const FlagKey& key, bool on) { return makeWrite(key.section, std::string(key.key), flagText(on)); }
 
 IniWrite iniWrite(const NumberedList& list, std::int32_t count) {
-    return makeWrite(list.section, list.countKey, std::to_string(count));
+    return makeWrite(list.section, std::string(list.countKey), std::to_string(count));
 }
 
 IniWrite iniWrite(const NumberedStringField& field, std::int32_t n, std::string_view value) {

@@ -330,6 +330,68 @@ TEST_F(ConfigSaveFiles, SaveWritesBothFilesTellsTheLauncherAndKeepsTheLastConten
     EXPECT_EQ(test::TempProgramFolder::readFile(backup_), afterSecond) << "the backup is replaced";
 }
 
+// The save writes a settings file as the writes of its plan, each made on
+// its own on the text the one before left, would leave it: byte for byte,
+// whatever the launcher section holds and however the list was edited.
+TEST_F(ConfigSaveFiles, TheSavedFilesHoldWhatTheWritesMadeOneByOneWouldLeave) {
+    const std::string items =
+        "Item1=One\nCommand1=/bin/one\nOption1=\"$filename$\" -v\nStartUpFolder1=$hp$\nWindowState1=1\n"
+        "AutoRun1=0\nAutoShutDown1=0\n"
+        "Item2=Two\nCommand2=/bin/two\nOption2=\nStartUpFolder2=\nWindowState2=2\nAutoRun2=1\nAutoShutDown2=0\n";
+    const auto none = [](ConfigWindowValues&) {};
+    struct Case {
+        const char* name;
+        std::string content;
+        std::function<void(ConfigWindowValues&)> edit;
+        std::string holds;  // text the saved file holds
+    };
+    const std::vector<Case> cases = {
+        {"unchanged section", "[ExternalProgram]\nItemCount=2\n" + items + "[Setting]\nDefault=a\n", none,
+         "[ExternalProgram]\nItemCount=2\n" + items + "[Setting]\nDefault=a\n"},
+        {"one changed item", "[ExternalProgram]\nItemCount=2\n" + items,
+         [](ConfigWindowValues& v) { v.externalPrograms[1].Command = "/bin/changed"; }, "\nCommand2=/bin/changed\n"},
+        {"an item removed", "[ExternalProgram]\nItemCount=2\n" + items,
+         [](ConfigWindowValues& v) { v.externalPrograms.erase(v.externalPrograms.begin()); }, "\nItem1=Two\n"},
+        {"an item added", "[ExternalProgram]\r\nItemCount=2\r\nItem1=One\r\nItem2=Two\r\n",
+         [](ConfigWindowValues& v) { v.externalPrograms.push_back({"Three", "\"/bin/3\"", "", "", 1, 0, 2}); },
+         "\r\nCommand3=\"\"/bin/3\"\"\r\n"},
+        {"missing keys", "[ExternalProgram]\nItemCount=2\nItem1=One\nCommand2=/bin/two\n; end\n[Option]\nx=1", none,
+         "\nCommand2=/bin/two\nCommand1=\n"},
+        {"odd spacing and case", "[ externalprogram ]\n itemcount = 2 \n  ITEM1 =  One  \ncommand1=\t/bin/one\n"
+                                 "Item2='Two'\nWINDOWSTATE2 = 3\n",
+         [](ConfigWindowValues& v) { v.externalPrograms[0].Name = "One again"; }, "\n  ITEM1 =One again\n"},
+        {"duplicate keys and sections", "[ExternalProgram]\nItemCount=2\nItem1=One\nItem1=Shadow\n" + items +
+                                            "[EXTERNALPROGRAM]\nItem2=Hidden\n",
+         [](ConfigWindowValues& v) { v.externalPrograms[0].Name = "First"; }, "\nItem1=First\nItem1=Shadow\n"},
+        {"comments between the items", "; mine\n[ExternalProgram]\n#top\nItemCount=2\nItem1=One\n;Item2=No\n"
+                                       "Item2=Two\n\n[Other]\nItem1=x\n",
+         [](ConfigWindowValues& v) { v.externalPrograms[1].AutoRun = 1; }, "\n;Item2=No\nItem2=Two\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        home_.writeFile("Kirvo.ini", c.content);
+        SaveInput input = inputFor(settings_, configuration_);
+        input.values.settings = loadSettingsValues(settings_);
+        input.values.filters = loadFilterItems(settings_);
+        input.values.externalPrograms = loadExternalProgramItems(settings_);
+        c.edit(input.values);
+        const SavePlan plan = planSave(storedForSave(input));
+        std::string oneByOne = c.content;
+        for (const SaveStep& step : plan.steps) {
+            const auto* group = std::get_if<WriteGroup>(&step);
+            if (group == nullptr || group->file != settings_) continue;
+            for (const IniWrite& write : group->writes) oneByOne = ini::applyWrites(oneByOne, {write});
+        }
+        ASSERT_TRUE(applySave(plan, notifier_).ok);
+        const std::string saved = test::TempProgramFolder::readFile(settings_);
+        EXPECT_EQ(saved, oneByOne);
+        EXPECT_NE(saved.find(c.holds), std::string::npos) << saved;
+        // Saved again unedited, the file keeps every byte.
+        ASSERT_TRUE(applySave(planSave(storedForSave(input)), notifier_).ok);
+        EXPECT_EQ(test::TempProgramFolder::readFile(settings_), saved);
+    }
+}
+
 // A program folder copied from Windows: both files in code page 932 with
 // CR LF, the configuration file named in UTF-8. The window reads every
 // field, one check box is ticked, Apply: each file differs from what it was

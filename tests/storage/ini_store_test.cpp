@@ -217,6 +217,17 @@ TEST(IniStore, LineBreaksInWrittenTextBecomeBlanksInsteadOfNewKeys) {
     ASSERT_TRUE(WriteIniString("Option", "A", "x\r\nTaskTray=1\ry", file));
     EXPECT_EQ(TempProgramFolder::readFile(file), "[Option]\nA=x  TaskTray=1 y\n");
     EXPECT_EQ(ReadIniString("Option", "TaskTray", "<default>", file), "<default>");
+    // A break at any byte of a longer section, key and value.
+    for (std::size_t at = 0; at < 17; ++at) {
+        for (const char lineBreak : {'\r', '\n'}) {
+            std::string text(17, 'k');
+            text[at] = lineBreak;
+            std::string blank = text;
+            blank[at] = ' ';
+            EXPECT_EQ(ini::applyWrites("[x]\n", {{text, text, text}}), "[x]\n[" + blank + "]\n" + blank + "=" + blank + "\n")
+                << at;
+        }
+    }
 }
 
 TEST(IniStore, ValuesAreCutTo299BytesAtACharacterBoundary) {
