@@ -50,6 +50,33 @@ TEST_F(LauncherCommandsWindow, CtrlFKeysAndDoubleClicksCycleThePositions) {
     EXPECT_FALSE(std::filesystem::exists(generated())) << "no position key compiles";
 }
 
+// Both combo boxes list the launcher items; each keeps its own choice and
+// text, a move to the other place carries the chosen row, and a new list
+// empties both.
+TEST_F(LauncherCommandsWindow, BothComboBoxesListTheLauncherItemsEachWithItsOwnChoice) {
+    frmKirvo& w = started(state_.TargetFile);
+    w.setLauncherItems({"One", "Two", "Three"});
+    for (QComboBox* combo : w.Combo1) {
+        ASSERT_EQ(combo->count(), 3);
+        EXPECT_EQ(combo->itemText(2), "Three");
+        EXPECT_EQ(combo->currentIndex(), -1);
+        EXPECT_EQ(combo->currentText(), "");
+    }
+    w.Combo1[1]->setEditText("typed");
+    w.Combo1[0]->setCurrentIndex(1);
+    EXPECT_EQ(w.comboContent(0), (ComboContent{"Two", 1}));
+    EXPECT_EQ(w.comboContent(1), (ComboContent{"typed", -1}));
+    QTest::keyClick(w.Combo1[0]->lineEdit(), Qt::Key_F5, Qt::ControlModifier);
+    EXPECT_EQ(w.comboContent(1), (ComboContent{"Two", 1})) << "below the toolbar, the same row chosen";
+
+    w.setLauncherItems({"Only"});
+    for (QComboBox* combo : w.Combo1) {
+        EXPECT_EQ(combo->count(), 1);
+        EXPECT_EQ(combo->currentIndex(), -1);
+        EXPECT_EQ(combo->currentText(), "");
+    }
+}
+
 TEST_F(LauncherCommandsWindow, TheRightButtonOverToolbarOrStatusBarOpensThePopUp) {
     frmKirvo& w = started(state_.TargetFile);
     for (QWidget* area : {static_cast<QWidget*>(w.Toolbar1), static_cast<QWidget*>(w.statusPanel[1])}) {
