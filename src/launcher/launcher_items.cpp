@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "pipeline/macros.h"
+#include "platform/parallel_runs.h"
 #include "storage/ini_snapshot.h"
 #include "storage/program_paths.h"
 #include "storage/settings_keys.h"
@@ -22,17 +24,27 @@ std::int32_t itemsToRead(const IniSnapshot& settings) {
 
 // The system macros with one look at the machine for all items, and none when
 // no text holds a macro.
+// The expansion, once made, only reads: the items' runs share it.
 class SystemMacros {
 public:
-    std::string expand(const std::string& text) {
+    explicit SystemMacros(const std::vector<ProgramRecord>& items) {
+        const auto holdsMacro = [](const ProgramRecord& item) {
+            return item.Command.find('$') != std::string::npos || item.Option.find('$') != std::string::npos ||
+                   item.StartUpFolder.find('$') != std::string::npos;
+        };
+        if (std::any_of(items.begin(), items.end(), holdsMacro)) expansion_.emplace(nativeMacroEnvironment());
+    }
+    std::string expand(const std::string& text) const {
         if (text.find('$') == std::string::npos) return text;
-        if (!expansion_) expansion_.emplace(nativeMacroEnvironment());
         return (*expansion_)(text);
     }
 
 private:
     std::optional<SystemMacroExpansion> expansion_;
 };
+
+// Enough items for a thread of their own to pay for its start.
+constexpr std::size_t kItemsPerThread = 1024;
 
 // At start-up the stored state is the show command itself: 0 hides too.
 int startUpShowCommand(int windowState) {
@@ -74,20 +86,23 @@ std::vector<ProgramRecord> launcherItemTexts(const std::string& settingsFile) {
 }
 
 std::vector<ProgramRecord> withSystemMacrosExpanded(const std::vector<ProgramRecord>& stored) {
-    SystemMacros macros;
-    std::vector<ProgramRecord> items;
-    items.reserve(stored.size());
-    // Each text made once: expanded from the stored one, not copied first.
-    for (const ProgramRecord& from : stored) {
-        ProgramRecord& item = items.emplace_back();
-        item.Name = from.Name;
-        item.Command = macros.expand(from.Command);
-        item.Option = macros.expand(from.Option);
-        item.StartUpFolder = macros.expand(from.StartUpFolder);
-        item.WindowState = from.WindowState;
-        item.AutoRun = from.AutoRun;
-        item.AutoShutDown = from.AutoShutDown;
-    }
+    const SystemMacros macros(stored);
+    std::vector<ProgramRecord> items(stored.size());
+    // Each text made once: expanded from the stored one, not copied first;
+    // thousands of items on a few threads, each item at its own place.
+    platform::forEachRunInParallel(stored.size(), kItemsPerThread, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            const ProgramRecord& from = stored[i];
+            ProgramRecord& item = items[i];
+            item.Name = from.Name;
+            item.Command = macros.expand(from.Command);
+            item.Option = macros.expand(from.Option);
+            item.StartUpFolder = macros.expand(from.StartUpFolder);
+            item.WindowState = from.WindowState;
+            item.AutoRun = from.AutoRun;
+            item.AutoShutDown = from.AutoShutDown;
+        }
+    });
     return items;
 }
 

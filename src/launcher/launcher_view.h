@@ -17,6 +17,7 @@ namespace kirvo {
 // The menus rebuilt from the core: the popup's submenus and the toolbar
 // buttons' drop-down menus.
 enum class LauncherMenu { HistoryPopup, HistoryToolbar, ScriptPopup, ScriptToolbar, PlayerPopup, PlayerToolbar };
+inline constexpr std::size_t kLauncherMenus = 6;
 
 // Where the launcher combo box sits; stored as Main/Mode 0, 1, 2.
 enum class LauncherPosition { InToolbar = 0, BelowToolbar = 1, WithoutToolbar = 2 };

@@ -1,11 +1,13 @@
 #include "main/program_lists.h"
 
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "pipeline/macros.h"
 #include "platform/file_read.h"
 #include "platform/fs_path.h"
+#include "platform/parallel_runs.h"
 #include "storage/file_utils.h"
 #include "storage/ini_store.h"
 #include "storage/program_paths.h"
@@ -20,10 +22,32 @@ namespace {
 // the file is left alone. An entry the settings file's code page cannot hold
 // (a player named in a UTF-8 configuration) is listed for this run but not
 // stored, never as "?": each start gathers it again from its configuration.
+// Enough files or lookups for a thread of their own to pay for its start.
+constexpr std::size_t kFilesPerThread = 256;
+
+// The entries, sorted and without duplicates, whose program file exists. An
+// entry without a macro names its file as it stands: those are looked up on
+// a few threads at once; the others expand on this thread, where the
+// settings' read scope is.
+std::vector<std::string> existingPrograms(std::vector<std::string>& entries, const AppState& state) {
+    const std::vector<std::string> distinct = GetPathFile2Array(entries, true, nullptr);
+    std::vector<char> exists(distinct.size(), 0);
+    platform::forEachRunInParallel(distinct.size(), kFilesPerThread, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            if (distinct[i].find('$') == std::string::npos) exists[i] = blnFileExists(distinct[i]);
+        }
+    });
+    std::vector<std::string> kept;
+    for (std::size_t i = 0; i < distinct.size(); ++i) {
+        const bool expanded = distinct[i].find('$') != std::string::npos;
+        if (expanded ? namesExistingFileExpanded(distinct[i], state) : exists[i] != 0) kept.push_back(distinct[i]);
+    }
+    return kept;
+}
+
 std::vector<ProgramRecord> cleanAndStore(std::vector<std::string>& entries, const std::vector<std::string>& stored,
                                          const NumberedStringField& field, const AppState& state) {
-    const std::vector<std::string> kept =
-        GetPathFile2Array(entries, true, [&state](const std::string& entry) { return namesExistingFileExpanded(entry, state); });
+    const std::vector<std::string> kept = existingPrograms(entries, state);
     std::vector<ProgramRecord> records;
     for (const std::string& command : kept) {
         ProgramRecord record;
@@ -54,13 +78,18 @@ void RebuildPlayerList(AppState& state) {
     const std::string folder = ConfigurationFolder();
     ListFiles(folder + "*.ini", configurations, false);
     // Each configuration read once, from the folder's handle: thousands of them
-    // cost their opens and reads, not thousands of path lookups.
-    platform::FolderFileReader reader(platform::toFsPath(folder));
-    for (const std::string& name : configurations) {
-        std::string_view content;
-        (void)reader.read(platform::toFsPath(name), content);  // unreadable: the default, as readString gives
-        entries.push_back(readStringOfContent(configuration::Player, content));
-    }
+    // cost their opens and reads, not thousands of path lookups; a few threads
+    // read a run of them each, and each player lands at its file's place.
+    std::vector<std::string> players(configurations.size());
+    platform::forEachRunInParallel(configurations.size(), kFilesPerThread, [&](std::size_t begin, std::size_t end) {
+        platform::FolderFileReader reader(platform::toFsPath(folder));
+        for (std::size_t i = begin; i < end; ++i) {
+            std::string_view content;
+            (void)reader.read(platform::toFsPath(configurations[i]), content);  // unreadable: the default, as readString gives
+            players[i] = readStringOfContent(configuration::Player, content);
+        }
+    });
+    entries.insert(entries.end(), std::make_move_iterator(players.begin()), std::make_move_iterator(players.end()));
     state.PlayerList = cleanAndStore(entries, stored, settings::PlayerCommand, state);
 }
 

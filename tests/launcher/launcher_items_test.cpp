@@ -105,6 +105,27 @@ TEST_F(LauncherItemsTest, RecordsTakeDefaultsFlagsAndSystemMacros) {
     for (std::size_t i = 0; i < items.size(); ++i) EXPECT_EQ(fieldsOf(items[i]), expected[i]) << "item " << i + 1;
 }
 
+// Thousands of items are expanded on several threads: each keeps its own
+// texts and flags at its own place.
+TEST_F(LauncherItemsTest, ManyItemsKeepTheirOrderAndTheirOwnTexts) {
+    constexpr int kItems = 5000;
+    std::string body = "ItemCount=" + std::to_string(kItems) + "\n";
+    for (int i = 1; i <= kItems; ++i) {
+        const std::string n = std::to_string(i);
+        body += "Item" + n + "=P" + n + "\nCommand" + n + "=$hp$tools/p" + n + "\nOption" + n + "=-n " + n +
+                "\nWindowState" + n + "=" + std::to_string(i % 4) + "\nAutoShutDown" + n + "=" + (i % 7 == 0 ? "1" : "0") +
+                "\n";
+    }
+    const std::vector<ProgramRecord> items = load(body);
+    const std::string folder = ShortPath(home_.folder());
+    ASSERT_EQ(items.size(), static_cast<std::size_t>(kItems));
+    for (int i = 1; i <= kItems; ++i) {
+        const std::string n = std::to_string(i);
+        const RecordFields expected{"P" + n, folder + "tools/p" + n, "-n " + n, "", i % 4, false, i % 7 == 0};
+        ASSERT_EQ(fieldsOf(items[static_cast<std::size_t>(i - 1)]), expected) << "item " << i;
+    }
+}
+
 TEST_F(LauncherItemsTest, StartUpRunsExactlyOneWithTheStateAsShowCommand) {
     struct Case {
         const char* autoRun;

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "pipeline/string_table.h"
 #include "storage/paths.h"
@@ -49,6 +50,33 @@ TEST_F(LauncherCommandsWindow, CtrlFKeysAndDoubleClicksCycleThePositions) {
     EXPECT_FALSE(std::filesystem::exists(generated())) << "no position key compiles";
 }
 
+// Both combo boxes list the launcher items; each keeps its own choice and
+// text, a move to the other place carries the chosen row, and a new list
+// empties both.
+TEST_F(LauncherCommandsWindow, BothComboBoxesListTheLauncherItemsEachWithItsOwnChoice) {
+    frmKirvo& w = started(state_.TargetFile);
+    w.setLauncherItems({"One", "Two", "Three"});
+    for (QComboBox* combo : w.Combo1) {
+        ASSERT_EQ(combo->count(), 3);
+        EXPECT_EQ(combo->itemText(2), "Three");
+        EXPECT_EQ(combo->currentIndex(), -1);
+        EXPECT_EQ(combo->currentText(), "");
+    }
+    w.Combo1[1]->setEditText("typed");
+    w.Combo1[0]->setCurrentIndex(1);
+    EXPECT_EQ(w.comboContent(0), (ComboContent{"Two", 1}));
+    EXPECT_EQ(w.comboContent(1), (ComboContent{"typed", -1}));
+    QTest::keyClick(w.Combo1[0]->lineEdit(), Qt::Key_F5, Qt::ControlModifier);
+    EXPECT_EQ(w.comboContent(1), (ComboContent{"Two", 1})) << "below the toolbar, the same row chosen";
+
+    w.setLauncherItems({"Only"});
+    for (QComboBox* combo : w.Combo1) {
+        EXPECT_EQ(combo->count(), 1);
+        EXPECT_EQ(combo->currentIndex(), -1);
+        EXPECT_EQ(combo->currentText(), "");
+    }
+}
+
 TEST_F(LauncherCommandsWindow, TheRightButtonOverToolbarOrStatusBarOpensThePopUp) {
     frmKirvo& w = started(state_.TargetFile);
     for (QWidget* area : {static_cast<QWidget*>(w.Toolbar1), static_cast<QWidget*>(w.statusPanel[1])}) {
@@ -67,14 +95,16 @@ TEST_F(LauncherCommandsWindow, MenuChoicesReachTheCore) {
     writeConfig("second", {});
     frmKirvo& w = started(state_.TargetFile);
     // The configurations' drop-down: the current one cannot be chosen again.
-    const QList<QAction*> configurations = w.dropDown[4]->actions();
+    ASSERT_EQ(w.dropDown[4], w.filledMenu(LauncherMenu::ScriptToolbar));
+    const QList<QAction*> configurations = w.filledMenu(LauncherMenu::ScriptToolbar)->actions();
     ASSERT_EQ(configurations.size(), 2);
     EXPECT_FALSE(configurations[0]->isEnabled());
     EXPECT_EQ(configurations[1]->text(), "&2 : second");
     configurations[1]->trigger();
     EXPECT_EQ(setting("Setting", "Default"), "second");
     EXPECT_EQ(w.statusPanel[1]->fullText(), "second");
-    EXPECT_TRUE(w.mnuMenu[12]->menu()->actions()[1]->isChecked());
+    ASSERT_EQ(w.mnuMenu[12]->menu(), w.filledMenu(LauncherMenu::ScriptPopup));
+    EXPECT_TRUE(w.filledMenu(LauncherMenu::ScriptPopup)->actions()[1]->isChecked());
 
     // The configuration window opens at the page chosen; F8 at the page last shown.
     ASSERT_EQ(w.dropDown[2]->actions().size(), 5);
@@ -94,6 +124,43 @@ TEST_F(LauncherCommandsWindow, MenuChoicesReachTheCore) {
     w.dropDown[6]->actions()[0]->trigger();
     EXPECT_FALSE(std::filesystem::exists(log));
     EXPECT_FALSE(w.toolbarButton[6]->isEnabled());
+}
+
+// The configuration menus take their items as they open, whichever way:
+// the drop-down by its arrow (with a configuration made by hand since the
+// start), the popup's submenu by the keys.
+TEST_F(LauncherCommandsWindow, TheConfigurationMenusShowTheirItemsWhenOpened) {
+    writeConfig("second", {});
+    frmKirvo& w = started(state_.TargetFile);
+    writeConfig("third", {});
+    QMenu* dropDown = w.dropDown[4];
+    auto* tool = qobject_cast<QToolButton*>(w.Toolbar1->widgetForAction(w.toolbarButton[4]));
+    ASSERT_NE(tool, nullptr);
+    QStringList shown;
+    QTimer::singleShot(0, dropDown, [&] {
+        for (QAction* item : dropDown->actions()) shown << item->text();
+        QAction* third = dropDown->actions().value(2);
+        if (third != nullptr) QTest::mouseClick(dropDown, Qt::LeftButton, {}, dropDown->actionGeometry(third).center());
+        dropDown->close();
+    });
+    QTest::mouseClick(tool, Qt::LeftButton, {}, QPoint(tool->width() - 3, tool->height() / 2));
+    EXPECT_EQ(shown, (QStringList{"&1 : fake", "&2 : second", "&3 : third"}));
+    EXPECT_EQ(setting("Setting", "Default"), "third");
+
+    QStringList submenu;
+    QTimer::singleShot(0, w.mnuPop, [&] {
+        w.mnuPop->setActiveAction(w.mnuMenu[12]);
+        QTest::keyClick(w.mnuPop, Qt::Key_Right);
+        QMenu* script = w.mnuMenu[12]->menu();
+        if (script->isVisible()) {
+            for (QAction* item : script->actions()) {
+                if (item->isVisible()) submenu << item->text() + (item->isChecked() ? " *" : "");
+            }
+        }
+        w.mnuPop->close();
+    });
+    QTest::keyClick(w.Combo1[0]->lineEdit(), Qt::Key_F9);
+    EXPECT_EQ(submenu, (QStringList{"&1 :fake", "&2 :second", "&3 :third *"}));
 }
 
 TEST_F(LauncherCommandsWindow, EnterInTheComboBoxStartsTheTypedLine) {

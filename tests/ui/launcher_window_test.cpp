@@ -124,9 +124,8 @@ TEST_F(LauncherWindowTest, ASaveInWatchModeCompilesAtOnceAndTheWatchFollowsANewT
 TEST_F(LauncherWindowTest, HistoryMenuShowsTheCoreItemsAndItsClearItemClearsIt) {
     setting("History", "His01", state_.TargetFile);
     frmKirvo& w = started("");
-    QMenu* history = w.mnuMenu[3]->menu();
-    ASSERT_NE(history, nullptr);
-    QList<QAction*> items = history->actions();
+    ASSERT_EQ(w.mnuMenu[3]->menu(), w.filledMenu(LauncherMenu::HistoryPopup));
+    QList<QAction*> items = w.filledMenu(LauncherMenu::HistoryPopup)->actions();
     ASSERT_EQ(items.size(), 34);
     EXPECT_TRUE(items[0]->isVisible());
     EXPECT_TRUE(items[0]->text().startsWith("&1 : ") && items[0]->text().endsWith("song.mml")) << items[0]->text().toStdString();
@@ -135,7 +134,7 @@ TEST_F(LauncherWindowTest, HistoryMenuShowsTheCoreItemsAndItsClearItemClearsIt) 
     EXPECT_EQ(items[32]->text(), "") << "a separator with a text shows as a titled section";
 
     items[33]->trigger();  // History clear: the click rebuilds its own menu
-    items = history->actions();
+    items = w.filledMenu(LauncherMenu::HistoryPopup)->actions();
     ASSERT_EQ(items.size(), 34);
     EXPECT_FALSE(items[0]->isVisible());
     EXPECT_EQ(setting("History", "His01"), "");

@@ -415,16 +415,16 @@ protected:
         case Way::DropDownItem: {
             QMenu* menu = w.dropDown.at(static_cast<std::size_t>(way.index));
             ASSERT_NE(menu, nullptr);
-            const QList<QAction*> items = menu->actions();
-            ASSERT_LT(way.item, items.size());
-            QAction* item = items[way.item];
-            // Opened by the button's arrow, the item clicked.
+            // Opened by the button's arrow, the item clicked: the menu
+            // has its items once it shows.
             auto* tool = qobject_cast<QToolButton*>(
                 w.Toolbar1->widgetForAction(w.toolbarButton.at(static_cast<std::size_t>(way.index))));
             ASSERT_NE(tool, nullptr);
             bool clicked = false;
             QTimer::singleShot(0, menu, [&] {
-                clicked = menu->isVisible() && item->isEnabled();
+                const QList<QAction*> items = menu->actions();
+                QAction* item = way.item < items.size() ? items[way.item] : nullptr;
+                clicked = menu->isVisible() && item != nullptr && item->isEnabled();
                 if (clicked) {
                     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
                 } else {

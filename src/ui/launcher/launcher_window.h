@@ -72,6 +72,10 @@ public:
     // The drop-down menus of toolbar buttons 1, 2, 4, 5 and 6; the others null.
     std::array<QMenu*, kToolbarButtons + 1> dropDown{};
     QSystemTrayIcon* trayIcon = nullptr;
+    // The menu with the items the core last gave it. The history,
+    // configuration and player menus take them only when they open (or here):
+    // thousands of configurations cost nothing until the user looks.
+    QMenu* filledMenu(LauncherMenu menu);
     const SaveWatch& saveWatch() const { return saveWatch_; }
     const SaveWatch& returnWatch() const { return returnWatch_; }
     // The About and configuration windows, created on first use.
@@ -138,6 +142,9 @@ private:
     void createPopup();
     void createStatusBar();
     void createTrayIcon();
+    QMenu* menuOf(LauncherMenu menu) const;
+    // Each of those menus, and the popup its submenus, fill as they open.
+    void fillMenusAsTheyOpen();
     // The mouse over the client area, the toolbar or the status bar.
     bool mouseOverWindow(QObject* watched, QEvent* e);
     // Enter in a launcher combo box starts its item.
@@ -189,6 +196,8 @@ private:
     WatchIndicator indicator_;
     std::array<QIcon, 9> images_;  // the image list, images 1 to 8
     QAction* toolbarComboAction_ = nullptr;  // Combo1(0)'s place in the toolbar
+    // The items a menu of LauncherMenu has not taken yet, by its number.
+    std::array<std::optional<std::vector<MenuItem>>, kLauncherMenus> pendingItems_;
     Launcher launcher_;
 };
 

@@ -103,8 +103,6 @@ void frmKirvo::createDropDowns() {
     dropDown[pages] = choiceMenu(this, [this](int i) { callCore([&] { launcher_.CMD_ShowConfig(i + 1); }); });
     dropDown[scripts] =
         choiceMenu(this, [this](int i) { callCore([&] { launcher_.scriptToolbarItem_Click(i + 1); }); });
-    connect(dropDown[scripts], &QMenu::aboutToShow, this,
-            [this] { callCore([this] { launcher_.configurationMenusOpening(); }); });
     dropDown[players] =
         choiceMenu(this, [this](int i) { callCore([&] { launcher_.playerToolbarItem_Click(i + 1); }); });
     dropDown[log] = choiceMenu(this, [this](int) { callCore([&] { launcher_.deleteLogFile(); }); });
@@ -144,6 +142,26 @@ void frmKirvo::createPopup() {
             break;
         }
     }
+    fillMenusAsTheyOpen();
+}
+
+void frmKirvo::fillMenusAsTheyOpen() {
+    for (std::size_t m = 0; m < kLauncherMenus; ++m) {
+        const auto menu = static_cast<LauncherMenu>(m);
+        connect(menuOf(menu), &QMenu::aboutToShow, this, [this, menu] {
+            // Configurations made or removed by hand since the menus were
+            // built: the core gives their items first, this menu shows them.
+            if (menu == LauncherMenu::ScriptToolbar) callCore([this] { launcher_.configurationMenusOpening(); });
+            filledMenu(menu);
+        });
+    }
+    // A submenu of the popup is ready before the popup shows, whichever way
+    // (mouse, keys, the tray) it is then opened.
+    connect(mnuPop, &QMenu::aboutToShow, this, [this] {
+        for (const LauncherMenu menu : {LauncherMenu::HistoryPopup, LauncherMenu::ScriptPopup, LauncherMenu::PlayerPopup}) {
+            filledMenu(menu);
+        }
+    });
 }
 
 void frmKirvo::createStatusBar() {
@@ -160,27 +178,39 @@ void frmKirvo::createStatusBar() {
     }
 }
 
-void frmKirvo::setMenu(LauncherMenu menu, const std::vector<MenuItem>& items) {
+QMenu* frmKirvo::menuOf(LauncherMenu menu) const {
     switch (menu) {
     case LauncherMenu::HistoryPopup:
-        showItems(mnuHistory, items);
-        return;
+        return mnuHistory;
     case LauncherMenu::HistoryToolbar:
-        showItems(dropDown[buttonOf(LauncherCommand::ShowFileDialog)], items);
-        return;
+        return dropDown[buttonOf(LauncherCommand::ShowFileDialog)];
     case LauncherMenu::ScriptPopup:
-        showItems(mnuScript, items);
-        return;
+        return mnuScript;
     case LauncherMenu::ScriptToolbar:
-        showItems(dropDown[buttonOf(LauncherCommand::CompileOrStop)], items);
-        return;
+        return dropDown[buttonOf(LauncherCommand::CompileOrStop)];
     case LauncherMenu::PlayerPopup:
-        showItems(mnuPlayer, items);
-        return;
+        return mnuPlayer;
     case LauncherMenu::PlayerToolbar:
-        showItems(dropDown[buttonOf(LauncherCommand::PlayOrStop)], items);
-        return;
+        return dropDown[buttonOf(LauncherCommand::PlayOrStop)];
     }
+    return nullptr;
+}
+
+void frmKirvo::setMenu(LauncherMenu menu, const std::vector<MenuItem>& items) {
+    pendingItems_[static_cast<std::size_t>(menu)] = items;
+    // A menu on the screen shows the change at once.
+    if (menuOf(menu)->isVisible()) filledMenu(menu);
+}
+
+QMenu* frmKirvo::filledMenu(LauncherMenu menu) {
+    QMenu* shown = menuOf(menu);
+    std::optional<std::vector<MenuItem>>& pending = pendingItems_[static_cast<std::size_t>(menu)];
+    if (pending) {
+        const std::vector<MenuItem> items = std::move(*pending);
+        pending.reset();
+        showItems(shown, items);
+    }
+    return shown;
 }
 
 void frmKirvo::applyCaptions(const LauncherCaptions& captions) {

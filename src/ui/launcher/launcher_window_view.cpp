@@ -132,11 +132,15 @@ void frmKirvo::showConfigurationSelector(const std::vector<std::string>& names, 
 // The combo boxes.
 
 void frmKirvo::setLauncherItems(const std::vector<std::string>& names) {
+    // Both combo boxes list the same items: they share one list, made once
+    // (thousands of items cost their rows once, not twice); each keeps its
+    // own choice and text.
+    if (Combo1[1]->model() != Combo1[0]->model()) Combo1[1]->setModel(Combo1[0]->model());
     QStringList rows;
     for (const std::string& name : names) rows << qText(name);
+    Combo1[0]->clear();
+    Combo1[0]->addItems(rows);
     for (QComboBox* combo : Combo1) {
-        combo->clear();
-        combo->addItems(rows);
         // Filling selects the first row; nothing is chosen until the user does.
         combo->setCurrentIndex(-1);
         combo->clearEditText();
