@@ -239,6 +239,27 @@ TEST_F(LauncherWindowTest, TheUnloadKeepsTheConfigurationWindowsPositionThoughIt
     }
 }
 
+// Nothing of the log window is built before the launcher shows; built or
+// not, a log window that never showed leaves its stored place alone at the
+// end. Once the launcher is up, its icon has every side.
+TEST_F(LauncherWindowTest, TheLogWindowIsBuiltAfterTheLauncherShowsAndAnUnshownOneKeepsNoPlace) {
+    for (const bool eventLoopRan : {false, true}) {
+        SCOPED_TRACE(eventLoopRan ? "built once the event loop ran" : "closed before it was built");
+        setting("ResultWindow", "Left", "<stored>");
+        window_.reset();
+        state_.Terminating = false;
+        frmKirvo& w = started(state_.TargetFile);
+        if (eventLoopRan) {
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(w.windowIcon().availableSizes().contains(QSize(256, 256)));
+        }
+        EXPECT_EQ(log_.built() != nullptr, eventLoopRan);
+        key(Qt::Key_F12);
+        ASSERT_FALSE(w.isVisible());
+        EXPECT_EQ(setting("ResultWindow", "Left"), "<stored>");
+    }
+}
+
 TEST_F(LauncherWindowTest, CtrlF1AndF1WithoutAHelpFileShowTheOneAboutWindowUntilTheLauncherCloses) {
     frmKirvo& w = started(state_.TargetFile);
     frmAbout& about = w.about();

@@ -62,7 +62,7 @@ WindowSizeState sizeStateOf(const QWidget* window) {
 
 }  // namespace
 
-frmKirvo::frmKirvo(AppState& state, Prompter& prompter, frmResult& log, std::function<void()> endOfRun)
+frmKirvo::frmKirvo(AppState& state, Prompter& prompter, LogWindowSlot& log, std::function<void()> endOfRun)
     : state_(state),
       log_(log),
       prompter_(prompter),
@@ -74,13 +74,13 @@ frmKirvo::frmKirvo(AppState& state, Prompter& prompter, frmResult& log, std::fun
                 LauncherPorts{*this, clock_, dialogRunner_, [] { QCoreApplication::processEvents(); },
                               std::move(endOfRun)}) {
     setObjectName(QStringLiteral("frmKirvo"));
-    setWindowIcon(programIcon());
+    // The large sides are not wanted before the window shows.
+    setWindowIcon(programIcon(ProgramIconSides::Small));
     log_.setNeighbour(this);
     setAcceptDrops(true);
     createToolbar();
     createPopup();
     createStatusBar();
-    createTrayIcon();
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     setCentralWidget(client);
@@ -123,8 +123,11 @@ frmConfig& frmKirvo::config() {
 }
 
 void frmKirvo::createHiddenWindows() {
+    setWindowIcon(programIcon());
+    log_.window();
     about();
     config();
+    tray();
 }
 
 void frmKirvo::Start(const std::string& file) {
@@ -333,7 +336,8 @@ void frmKirvo::showEvent(QShowEvent* e) {
     if (!screenFollowed_ && QWidget::windowHandle() != nullptr) {
         screenFollowed_ = true;
         connect(QWidget::windowHandle(), &QWindow::screenChanged, this, [this] { loadImages(); });
-        loadImages();
+        // Drawn before the window had a screen: again only at another density.
+        if (devicePixelRatioF() != imagesRatio_) loadImages();
     }
     QMainWindow::showEvent(e);
 }

@@ -24,6 +24,7 @@
 #include "ui/dialogs/qt_file_dialog.h"
 #include "ui/launcher/save_watch.h"
 #include "ui/launcher/status_panel.h"
+#include "ui/log/log_window_slot.h"
 
 class QAction;
 class QComboBox;
@@ -35,15 +36,13 @@ class QToolBar;
 
 namespace kirvo {
 
-class frmResult;
-
 class frmKirvo : public QMainWindow, public LauncherView, public config::SaveNotifier {
     Q_OBJECT
 
 public:
     // Creates the window hidden and runs the core's creation. endOfRun runs
     // once the window has unloaded; it closes the other windows.
-    frmKirvo(AppState& state, Prompter& prompter, frmResult& log, std::function<void()> endOfRun);
+    frmKirvo(AppState& state, Prompter& prompter, LogWindowSlot& log, std::function<void()> endOfRun);
     ~frmKirvo() override;
 
     // The first target file ("" for none); shows the window.
@@ -71,12 +70,13 @@ public:
     QMenu* mnuPlayer = nullptr;
     // The drop-down menus of toolbar buttons 1, 2, 4, 5 and 6; the others null.
     std::array<QMenu*, kToolbarButtons + 1> dropDown{};
-    QSystemTrayIcon* trayIcon = nullptr;
     const SaveWatch& saveWatch() const { return saveWatch_; }
     const SaveWatch& returnWatch() const { return returnWatch_; }
-    // The About and configuration windows, created on first use.
+    // The About and configuration windows and the tray icon (hidden until
+    // the launcher goes into the tray), created on first use.
     frmAbout& about();
     frmConfig& config();
+    QSystemTrayIcon& tray();
     const Launcher& launcher() const { return launcher_; }
 
     // LauncherView.
@@ -137,7 +137,6 @@ private:
     void createDropDowns();
     void createPopup();
     void createStatusBar();
-    void createTrayIcon();
     // The mouse over the client area, the toolbar or the status bar.
     bool mouseOverWindow(QObject* watched, QEvent* e);
     // Enter in a launcher combo box starts its item.
@@ -158,16 +157,19 @@ private:
     void loadImages();
 
     AppState& state_;
-    frmResult& log_;
-    // Both windows are built once the launcher is up and the event loop is
-    // idle (or earlier, when first asked for); until then they would be
-    // hidden and nothing of theirs would show.
+    LogWindowSlot& log_;
+    // The log, About and configuration windows and the tray icon are built
+    // once the launcher is up and the event loop is idle (or earlier, when
+    // first asked for); until then they would be hidden and nothing of
+    // theirs would show.
     void createHiddenWindows();
     Prompter& prompter_;
     // The one About window: hidden until asked for, closed with the launcher.
     std::unique_ptr<frmAbout> about_;
     // The configuration window: hidden, unloaded with the program.
     std::unique_ptr<frmConfig> config_;
+    // Owned by the window, as its child.
+    QSystemTrayIcon* tray_ = nullptr;
     // The configuration window's place as the settings held when the
     // launcher was created: the window is placed there when it is built.
     WindowRect configPlacement_;
@@ -186,6 +188,7 @@ private:
     std::optional<WindowRect> storedPlacement_;
     void resizeInPlace(const QSize& size);
     bool screenFollowed_ = false;
+    qreal imagesRatio_ = 0;  // the density the images were last drawn for
     WatchIndicator indicator_;
     std::array<QIcon, 9> images_;  // the image list, images 1 to 8
     QAction* toolbarComboAction_ = nullptr;  // Combo1(0)'s place in the toolbar
