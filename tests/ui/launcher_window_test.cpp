@@ -229,7 +229,10 @@ TEST_F(LauncherWindowTest, TheUnloadKeepsTheConfigurationWindowsPositionThoughIt
         window_.reset();
         state_.Terminating = false;
         frmKirvo& w = started(state_.TargetFile);
-        if (eventLoopRan) QCoreApplication::processEvents();
+        // Built once the launcher has drawn its first frame.
+        if (eventLoopRan) {
+            EXPECT_TRUE(QTest::qWaitFor([] { return configurationWindowBuilt(); }, 10000));
+        }
         EXPECT_EQ(configurationWindowBuilt(), eventLoopRan);
         setting("ConfigureWindow", "Left", "<cleared>");
         key(Qt::Key_F12);
@@ -239,9 +242,10 @@ TEST_F(LauncherWindowTest, TheUnloadKeepsTheConfigurationWindowsPositionThoughIt
     }
 }
 
-// Nothing of the log window is built before the launcher shows; built or
-// not, a log window that never showed leaves its stored place alone at the
-// end. Once the launcher is up, its icon has every side.
+// Nothing of the log window is built before the launcher has drawn its
+// first frame; built or not, a log window that never showed leaves its
+// stored place alone at the end. Once it is built, the launcher's icon has
+// every side.
 TEST_F(LauncherWindowTest, TheLogWindowIsBuiltAfterTheLauncherShowsAndAnUnshownOneKeepsNoPlace) {
     for (const bool eventLoopRan : {false, true}) {
         SCOPED_TRACE(eventLoopRan ? "built once the event loop ran" : "closed before it was built");
@@ -250,7 +254,7 @@ TEST_F(LauncherWindowTest, TheLogWindowIsBuiltAfterTheLauncherShowsAndAnUnshownO
         state_.Terminating = false;
         frmKirvo& w = started(state_.TargetFile);
         if (eventLoopRan) {
-            QCoreApplication::processEvents();
+            EXPECT_TRUE(QTest::qWaitFor([this] { return log_.built() != nullptr; }, 10000));
             EXPECT_TRUE(w.windowIcon().availableSizes().contains(QSize(256, 256)));
         }
         EXPECT_EQ(log_.built() != nullptr, eventLoopRan);

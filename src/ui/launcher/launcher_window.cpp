@@ -132,7 +132,6 @@ void frmKirvo::createHiddenWindows() {
 
 void frmKirvo::Start(const std::string& file) {
     callCore([&] { launcher_.Start(file); });
-    QTimer::singleShot(0, this, [this] { createHiddenWindows(); });
 }
 
 void frmKirvo::ChangeLangAll(int languageOffset) {
@@ -328,6 +327,16 @@ void frmKirvo::dropEvent(QDropEvent* e) {
     QMetaObject::invokeMethod(
         this, [this, files = std::move(files)] { callCore([&] { launcher_.dropFiles(files); }); },
         Qt::QueuedConnection);
+}
+
+void frmKirvo::paintEvent(QPaintEvent* e) {
+    QMainWindow::paintEvent(e);
+    // Once the first frame is drawn: before it, the windows built would hold
+    // the frame back, under a window manager by all their time.
+    if (!firstFrameDrawn_) {
+        firstFrameDrawn_ = true;
+        QTimer::singleShot(0, this, [this] { createHiddenWindows(); });
+    }
 }
 
 void frmKirvo::showEvent(QShowEvent* e) {

@@ -131,6 +131,7 @@ protected:
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     void createToolbar();
@@ -159,10 +160,12 @@ private:
     AppState& state_;
     LogWindowSlot& log_;
     // The log, About and configuration windows and the tray icon are built
-    // once the launcher is up and the event loop is idle (or earlier, when
-    // first asked for); until then they would be hidden and nothing of
-    // theirs would show.
+    // once the launcher has drawn its first frame and the event loop is idle
+    // (or earlier, when first asked for); until then they would be hidden
+    // and nothing of theirs would show. The launcher's icon gets its large
+    // sides then too.
     void createHiddenWindows();
+    bool firstFrameDrawn_ = false;
     Prompter& prompter_;
     // The one About window: hidden until asked for, closed with the launcher.
     std::unique_ptr<frmAbout> about_;
