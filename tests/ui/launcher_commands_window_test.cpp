@@ -178,17 +178,17 @@ TEST_F(LauncherCommandsWindow, TheTrayIconsDoubleClickBringsTheWindowBack) {
     // As minimising with TaskTray left it, on a desktop that has a tray.
     state_.InTray = true;
     w.hide();
-    emit w.trayIcon->activated(QSystemTrayIcon::Trigger);
+    emit w.tray().activated(QSystemTrayIcon::Trigger);
     QCoreApplication::processEvents();
     EXPECT_FALSE(w.isVisible()) << "a single click does nothing";
-    emit w.trayIcon->activated(QSystemTrayIcon::DoubleClick);
+    emit w.tray().activated(QSystemTrayIcon::DoubleClick);
     // Not from within the icon's own signal: that removes the icon.
     EXPECT_FALSE(w.isVisible());
     QCoreApplication::processEvents();
     EXPECT_TRUE(w.isVisible());
     EXPECT_FALSE(w.isMinimized());
     EXPECT_FALSE(state_.InTray);
-    EXPECT_FALSE(w.trayIcon->isVisible());
+    EXPECT_FALSE(w.tray().isVisible());
 }
 
 TEST_F(LauncherCommandsWindow, WithoutATrayMinimisingLeavesTheWindowOnTheTaskBar) {

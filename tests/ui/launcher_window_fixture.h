@@ -88,7 +88,7 @@ protected:
         return std::filesystem::exists(path);
     }
 
-    frmResult log_{state_, [] {}};
+    LogWindowSlot log_{state_, [] {}};
     int endOfRunCalls_ = 0;
     std::unique_ptr<frmKirvo> window_;
 };

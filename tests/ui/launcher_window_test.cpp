@@ -228,13 +228,38 @@ TEST_F(LauncherWindowTest, TheUnloadKeepsTheConfigurationWindowsPositionThoughIt
         window_.reset();
         state_.Terminating = false;
         frmKirvo& w = started(state_.TargetFile);
-        if (eventLoopRan) QCoreApplication::processEvents();
+        // Built once the launcher has drawn its first frame.
+        if (eventLoopRan) {
+            EXPECT_TRUE(QTest::qWaitFor([] { return configurationWindowBuilt(); }, 10000));
+        }
         EXPECT_EQ(configurationWindowBuilt(), eventLoopRan);
         setting("ConfigureWindow", "Left", "<cleared>");
         key(Qt::Key_F12);
         ASSERT_FALSE(w.isVisible());
         EXPECT_NEAR(std::stod(setting("ConfigureWindow", "Left")), 60 * tpp, tpp);
         EXPECT_NEAR(std::stod(setting("ConfigureWindow", "Top")), 50 * tpp, tpp);
+    }
+}
+
+// Nothing of the log window is built before the launcher has drawn its
+// first frame; built or not, a log window that never showed leaves its
+// stored place alone at the end. Once it is built, the launcher's icon has
+// every side.
+TEST_F(LauncherWindowTest, TheLogWindowIsBuiltAfterTheLauncherShowsAndAnUnshownOneKeepsNoPlace) {
+    for (const bool eventLoopRan : {false, true}) {
+        SCOPED_TRACE(eventLoopRan ? "built once the event loop ran" : "closed before it was built");
+        setting("ResultWindow", "Left", "<stored>");
+        window_.reset();
+        state_.Terminating = false;
+        frmKirvo& w = started(state_.TargetFile);
+        if (eventLoopRan) {
+            EXPECT_TRUE(QTest::qWaitFor([this] { return log_.built() != nullptr; }, 10000));
+            EXPECT_TRUE(w.windowIcon().availableSizes().contains(QSize(256, 256)));
+        }
+        EXPECT_EQ(log_.built() != nullptr, eventLoopRan);
+        key(Qt::Key_F12);
+        ASSERT_FALSE(w.isVisible());
+        EXPECT_EQ(setting("ResultWindow", "Left"), "<stored>");
     }
 }
 

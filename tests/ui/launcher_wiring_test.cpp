@@ -314,7 +314,7 @@ protected:
         s.music = exists(generated()) ? TempProgramFolder::readFile(generated()) : "";
         s.logFile = exists(generated("log"));
         for (const ProgramRecord& p : state_.StartedPrograms) s.started.push_back(p.Command);
-        s.log = log_.isVisible();
+        s.log = log_.built() != nullptr && log_.built()->isVisible();
         s.about = w.about().isVisible();
         s.config = w.config().isVisible();
         s.configPage = w.config().pages->currentIndex() + 1;
@@ -405,7 +405,7 @@ protected:
             if (way.inTray) {
                 // The tray's menu opens after the icon's own event, as a
                 // queued call.
-                emit w.trayIcon->activated(QSystemTrayIcon::Context);
+                emit w.tray().activated(QSystemTrayIcon::Context);
                 QCoreApplication::processEvents();
             } else {
                 QTest::keyClick(w.Combo1[0]->lineEdit(), Qt::Key_F9);
@@ -437,15 +437,15 @@ protected:
             return;
         }
         case Way::TrayContext:
-            emit w.trayIcon->activated(QSystemTrayIcon::Context);
+            emit w.tray().activated(QSystemTrayIcon::Context);
             QCoreApplication::processEvents();  // run after the icon's own event
             return;
         case Way::TrayDoubleClick:
-            emit w.trayIcon->activated(QSystemTrayIcon::DoubleClick);
+            emit w.tray().activated(QSystemTrayIcon::DoubleClick);
             QCoreApplication::processEvents();
             return;
         case Way::TrayMessage:
-            emit w.trayIcon->messageClicked();
+            emit w.tray().messageClicked();
             return;
         case Way::RightClick: {
             QWidget* where = area(way.index);

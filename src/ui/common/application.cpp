@@ -18,7 +18,7 @@
 #include "ui/common/instance_guard.h"
 #include "ui/common/message_boxes.h"
 #include "ui/launcher/launcher_window.h"
-#include "ui/log/log_window.h"
+#include "ui/log/log_window_slot.h"
 
 namespace kirvo {
 namespace {
@@ -34,7 +34,7 @@ void UnloadAll() {
 
 // A dialog open in front of the window comes forward with it.
 void bringForward(QWidget* window) {
-    if (!window->isVisible()) return;
+    if (window == nullptr || !window->isVisible()) return;
     window->showNormal();
     window->raise();
     window->activateWindow();
@@ -55,13 +55,13 @@ std::string handedOverFile(const StartArguments& start) {
 class WindowPorts : public StartUpPorts {
 public:
     // handOver: the file a window start gives the instance that runs already.
-    WindowPorts(AppState& state, Prompter& prompter, InstanceGuard& guard, frmResult& log, std::string handOver,
+    WindowPorts(AppState& state, Prompter& prompter, InstanceGuard& guard, LogWindowSlot& log, std::string handOver,
                 std::optional<std::string> startNote)
         : state_(state), prompter_(prompter), guard_(guard), log_(log), handOver_(std::move(handOver)),
           startNote_(std::move(startNote)) {}
 
     bool blnPrevInstance(bool activate) override { return guard_.blnPrevInstance(activate, handOver_); }
-    void ShowResult(int status) override { log_.ShowResult(status); }
+    void ShowResult(int status) override { log_.window().ShowResult(status); }
     bool startLauncher(const std::string& file) override {
         launcher_ = std::make_unique<frmKirvo>(state_, prompter_, log_, UnloadAll);
         launcher_->Start(file);
@@ -75,17 +75,18 @@ public:
         bringForward(mainWindow());
     }
 
-    // The window another instance's request brings forward.
+    // The window another instance's request brings forward: none while
+    // neither is built.
     QWidget* mainWindow() const {
         if (launcher_) return launcher_.get();
-        return &log_;
+        return log_.built();
     }
 
 private:
     AppState& state_;
     Prompter& prompter_;
     InstanceGuard& guard_;
-    frmResult& log_;
+    LogWindowSlot& log_;
     std::string handOver_;
     std::optional<std::string> startNote_;
     std::unique_ptr<frmKirvo> launcher_;
@@ -106,9 +107,9 @@ int runWithWindows(const StartArguments& start, int argc, char** argv) {
     InstanceGuard guard(ProgramFolder());
     QtPrompter boxes;
     CountingPrompter prompter(boxes);
-    auto log = std::make_unique<frmResult>(state, UnloadAll);
-    WindowPorts ports(state, prompter, guard, *log, handedOverFile(start), startNote);
-    QObject::connect(&guard, &InstanceGuard::anotherStart, log.get(),
+    LogWindowSlot log(state, UnloadAll);
+    WindowPorts ports(state, prompter, guard, log, handedOverFile(start), startNote);
+    QObject::connect(&guard, &InstanceGuard::anotherStart, &guard,
                      [&ports](const platform::InstanceRequest& request) { ports.anotherStart(request); });
     const auto pump = [] { QCoreApplication::processEvents(); };
     const StartUpOutcome outcome = RunStartUp(start, state, prompter, ports, pump);

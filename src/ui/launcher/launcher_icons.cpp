@@ -1,6 +1,7 @@
 #include "ui/launcher/launcher_icons.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include <QCoreApplication>
 #include <QPixmap>
@@ -30,20 +31,28 @@ namespace {
 // Without an SVG renderer the build embeds each image drawn at the sides a
 // toolbar can ask for; a side between them is scaled down from the next
 // larger one, so it stays sharp.
-QPixmap render(int image, int pixels, qreal ratio) {
-    const int side = static_cast<int>(std::ceil(pixels * ratio));
-    constexpr int kLargest = 256;
-    for (int drawn = side; drawn <= kLargest; ++drawn) {
-        const QString name = QStringLiteral(":/kirvo-icons/%1-%2.png").arg(100 + image).arg(drawn);
-        if (!QFile::exists(name)) continue;
-        QPixmap pixmap(name);
-        if (pixmap.isNull()) return {};
-        if (drawn != side) pixmap = pixmap.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        pixmap.setDevicePixelRatio(ratio);
-        return pixmap;
+class ImageSource {
+public:
+    explicit ImageSource(int image) : image_(image) {}
+
+    QPixmap draw(int pixels, qreal ratio) const {
+        const int side = static_cast<int>(std::ceil(pixels * ratio));
+        constexpr int kLargest = 256;
+        for (int drawn = side; drawn <= kLargest; ++drawn) {
+            const QString name = QStringLiteral(":/kirvo-icons/%1-%2.png").arg(100 + image_).arg(drawn);
+            if (!QFile::exists(name)) continue;
+            QPixmap pixmap(name);
+            if (pixmap.isNull()) return {};
+            if (drawn != side) pixmap = pixmap.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            pixmap.setDevicePixelRatio(ratio);
+            return pixmap;
+        }
+        return {};
     }
-    return {};
-}
+
+private:
+    int image_;
+};
 
 #else
 
@@ -60,50 +69,74 @@ const EmbeddedSvg kImages[kLauncherImages] = {
     {resources::kIcon107, resources::kIcon107_size}, {resources::kIcon108, resources::kIcon108_size},
 };
 
-// The image drawn on a square of pixels x pixels at a device pixel ratio; a
+// One image, read once and drawn at every side asked for; each drawing a
 // null pixmap when its SVG cannot be read.
-QPixmap render(int image, int pixels, qreal ratio) {
-    const EmbeddedSvg& svg = kImages[image - 1];
-    QSvgRenderer renderer(QByteArray::fromRawData(reinterpret_cast<const char*>(svg.bytes),
-                                                  static_cast<qsizetype>(svg.size)));
-    if (!renderer.isValid()) return {};
-    const int side = static_cast<int>(std::ceil(pixels * ratio));
-    QPixmap pixmap(side, side);
-    pixmap.fill(Qt::transparent);
-    {
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        renderer.render(&painter);
+class ImageSource {
+public:
+    explicit ImageSource(int image)
+        : renderer_(QByteArray::fromRawData(reinterpret_cast<const char*>(kImages[image - 1].bytes),
+                                            static_cast<qsizetype>(kImages[image - 1].size))) {}
+
+    // The image on a square of pixels x pixels at a device pixel ratio.
+    QPixmap draw(int pixels, qreal ratio) {
+        if (!renderer_.isValid()) return {};
+        const int side = static_cast<int>(std::ceil(pixels * ratio));
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        {
+            QPainter painter(&pixmap);
+            painter.setRenderHint(QPainter::Antialiasing);
+            renderer_.render(&painter);
+        }
+        pixmap.setDevicePixelRatio(ratio);
+        return pixmap;
     }
-    pixmap.setDevicePixelRatio(ratio);
-    return pixmap;
-}
+
+private:
+    QSvgRenderer renderer_;
+};
 
 #endif
+
+void addSides(QIcon& icon, ImageSource& source, std::initializer_list<int> sides) {
+    for (const int pixels : sides) {
+        const QPixmap pixmap = source.draw(pixels, 1.0);
+        if (!pixmap.isNull()) icon.addPixmap(pixmap);
+    }
+}
 
 }  // namespace
 
 QIcon launcherImage(int image, int pixels, const QList<qreal>& devicePixelRatios) {
     QIcon icon;
     if (image < 1 || image > kLauncherImages || pixels < 1) return icon;
+    ImageSource source(image);
     for (const qreal ratio : devicePixelRatios) {
-        const QPixmap pixmap = render(image, pixels, ratio);
+        const QPixmap pixmap = source.draw(pixels, ratio);
         if (!pixmap.isNull()) icon.addPixmap(pixmap);
     }
     return icon;
 }
 
-QIcon programIcon() {
+QIcon programIcon(ProgramIconSides sides) {
     // Every window, the tray and the About window show this icon: it is drawn
-    // once per application and shared (QIcon is implicitly shared). The
-    // pixmaps go with the application, which they need.
+    // once per application and shared (QIcon is implicitly shared), its
+    // large sides only when first asked for. The pixmaps go with the
+    // application, which they need.
     static QIcon icon;
+    static bool large = false;
     if (icon.isNull()) {
-        for (const int pixels : {16, 24, 32, 48, 64, 128, 256}) {
-            const QPixmap pixmap = render(1, pixels, 1.0);
-            if (!pixmap.isNull()) icon.addPixmap(pixmap);
-        }
-        qAddPostRoutine([] { icon = QIcon(); });
+        ImageSource source(1);
+        addSides(icon, source, {16, 24, 32, 48, 64});
+        qAddPostRoutine([] {
+            icon = QIcon();
+            large = false;
+        });
+    }
+    if (sides == ProgramIconSides::All && !large) {
+        large = true;
+        ImageSource source(1);
+        addSides(icon, source, {128, 256});
     }
     return icon;
 }

@@ -15,8 +15,13 @@ inline constexpr int kLauncherImages = 8;
 // an empty icon for any other number.
 QIcon launcherImage(int image, int pixels, const QList<qreal>& devicePixelRatios);
 
+// The sides of the program's icon: Small, those up to 64 px, which title
+// bars, task bars and menus show; All adds 128 and 256 px, which task
+// switchers and large docks ask for.
+enum class ProgramIconSides { Small, All };
+
 // The program's own icon (image 1) at the sizes window managers ask for,
-// drawn on the first call of each application run.
-QIcon programIcon();
+// each side drawn on the first call that wants it in each application run.
+QIcon programIcon(ProgramIconSides sides = ProgramIconSides::All);
 
 }  // namespace kirvo

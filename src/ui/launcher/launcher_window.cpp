@@ -62,7 +62,7 @@ WindowSizeState sizeStateOf(const QWidget* window) {
 
 }  // namespace
 
-frmKirvo::frmKirvo(AppState& state, Prompter& prompter, frmResult& log, std::function<void()> endOfRun)
+frmKirvo::frmKirvo(AppState& state, Prompter& prompter, LogWindowSlot& log, std::function<void()> endOfRun)
     : state_(state),
       log_(log),
       prompter_(prompter),
@@ -74,13 +74,13 @@ frmKirvo::frmKirvo(AppState& state, Prompter& prompter, frmResult& log, std::fun
                 LauncherPorts{*this, clock_, dialogRunner_, [] { QCoreApplication::processEvents(); },
                               std::move(endOfRun)}) {
     setObjectName(QStringLiteral("frmKirvo"));
-    setWindowIcon(programIcon());
+    // The large sides are not wanted before the window shows.
+    setWindowIcon(programIcon(ProgramIconSides::Small));
     log_.setNeighbour(this);
     setAcceptDrops(true);
     createToolbar();
     createPopup();
     createStatusBar();
-    createTrayIcon();
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     setCentralWidget(client);
@@ -123,13 +123,15 @@ frmConfig& frmKirvo::config() {
 }
 
 void frmKirvo::createHiddenWindows() {
+    setWindowIcon(programIcon());
+    log_.window();
     about();
     config();
+    tray();
 }
 
 void frmKirvo::Start(const std::string& file) {
     callCore([&] { launcher_.Start(file); });
-    QTimer::singleShot(0, this, [this] { createHiddenWindows(); });
 }
 
 void frmKirvo::ChangeLangAll(int languageOffset) {
@@ -327,13 +329,24 @@ void frmKirvo::dropEvent(QDropEvent* e) {
         Qt::QueuedConnection);
 }
 
+void frmKirvo::paintEvent(QPaintEvent* e) {
+    QMainWindow::paintEvent(e);
+    // Once the first frame is drawn: before it, the windows built would hold
+    // the frame back, under a window manager by all their time.
+    if (!firstFrameDrawn_) {
+        firstFrameDrawn_ = true;
+        QTimer::singleShot(0, this, [this] { createHiddenWindows(); });
+    }
+}
+
 void frmKirvo::showEvent(QShowEvent* e) {
     // The density is the screen's once the window has one; and moved to a
     // screen of another density, the images are drawn again for it.
     if (!screenFollowed_ && QWidget::windowHandle() != nullptr) {
         screenFollowed_ = true;
         connect(QWidget::windowHandle(), &QWindow::screenChanged, this, [this] { loadImages(); });
-        loadImages();
+        // Drawn before the window had a screen: again only at another density.
+        if (devicePixelRatioF() != imagesRatio_) loadImages();
     }
     QMainWindow::showEvent(e);
 }

@@ -24,6 +24,7 @@
 #include "ui/dialogs/qt_file_dialog.h"
 #include "ui/launcher/save_watch.h"
 #include "ui/launcher/status_panel.h"
+#include "ui/log/log_window_slot.h"
 
 class QAction;
 class QComboBox;
@@ -35,15 +36,13 @@ class QToolBar;
 
 namespace kirvo {
 
-class frmResult;
-
 class frmKirvo : public QMainWindow, public LauncherView, public config::SaveNotifier {
     Q_OBJECT
 
 public:
     // Creates the window hidden and runs the core's creation. endOfRun runs
     // once the window has unloaded; it closes the other windows.
-    frmKirvo(AppState& state, Prompter& prompter, frmResult& log, std::function<void()> endOfRun);
+    frmKirvo(AppState& state, Prompter& prompter, LogWindowSlot& log, std::function<void()> endOfRun);
     ~frmKirvo() override;
 
     // The first target file ("" for none); shows the window.
@@ -71,16 +70,17 @@ public:
     QMenu* mnuPlayer = nullptr;
     // The drop-down menus of toolbar buttons 1, 2, 4, 5 and 6; the others null.
     std::array<QMenu*, kToolbarButtons + 1> dropDown{};
-    QSystemTrayIcon* trayIcon = nullptr;
     // The menu with the items the core last gave it. The history,
     // configuration and player menus take them only when they open (or here):
     // thousands of configurations cost nothing until the user looks.
     QMenu* filledMenu(LauncherMenu menu);
     const SaveWatch& saveWatch() const { return saveWatch_; }
     const SaveWatch& returnWatch() const { return returnWatch_; }
-    // The About and configuration windows, created on first use.
+    // The About and configuration windows and the tray icon (hidden until
+    // the launcher goes into the tray), created on first use.
     frmAbout& about();
     frmConfig& config();
+    QSystemTrayIcon& tray();
     const Launcher& launcher() const { return launcher_; }
 
     // LauncherView.
@@ -135,13 +135,13 @@ protected:
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     void createToolbar();
     void createDropDowns();
     void createPopup();
     void createStatusBar();
-    void createTrayIcon();
     QMenu* menuOf(LauncherMenu menu) const;
     // Each of those menus, and the popup its submenus, fill as they open.
     void fillMenusAsTheyOpen();
@@ -165,16 +165,21 @@ private:
     void loadImages();
 
     AppState& state_;
-    frmResult& log_;
-    // Both windows are built once the launcher is up and the event loop is
-    // idle (or earlier, when first asked for); until then they would be
-    // hidden and nothing of theirs would show.
+    LogWindowSlot& log_;
+    // The log, About and configuration windows and the tray icon are built
+    // once the launcher has drawn its first frame and the event loop is idle
+    // (or earlier, when first asked for); until then they would be hidden
+    // and nothing of theirs would show. The launcher's icon gets its large
+    // sides then too.
     void createHiddenWindows();
+    bool firstFrameDrawn_ = false;
     Prompter& prompter_;
     // The one About window: hidden until asked for, closed with the launcher.
     std::unique_ptr<frmAbout> about_;
     // The configuration window: hidden, unloaded with the program.
     std::unique_ptr<frmConfig> config_;
+    // Owned by the window, as its child.
+    QSystemTrayIcon* tray_ = nullptr;
     // The configuration window's place as the settings held when the
     // launcher was created: the window is placed there when it is built.
     WindowRect configPlacement_;
@@ -193,6 +198,7 @@ private:
     std::optional<WindowRect> storedPlacement_;
     void resizeInPlace(const QSize& size);
     bool screenFollowed_ = false;
+    qreal imagesRatio_ = 0;  // the density the images were last drawn for
     WatchIndicator indicator_;
     std::array<QIcon, 9> images_;  // the image list, images 1 to 8
     QAction* toolbarComboAction_ = nullptr;  // Combo1(0)'s place in the toolbar

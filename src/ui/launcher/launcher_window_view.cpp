@@ -22,12 +22,13 @@
 
 namespace kirvo {
 
-void frmKirvo::createTrayIcon() {
-    trayIcon = new QSystemTrayIcon(programIcon(), this);
+QSystemTrayIcon& frmKirvo::tray() {
+    if (tray_ != nullptr) return *tray_;
+    tray_ = new QSystemTrayIcon(programIcon(), this);
     // Queued: the icon's own mouse event is still being handled when it
     // signals, and Show and Exit remove the icon (its widget with it).
     connect(
-        trayIcon, &QSystemTrayIcon::activated, this,
+        tray_, &QSystemTrayIcon::activated, this,
         [this](QSystemTrayIcon::ActivationReason reason) {
             if (reason == QSystemTrayIcon::DoubleClick) {
                 run(LauncherCommand::ShowFromTray);
@@ -36,7 +37,8 @@ void frmKirvo::createTrayIcon() {
             }
         },
         Qt::QueuedConnection);
-    connect(trayIcon, &QSystemTrayIcon::messageClicked, this, [this] { run(LauncherCommand::ShowLog); });
+    connect(tray_, &QSystemTrayIcon::messageClicked, this, [this] { run(LauncherCommand::ShowLog); });
+    return *tray_;
 }
 
 WindowHandle frmKirvo::windowHandle() const {
@@ -102,15 +104,15 @@ void frmKirvo::closeWindow() {
 }
 
 void frmKirvo::showResult(int code, LogWindowFocus focus) {
-    log_.ShowResult(code, focus == LogWindowFocus::Take ? frmResult::Focus::Take : frmResult::Focus::Leave);
+    log_.window().ShowResult(code, focus == LogWindowFocus::Take ? frmResult::Focus::Take : frmResult::Focus::Leave);
 }
 
 void frmKirvo::hideLogWindow() {
-    log_.hide();
+    if (frmResult* log = log_.built()) log->hide();
 }
 
 void frmKirvo::refreshLogWindow() {
-    log_.refresh();
+    if (frmResult* log = log_.built()) log->refresh();
 }
 
 void frmKirvo::showAbout() {
@@ -204,8 +206,9 @@ void frmKirvo::resizeInPlace(const QSize& size) {
 // The images at the icon size for this screen's pixel density, and 1:1 for
 // the icon's other uses.
 void frmKirvo::loadImages() {
+    imagesRatio_ = devicePixelRatioF();
     QList<qreal> ratios{1.0};
-    if (devicePixelRatioF() != 1.0) ratios << devicePixelRatioF();
+    if (imagesRatio_ != 1.0) ratios << imagesRatio_;
     for (int n = 1; n <= kLauncherImages; ++n) images_[n] = launcherImage(n, iconPixels_, ratios);
     // The watch button shows the indicator's image.
     for (const LauncherCommandRow& row : launcherCommands()) {
@@ -259,16 +262,16 @@ bool frmKirvo::trayAvailable() const {
 }
 
 void frmKirvo::addTrayIcon(const std::string& tooltip) {
-    trayIcon->setToolTip(qText(tooltip).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    trayIcon->show();
+    tray().setToolTip(qText(tooltip).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    tray().show();
 }
 
 void frmKirvo::deleteTrayIcon() {
-    trayIcon->hide();
+    if (tray_ != nullptr) tray_->hide();
 }
 
 void frmKirvo::showTrayMessage(const std::string& title, const std::string& message) {
-    trayIcon->showMessage(qText(title), qText(message), QSystemTrayIcon::Warning);
+    tray().showMessage(qText(title), qText(message), QSystemTrayIcon::Warning);
 }
 
 void frmKirvo::requestAttention() {
