@@ -313,6 +313,23 @@ TEST_F(LauncherWindowTest, TheLauncherBoxStaysInViewAtTheLargestIconSize) {
     EXPECT_GE(w.Combo1[0]->width(), w.fontMetrics().averageCharWidth() * 8);
 }
 
+// An image is drawn when a button first shows it, at the icon size of that
+// moment: watch mode's image, drawn at 16 px, comes again at 32 px after the
+// size changed while watch mode was off.
+TEST_F(LauncherWindowTest, TheWatchButtonsImagesFollowTheIconSize) {
+    frmKirvo& w = started(state_.TargetFile);
+    const QIcon off = w.toolbarButton[3]->icon();
+    key(Qt::Key_F3);
+    const QIcon on = w.toolbarButton[3]->icon();
+    EXPECT_EQ(on.availableSizes(), QList<QSize>{QSize(16, 16)});
+    EXPECT_NE(on.pixmap(QSize(16, 16), 1.0).toImage(), off.pixmap(QSize(16, 16), 1.0).toImage());
+    key(Qt::Key_F3);
+    w.notify(config::ViewChangeIconSize{32});
+    EXPECT_EQ(w.toolbarButton[3]->icon().availableSizes(), QList<QSize>{QSize(32, 32)});
+    key(Qt::Key_F3);
+    EXPECT_EQ(w.toolbarButton[3]->icon().availableSizes(), QList<QSize>{QSize(32, 32)});
+}
+
 TEST_F(LauncherWindowTest, EveryPositionIsAsHighAsWhatItShowsAndTheToolbarsComboBoxHasRoom) {
     frmKirvo& w = started(state_.TargetFile);
     for (const char* position : {"0", "1", "2"}) {

@@ -127,7 +127,7 @@ QIcon programIcon(ProgramIconSides sides) {
     static bool large = false;
     if (icon.isNull()) {
         ImageSource source(1);
-        addSides(icon, source, {16, 24, 32, 48, 64});
+        addSides(icon, source, {16, 24, 32});
         qAddPostRoutine([] {
             icon = QIcon();
             large = false;
@@ -136,7 +136,7 @@ QIcon programIcon(ProgramIconSides sides) {
     if (sides == ProgramIconSides::All && !large) {
         large = true;
         ImageSource source(1);
-        addSides(icon, source, {128, 256});
+        addSides(icon, source, {48, 64, 128, 256});
     }
     return icon;
 }

@@ -15,9 +15,9 @@ inline constexpr int kLauncherImages = 8;
 // an empty icon for any other number.
 QIcon launcherImage(int image, int pixels, const QList<qreal>& devicePixelRatios);
 
-// The sides of the program's icon: Small, those up to 64 px, which title
-// bars, task bars and menus show; All adds 128 and 256 px, which task
-// switchers and large docks ask for.
+// The sides of the program's icon: Small, those up to 32 px, which title
+// bars and menus show; All adds 48 to 256 px, which task bars, task
+// switchers and docks ask for.
 enum class ProgramIconSides { Small, All };
 
 // The program's own icon (image 1) at the sizes window managers ask for,

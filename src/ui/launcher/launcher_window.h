@@ -163,6 +163,9 @@ private:
     void run(LauncherCommand command);
     bool takesDrop(const QDropEvent* e) const;
     void loadImages();
+    // Image n of the image list, drawn at the current size the first time
+    // it is shown.
+    const QIcon& image(int n);
 
     AppState& state_;
     LogWindowSlot& log_;
@@ -200,7 +203,7 @@ private:
     bool screenFollowed_ = false;
     qreal imagesRatio_ = 0;  // the density the images were last drawn for
     WatchIndicator indicator_;
-    std::array<QIcon, 9> images_;  // the image list, images 1 to 8
+    std::array<QIcon, 9> images_;  // the image list, images 1 to 8; null until drawn
     QAction* toolbarComboAction_ = nullptr;  // Combo1(0)'s place in the toolbar
     // The items a menu of LauncherMenu has not taken yet, by its number.
     std::array<std::optional<std::vector<MenuItem>>, kLauncherMenus> pendingItems_;

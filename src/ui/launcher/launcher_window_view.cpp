@@ -54,7 +54,7 @@ void frmKirvo::showWatchIndicator(const WatchIndicator& indicator) {
     const LauncherCommandRow& watch = commandRow(LauncherCommand::WatchOnOff);
     QAction* button = toolbarButton[static_cast<std::size_t>(watch.button)];
     button->setChecked(indicator.pressed);
-    if (indicator.image >= 1 && indicator.image <= kLauncherImages) button->setIcon(images_[indicator.image]);
+    if (indicator.image >= 1 && indicator.image <= kLauncherImages) button->setIcon(image(indicator.image));
     button->setToolTip(qText(indicator.tooltip));
     mnuMenu[static_cast<std::size_t>(watch.popupItem)]->setText(qText(indicator.menuCaption));
 }
@@ -203,21 +203,31 @@ void frmKirvo::resizeInPlace(const QSize& size) {
     }
 }
 
-// The images at the icon size for this screen's pixel density, and 1:1 for
-// the icon's other uses.
+// The buttons' images at the icon size for this screen's pixel density;
+// the images no button shows now are drawn when one does.
 void frmKirvo::loadImages() {
     imagesRatio_ = devicePixelRatioF();
-    QList<qreal> ratios{1.0};
-    if (imagesRatio_ != 1.0) ratios << imagesRatio_;
-    for (int n = 1; n <= kLauncherImages; ++n) images_[n] = launcherImage(n, iconPixels_, ratios);
+    images_.fill(QIcon());
     // The watch button shows the indicator's image.
     for (const LauncherCommandRow& row : launcherCommands()) {
         if (row.button == kNoSlot) continue;
-        const int image = row.image != 0 ? row.image : indicator_.image;
-        if (image >= 1 && image <= kLauncherImages) {
-            toolbarButton[static_cast<std::size_t>(row.button)]->setIcon(images_[image]);
+        const int shown = row.image != 0 ? row.image : indicator_.image;
+        if (shown >= 1 && shown <= kLauncherImages) {
+            toolbarButton[static_cast<std::size_t>(row.button)]->setIcon(image(shown));
         }
     }
+}
+
+// At the size for this density, and 1:1 for the icon's other uses.
+const QIcon& frmKirvo::image(int n) {
+    QIcon& drawn = images_.at(static_cast<std::size_t>(n));
+    // Nothing is drawn before the size and the density are known.
+    if (drawn.isNull() && imagesRatio_ != 0) {
+        QList<qreal> ratios{1.0};
+        if (imagesRatio_ != 1.0) ratios << imagesRatio_;
+        drawn = launcherImage(n, iconPixels_, ratios);
+    }
+    return drawn;
 }
 
 void frmKirvo::setTopMost(bool on) {
