@@ -34,16 +34,16 @@ TEST_F(LauncherCommandsWindow, CtrlFKeysAndDoubleClicksCycleThePositions) {
     // What shows once the toolbar has laid itself out again.
     const auto shown = [&] {
         QCoreApplication::processEvents();
-        return std::to_string(w.Toolbar1->isVisible()) + std::to_string(w.Combo1[0]->isVisible()) +
-               std::to_string(w.Combo1[1]->isVisible());
+        return std::to_string(w.Toolbar1->isVisible()) + std::to_string(w.Combo1(0)->isVisible()) +
+               std::to_string(w.Combo1(1)->isVisible());
     };
     EXPECT_EQ(shown(), "110");
-    w.Combo1[0]->setEditText("typed line");
-    QTest::keyClick(w.Combo1[0]->lineEdit(), Qt::Key_F5, Qt::ControlModifier);
+    w.Combo1(0)->setEditText("typed line");
+    QTest::keyClick(w.Combo1(0)->lineEdit(), Qt::Key_F5, Qt::ControlModifier);
     EXPECT_EQ(shown(), "101");
-    EXPECT_EQ(w.Combo1[1]->currentText(), "typed line");
-    EXPECT_EQ(w.Combo1[1]->width(), w.centralWidget()->width()) << "across the window";
-    QTest::keyClick(w.Combo1[1]->lineEdit(), Qt::Key_F12, Qt::ControlModifier);
+    EXPECT_EQ(w.Combo1(1)->currentText(), "typed line");
+    EXPECT_EQ(w.Combo1(1)->width(), w.centralWidget()->width()) << "across the window";
+    QTest::keyClick(w.Combo1(1)->lineEdit(), Qt::Key_F12, Qt::ControlModifier);
     EXPECT_EQ(shown(), "001");
     QTest::mouseDClick(w.statusBar(), Qt::LeftButton);
     EXPECT_EQ(shown(), "110");
@@ -56,25 +56,46 @@ TEST_F(LauncherCommandsWindow, CtrlFKeysAndDoubleClicksCycleThePositions) {
 TEST_F(LauncherCommandsWindow, BothComboBoxesListTheLauncherItemsEachWithItsOwnChoice) {
     frmKirvo& w = started(state_.TargetFile);
     w.setLauncherItems({"One", "Two", "Three"});
-    for (QComboBox* combo : w.Combo1) {
+    for (QComboBox* combo : {w.Combo1(0), w.Combo1(1)}) {
         ASSERT_EQ(combo->count(), 3);
         EXPECT_EQ(combo->itemText(2), "Three");
         EXPECT_EQ(combo->currentIndex(), -1);
         EXPECT_EQ(combo->currentText(), "");
     }
-    w.Combo1[1]->setEditText("typed");
-    w.Combo1[0]->setCurrentIndex(1);
+    w.Combo1(1)->setEditText("typed");
+    w.Combo1(0)->setCurrentIndex(1);
     EXPECT_EQ(w.comboContent(0), (ComboContent{"Two", 1}));
     EXPECT_EQ(w.comboContent(1), (ComboContent{"typed", -1}));
-    QTest::keyClick(w.Combo1[0]->lineEdit(), Qt::Key_F5, Qt::ControlModifier);
+    QTest::keyClick(w.Combo1(0)->lineEdit(), Qt::Key_F5, Qt::ControlModifier);
     EXPECT_EQ(w.comboContent(1), (ComboContent{"Two", 1})) << "below the toolbar, the same row chosen";
 
     w.setLauncherItems({"Only"});
-    for (QComboBox* combo : w.Combo1) {
+    for (QComboBox* combo : {w.Combo1(0), w.Combo1(1)}) {
         EXPECT_EQ(combo->count(), 1);
         EXPECT_EQ(combo->currentIndex(), -1);
         EXPECT_EQ(combo->currentText(), "");
     }
+}
+
+// The launcher starts in the toolbar position without the combo box below
+// the toolbar; the first position that shows it builds it with the shared
+// list, the carried choice and its place in the tab order.
+TEST_F(LauncherCommandsWindow, TheComboBoxBelowTheToolbarIsBuiltWhenAPositionFirstShowsIt) {
+    frmKirvo& w = started(state_.TargetFile);
+    EXPECT_EQ(w.findChild<QComboBox*>("Combo1_1"), nullptr);
+    w.setLauncherItems({"One", "Two", "Three"});
+    w.Combo1(0)->setCurrentIndex(1);
+    EXPECT_EQ(w.comboContent(1), (ComboContent{})) << "what a new combo box holds";
+    QTest::keyClick(w.Combo1(0)->lineEdit(), Qt::Key_F5, Qt::ControlModifier);
+    auto* box = w.findChild<QComboBox*>("Combo1_1");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->model(), w.Combo1(0)->model());
+    EXPECT_EQ(w.comboContent(1), (ComboContent{"Two", 1}));
+    // Tab goes from the toolbar's combo box to this one.
+    QWidget* next = w.Combo1(0)->lineEdit()->nextInFocusChain();
+    while (next != &w && !(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
+    EXPECT_EQ(next, box);
 }
 
 TEST_F(LauncherCommandsWindow, TheRightButtonOverToolbarOrStatusBarOpensThePopUp) {
@@ -113,7 +134,7 @@ TEST_F(LauncherCommandsWindow, MenuChoicesReachTheCore) {
     EXPECT_TRUE(w.config().isVisible());
     EXPECT_EQ(w.config().pages->currentIndex(), 2);
     w.config().hide();
-    QTest::keyClick(w.Combo1[0]->lineEdit(), Qt::Key_F8);
+    QTest::keyClick(w.Combo1(0)->lineEdit(), Qt::Key_F8);
     EXPECT_TRUE(w.config().isVisible());
     EXPECT_EQ(w.config().pages->currentIndex(), 2);
     EXPECT_EQ(w.config().cboCombo[0]->currentText(), "second") << "the selector shows the current configuration";
@@ -159,13 +180,13 @@ TEST_F(LauncherCommandsWindow, TheConfigurationMenusShowTheirItemsWhenOpened) {
         }
         w.mnuPop->close();
     });
-    QTest::keyClick(w.Combo1[0]->lineEdit(), Qt::Key_F9);
+    QTest::keyClick(w.Combo1(0)->lineEdit(), Qt::Key_F9);
     EXPECT_EQ(submenu, (QStringList{"&1 :fake", "&2 :second", "&3 :third *"}));
 }
 
 TEST_F(LauncherCommandsWindow, EnterInTheComboBoxStartsTheTypedLine) {
     frmKirvo& w = started(state_.TargetFile);
-    QLineEdit* line = w.Combo1[0]->lineEdit();
+    QLineEdit* line = w.Combo1(0)->lineEdit();
     QTest::keyClicks(line, QString::fromStdString(fixtureProgram("record-args") + "|$filename$ x"));
     QTest::keyClick(line, Qt::Key_Return);
     EXPECT_EQ(awaitRecord(), (std::vector<std::string>{"1", "song.mml x"}));
@@ -195,7 +216,7 @@ TEST_F(LauncherCommandsWindow, WithoutATrayMinimisingLeavesTheWindowOnTheTaskBar
     if (QSystemTrayIcon::isSystemTrayAvailable()) GTEST_SKIP() << "this desktop has a tray";
     setting("Option", "TaskTray", "1");
     frmKirvo& w = started(state_.TargetFile);
-    QTest::keyClick(w.Combo1[0]->lineEdit(), Qt::Key_F11);
+    QTest::keyClick(w.Combo1(0)->lineEdit(), Qt::Key_F11);
     QCoreApplication::processEvents();
     EXPECT_TRUE(w.isMinimized());
     EXPECT_FALSE(state_.InTray);

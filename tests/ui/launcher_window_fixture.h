@@ -77,7 +77,7 @@ protected:
         return ReadIniString(section, key, "<none>", state_.SettingsFile);
     }
     // Keys go to the combo box, which has the focus, as a user's would.
-    void key(Qt::Key k) { QTest::keyClick(window().Combo1[0]->lineEdit(), k); }
+    void key(Qt::Key k) { QTest::keyClick(window().Combo1(0)->lineEdit(), k); }
     // Turns the event loop until the file exists or a generous deadline passes.
     static bool appears(const std::string& path) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);

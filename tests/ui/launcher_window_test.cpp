@@ -77,7 +77,7 @@ TEST_F(LauncherWindowTest, F3TurnsWatchModeOnAndOffWithItsIndicatorTimerAndSaveW
 TEST_F(LauncherWindowTest, KeysBeyondTheFirstOnesGoThroughTheKeyTable) {
     state_.UseAltPopUp = true;
     frmKirvo& w = started(state_.TargetFile);
-    QLineEdit* focus = w.Combo1[0]->lineEdit();
+    QLineEdit* focus = w.Combo1(0)->lineEdit();
     QTest::keyClick(focus, Qt::Key_F5, Qt::ControlModifier);
     QTest::keyClick(focus, Qt::Key_F5, Qt::ShiftModifier);
     EXPECT_FALSE(std::filesystem::exists(generated())) << "neither Ctrl+F5 nor Shift+F5 compiles";
@@ -151,7 +151,7 @@ TEST_F(LauncherWindowTest, FilesDroppedOnToolbarOrStatusBarBecomeTheTargetButNot
     const Case cases[] = {
         {"toolbar button", w.Toolbar1->widgetForAction(w.toolbarButton[4]), "a.mml", true},
         {"status bar", w.statusPanel[2], "b.mml", true},
-        {"combo box", w.Combo1[0], "c.mml", false},
+        {"combo box", w.Combo1(0), "c.mml", false},
     };
     QString title = w.windowTitle();
     for (const Case& c : cases) {
@@ -176,7 +176,7 @@ TEST_F(LauncherWindowTest, FilesDroppedOnToolbarOrStatusBarBecomeTheTargetButNot
         if (c.taken) title = titleFor(c.song);
         EXPECT_EQ(w.windowTitle(), title);
     }
-    EXPECT_EQ(w.Combo1[0]->currentText(), "") << "no path typed into the combo box";
+    EXPECT_EQ(w.Combo1(0)->currentText(), "") << "no path typed into the combo box";
 }
 
 TEST_F(LauncherWindowTest, CloseIsRefusedWhileCompilingThenWritesThePlacement) {
@@ -271,7 +271,7 @@ TEST_F(LauncherWindowTest, CtrlF1AndF1WithoutAHelpFileShowTheOneAboutWindowUntil
     EXPECT_TRUE(about.isVisible()) << "no Kirvo.CHM: F1 falls back to About";
     about.close();
     EXPECT_FALSE(about.isVisible());
-    QTest::keyClick(w.Combo1[0]->lineEdit(), Qt::Key_F1, Qt::ControlModifier);
+    QTest::keyClick(w.Combo1(0)->lineEdit(), Qt::Key_F1, Qt::ControlModifier);
     EXPECT_TRUE(about.isVisible());
     // The popup's first item and button 7 ask for help the same way.
     for (QAction* help : {w.mnuMenu[0], w.toolbarButton[7]}) {
@@ -309,8 +309,8 @@ TEST_F(LauncherWindowTest, TheLauncherBoxStaysInViewAtTheLargestIconSize) {
     frmKirvo& w = started(state_.TargetFile);
     QCoreApplication::processEvents();
     EXPECT_EQ(w.Toolbar1->iconSize(), QSize(64, 64));
-    EXPECT_TRUE(w.Combo1[0]->isVisible()) << "not behind the toolbar's overflow";
-    EXPECT_GE(w.Combo1[0]->width(), w.fontMetrics().averageCharWidth() * 8);
+    EXPECT_TRUE(w.Combo1(0)->isVisible()) << "not behind the toolbar's overflow";
+    EXPECT_GE(w.Combo1(0)->width(), w.fontMetrics().averageCharWidth() * 8);
 }
 
 // An image is drawn when a button first shows it, at the icon size of that
@@ -336,15 +336,15 @@ TEST_F(LauncherWindowTest, EveryPositionIsAsHighAsWhatItShowsAndTheToolbarsCombo
         SCOPED_TRACE(position);
         QCoreApplication::processEvents();
         const int toolbar = w.Toolbar1->isVisible() ? w.Toolbar1->height() : 0;
-        const int combo = w.Combo1[1]->isVisible() ? w.Combo1[1]->height() : 0;
+        const int combo = w.Combo1(1)->isVisible() ? w.Combo1(1)->height() : 0;
         // Toolbar, the combo box of positions 1 and 2, the status bar: no
         // empty strip between them.
         EXPECT_LE(w.height() - (toolbar + combo + w.statusBar()->height()), 1)
             << "window " << w.height() << " toolbar " << toolbar << " combo " << combo << " status "
             << w.statusBar()->height();
         if (std::string(position) == "0") {
-            EXPECT_TRUE(w.Combo1[0]->isVisible());
-            EXPECT_GE(w.Combo1[0]->lineEdit()->width(), 12 * w.Combo1[0]->fontMetrics().averageCharWidth());
+            EXPECT_TRUE(w.Combo1(0)->isVisible());
+            EXPECT_GE(w.Combo1(0)->lineEdit()->width(), 12 * w.Combo1(0)->fontMetrics().averageCharWidth());
         }
         QTest::keyClick(&w, Qt::Key_F5, Qt::ControlModifier);  // the next position
     }

@@ -324,8 +324,8 @@ protected:
         s.inTray = state_.InTray;
         s.ends = endOfRunCalls_;
         // As shown while the window shows: hidden or closed, it keeps its position.
-        s.arrangement = std::to_string(w.Toolbar1->isVisibleTo(&w)) + std::to_string(w.Combo1[0]->isVisibleTo(&w)) +
-                        std::to_string(w.Combo1[1]->isVisibleTo(&w));
+        s.arrangement = std::to_string(w.Toolbar1->isVisibleTo(&w)) + std::to_string(w.Combo1(0)->isVisibleTo(&w)) +
+                        std::to_string(w.Combo1(1)->isVisibleTo(&w));
         s.rect = windowRectTwips(&w);
         return s;
     }
@@ -391,7 +391,7 @@ protected:
         case Way::Key:
             // A modifier's own key comes with its modifier, and QTest sends the
             // modifiers' keys first, as a keyboard does.
-            QTest::keyClick(w.Combo1[0]->lineEdit(), way.key, way.mods);
+            QTest::keyClick(w.Combo1(0)->lineEdit(), way.key, way.mods);
             return;
         case Way::Button: {
             QWidget* tool = w.Toolbar1->widgetForAction(w.toolbarButton.at(static_cast<std::size_t>(way.index)));
@@ -408,7 +408,7 @@ protected:
                 emit w.tray().activated(QSystemTrayIcon::Context);
                 QCoreApplication::processEvents();
             } else {
-                QTest::keyClick(w.Combo1[0]->lineEdit(), Qt::Key_F9);
+                QTest::keyClick(w.Combo1(0)->lineEdit(), Qt::Key_F9);
             }
             EXPECT_TRUE(watcher.chosen) << "the popup opened";
             return;
@@ -465,7 +465,7 @@ protected:
             QTest::mouseDClick(area(way.index), Qt::LeftButton, {}, QPoint(2, 2));
             return;
         case Way::ComboEnter: {
-            QComboBox* combo = w.Combo1.at(static_cast<std::size_t>(way.index));
+            QComboBox* combo = w.Combo1(way.index);
             ASSERT_TRUE(combo->isVisible()) << "the launcher position shows the combo box";
             QTest::keyClicks(combo->lineEdit(), QString::fromStdString(fixtureProgram("record-pwd")));
             QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
@@ -600,7 +600,7 @@ TEST_F(LauncherWiring, EveryKeyWithoutARowDoesNothing) {
                 const bool altOnly = mods == Qt::AltModifier || (k == Qt::Key_Alt && mods == Qt::NoModifier);
                 const std::string expected = altPopUp && altOnly ? "popup" : "";
                 SCOPED_TRACE(keyName(way) + (altPopUp ? " with UseAltPopUp" : ""));
-                w.Combo1[0]->clearEditText();
+                w.Combo1(0)->clearEditText();
                 ++pressed;
                 ASSERT_EQ(effectsOf(way), expected);
             }

@@ -84,16 +84,13 @@ frmKirvo::frmKirvo(AppState& state, Prompter& prompter, LogWindowSlot& log, std:
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     setCentralWidget(client);
-    Combo1[0] = launcherCombo(Toolbar1);
-    Combo1[0]->setObjectName(QStringLiteral("Combo1_0"));
-    toolbarComboAction_ = Toolbar1->addWidget(Combo1[0]);
-    Combo1[1] = launcherCombo(client);
-    Combo1[1]->setObjectName(QStringLiteral("Combo1_1"));
-    Combo1[1]->hide();
-    for (QComboBox* combo : Combo1) {
-        combo->installEventFilter(this);
-        combo->lineEdit()->installEventFilter(this);
-    }
+    combos_[0] = launcherCombo(Toolbar1);
+    combos_[0]->setObjectName(QStringLiteral("Combo1_0"));
+    toolbarComboAction_ = Toolbar1->addWidget(combos_[0]);
+    combos_[0]->installEventFilter(this);
+    combos_[0]->lineEdit()->installEventFilter(this);
+    // Box 1 below the toolbar waits until a position shows it or its
+    // content is set: most launchers never show it.
     for (QObject* area : {static_cast<QObject*>(client), static_cast<QObject*>(Toolbar1),
                           static_cast<QObject*>(statusBar())}) {
         area->installEventFilter(this);
@@ -105,6 +102,24 @@ frmKirvo::frmKirvo(AppState& state, Prompter& prompter, LogWindowSlot& log, std:
 }
 
 frmKirvo::~frmKirvo() = default;
+
+QComboBox* frmKirvo::Combo1(int index) {
+    if (index == 1 && combos_[1] == nullptr) buildWindowCombo();
+    return combos_.at(static_cast<std::size_t>(index));
+}
+
+void frmKirvo::buildWindowCombo() {
+    QComboBox* combo = launcherCombo(centralWidget());
+    combo->setObjectName(QStringLiteral("Combo1_1"));
+    combo->hide();
+    combo->installEventFilter(this);
+    combo->lineEdit()->installEventFilter(this);
+    // The items box 0 lists, and nothing chosen, as after setLauncherItems.
+    combo->setModel(combos_[0]->model());
+    combo->setCurrentIndex(-1);
+    combo->clearEditText();
+    combos_[1] = combo;
+}
 
 frmAbout& frmKirvo::about() {
     if (!about_) about_ = std::make_unique<frmAbout>(state_);
@@ -209,8 +224,9 @@ bool frmKirvo::Form_KeyDown(QKeyEvent* e) {
 bool frmKirvo::comboKey(QObject* watched, QKeyEvent* e) {
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     if (!enter || (e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
-    for (int combo = 0; combo < static_cast<int>(Combo1.size()); ++combo) {
-        if (watched == Combo1[combo] || watched == Combo1[combo]->lineEdit()) {
+    for (int combo = 0; combo < static_cast<int>(combos_.size()); ++combo) {
+        if (combos_[combo] == nullptr) continue;
+        if (watched == combos_[combo] || watched == combos_[combo]->lineEdit()) {
             callCore([&] { launcher_.CMD_RunLauncherItem(combo); });
             return true;
         }

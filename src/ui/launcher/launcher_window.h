@@ -58,7 +58,9 @@ public:
     // The controls, for the tests.
     QToolBar* Toolbar1 = nullptr;
     std::array<QAction*, kToolbarButtons + 1> toolbarButton{};  // buttons 1 to 7
-    std::array<QComboBox*, 2> Combo1{};
+    // Combo box 0 in the toolbar, 1 below it. Box 1 is built when first
+    // asked for here (a position that shows it builds it too).
+    QComboBox* Combo1(int index);
     std::array<StatusPanel*, 4> statusPanel{};  // panels 1 to 3
     QTimer tmrTimer1;
     // Runs while started programs are recorded: those that end are reaped.
@@ -205,6 +207,10 @@ private:
     WatchIndicator indicator_;
     std::array<QIcon, 9> images_;  // the image list, images 1 to 8; null until drawn
     QAction* toolbarComboAction_ = nullptr;  // Combo1(0)'s place in the toolbar
+    // The launcher combo boxes; box 1 stays null until it is first needed.
+    std::array<QComboBox*, 2> combos_{};
+    // Builds box 1 with the shared item list and nothing chosen.
+    void buildWindowCombo();
     // The items a menu of LauncherMenu has not taken yet, by its number.
     std::array<std::optional<std::vector<MenuItem>>, kLauncherMenus> pendingItems_;
     Launcher launcher_;

@@ -136,13 +136,13 @@ void frmKirvo::showConfigurationSelector(const std::vector<std::string>& names, 
 void frmKirvo::setLauncherItems(const std::vector<std::string>& names) {
     // Both combo boxes list the same items: they share one list, made once
     // (thousands of items cost their rows once, not twice); each keeps its
-    // own choice and text.
-    if (Combo1[1]->model() != Combo1[0]->model()) Combo1[1]->setModel(Combo1[0]->model());
+    // own choice and text. Box 1 takes the list when it is built.
     QStringList rows;
     for (const std::string& name : names) rows << qText(name);
-    Combo1[0]->clear();
-    Combo1[0]->addItems(rows);
-    for (QComboBox* combo : Combo1) {
+    combos_[0]->clear();
+    combos_[0]->addItems(rows);
+    for (QComboBox* combo : combos_) {
+        if (combo == nullptr) continue;
         // Filling selects the first row; nothing is chosen until the user does.
         combo->setCurrentIndex(-1);
         combo->clearEditText();
@@ -150,7 +150,9 @@ void frmKirvo::setLauncherItems(const std::vector<std::string>& names) {
 }
 
 ComboContent frmKirvo::comboContent(int combo) const {
-    const QComboBox* box = Combo1.at(static_cast<std::size_t>(combo));
+    const QComboBox* box = combos_.at(static_cast<std::size_t>(combo));
+    // Box 1 not built yet holds what a new box holds.
+    if (box == nullptr) return {};
     ComboContent content{box->currentText().toStdString(), box->currentIndex()};
     // Typing over a chosen row leaves its index behind: the text counts then.
     if (content.selectedRow >= 0 && box->itemText(content.selectedRow) != box->currentText()) {
@@ -160,7 +162,7 @@ ComboContent frmKirvo::comboContent(int combo) const {
 }
 
 void frmKirvo::setComboContent(int combo, const ComboContent& content) {
-    QComboBox* box = Combo1.at(static_cast<std::size_t>(combo));
+    QComboBox* box = Combo1(combo);
     if (content.selectedRow >= 0 && content.selectedRow < box->count()) {
         box->setCurrentIndex(content.selectedRow);
         return;
@@ -237,9 +239,10 @@ void frmKirvo::setTopMost(bool on) {
 void frmKirvo::showLauncherPosition(LauncherPosition position) {
     Toolbar1->setVisible(position != LauncherPosition::WithoutToolbar);
     toolbarComboAction_->setVisible(position == LauncherPosition::InToolbar);
-    Combo1[1]->setVisible(position != LauncherPosition::InToolbar);
     const bool inToolbar = position == LauncherPosition::InToolbar;
-    centralWidget()->setMinimumHeight(inToolbar ? 0 : Combo1[1]->sizeHint().height());
+    // Box 1 is built only when a position shows it.
+    if (!inToolbar || combos_[1] != nullptr) Combo1(1)->setVisible(!inToolbar);
+    centralWidget()->setMinimumHeight(inToolbar ? 0 : Combo1(1)->sizeHint().height());
     // In the toolbar the combo box keeps its room beside the buttons: a
     // narrower window would put it out of sight in the toolbar's overflow.
     Toolbar1->layout()->invalidate();
@@ -262,7 +265,8 @@ void frmKirvo::placeWindowCombo(int left, int top, int width) {
     // toolbar in the central widget.
     const double tpp = widgetTwipsPerPixel(this);
     const int y = std::max(0, twipsToPixels(top, tpp) - centralWidget()->y());
-    Combo1[1]->setGeometry(twipsToPixels(left, tpp), y, twipsToPixels(width, tpp), Combo1[1]->sizeHint().height());
+    QComboBox* box = Combo1(1);
+    box->setGeometry(twipsToPixels(left, tpp), y, twipsToPixels(width, tpp), box->sizeHint().height());
 }
 
 // The task tray.
