@@ -371,6 +371,10 @@ protected:
         frmKirvo& w = started(state_.TargetFile);
         w.setGeometry(200, 200, 640, 160);
         QCoreApplication::processEvents();
+        // The windows built once the launcher has drawn its first frame
+        // come before the user's way: built while a menu is open, a new
+        // window may take the activation and close the menu.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return log_.built() != nullptr; }, 10000));
         if (inTray) {
             // As minimising with TaskTray leaves it on a desktop with a tray.
             state_.InTray = true;
