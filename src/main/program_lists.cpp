@@ -16,12 +16,6 @@
 namespace kirvo {
 namespace {
 
-// Cleans entries and stores them as the list's ItemCount and Item<i>; entries
-// beyond the new count stay in the file, as every list writer leaves them.
-// stored is the list as the file holds it: when the clean list is the same,
-// the file is left alone. An entry the settings file's code page cannot hold
-// (a player named in a UTF-8 configuration) is listed for this run but not
-// stored, never as "?": each start gathers it again from its configuration.
 // Enough files or lookups for a thread of their own to pay for its start.
 constexpr std::size_t kFilesPerThread = 256;
 
@@ -31,20 +25,33 @@ constexpr std::size_t kFilesPerThread = 256;
 // settings' read scope is.
 std::vector<std::string> existingPrograms(std::vector<std::string>& entries, const AppState& state) {
     const std::vector<std::string> distinct = GetPathFile2Array(entries, true, nullptr);
-    std::vector<char> exists(distinct.size(), 0);
+    // Per entry: found, missing, or to be expanded here first.
+    enum class Found : char { No, Yes, AfterExpansion };
+    std::vector<Found> found(distinct.size(), Found::No);
     platform::forEachRunInParallel(distinct.size(), kFilesPerThread, [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
-            if (distinct[i].find('$') == std::string::npos) exists[i] = blnFileExists(distinct[i]);
+            if (distinct[i].find('$') != std::string::npos) {
+                found[i] = Found::AfterExpansion;
+            } else if (blnFileExists(distinct[i])) {
+                found[i] = Found::Yes;
+            }
         }
     });
     std::vector<std::string> kept;
     for (std::size_t i = 0; i < distinct.size(); ++i) {
-        const bool expanded = distinct[i].find('$') != std::string::npos;
-        if (expanded ? namesExistingFileExpanded(distinct[i], state) : exists[i] != 0) kept.push_back(distinct[i]);
+        const bool exists = found[i] == Found::AfterExpansion ? namesExistingFileExpanded(distinct[i], state)
+                                                              : found[i] == Found::Yes;
+        if (exists) kept.push_back(distinct[i]);
     }
     return kept;
 }
 
+// Cleans entries and stores them as the list's ItemCount and Item<i>; entries
+// beyond the new count stay in the file, as every list writer leaves them.
+// stored is the list as the file holds it: when the clean list is the same,
+// the file is left alone. An entry the settings file's code page cannot hold
+// (a player named in a UTF-8 configuration) is listed for this run but not
+// stored, never as "?": each start gathers it again from its configuration.
 std::vector<ProgramRecord> cleanAndStore(std::vector<std::string>& entries, const std::vector<std::string>& stored,
                                          const NumberedStringField& field, const AppState& state) {
     const std::vector<std::string> kept = existingPrograms(entries, state);

@@ -16,9 +16,7 @@ void forEachRunInParallel(std::size_t count, std::size_t minimumRun,
     const std::size_t byWork = count / std::max<std::size_t>(1, minimumRun);
     // Counting the cores reads a file of the system: not for a few items.
     const std::size_t runs =
-        byWork < 2 ? 1
-                   : std::clamp<std::size_t>(byWork, 1,
-                                             std::min(kMostThreads, std::max<std::size_t>(1, std::thread::hardware_concurrency())));
+        byWork < 2 ? 1 : std::min({byWork, kMostThreads, std::max<std::size_t>(1, std::thread::hardware_concurrency())});
     if (runs == 1) {
         if (count > 0) work(0, count);
         return;

@@ -84,11 +84,8 @@ frmKirvo::frmKirvo(AppState& state, Prompter& prompter, LogWindowSlot& log, std:
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     setCentralWidget(client);
-    combos_[0] = launcherCombo(Toolbar1);
-    combos_[0]->setObjectName(QStringLiteral("Combo1_0"));
+    combos_[0] = watchedCombo(Toolbar1, 0);
     toolbarComboAction_ = Toolbar1->addWidget(combos_[0]);
-    combos_[0]->installEventFilter(this);
-    combos_[0]->lineEdit()->installEventFilter(this);
     // Box 1 below the toolbar waits until a position shows it or its
     // content is set: most launchers never show it.
     for (QObject* area : {static_cast<QObject*>(client), static_cast<QObject*>(Toolbar1),
@@ -108,16 +105,20 @@ QComboBox* frmKirvo::Combo1(int index) {
     return combos_.at(static_cast<std::size_t>(index));
 }
 
-void frmKirvo::buildWindowCombo() {
-    QComboBox* combo = launcherCombo(centralWidget());
-    combo->setObjectName(QStringLiteral("Combo1_1"));
-    combo->hide();
+QComboBox* frmKirvo::watchedCombo(QWidget* parent, int index) {
+    QComboBox* combo = launcherCombo(parent);
+    combo->setObjectName(QStringLiteral("Combo1_%1").arg(index));
     combo->installEventFilter(this);
     combo->lineEdit()->installEventFilter(this);
+    return combo;
+}
+
+void frmKirvo::buildWindowCombo() {
+    QComboBox* combo = watchedCombo(centralWidget(), 1);
+    combo->hide();
     // The items box 0 lists, and nothing chosen, as after setLauncherItems.
     combo->setModel(combos_[0]->model());
-    combo->setCurrentIndex(-1);
-    combo->clearEditText();
+    chooseNothing(combo);
     combos_[1] = combo;
 }
 

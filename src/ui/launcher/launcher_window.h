@@ -209,8 +209,12 @@ private:
     QAction* toolbarComboAction_ = nullptr;  // Combo1(0)'s place in the toolbar
     // The launcher combo boxes; box 1 stays null until it is first needed.
     std::array<QComboBox*, 2> combos_{};
+    // A launcher combo box named for its index, its keys and mouse watched.
+    QComboBox* watchedCombo(QWidget* parent, int index);
     // Builds box 1 with the shared item list and nothing chosen.
     void buildWindowCombo();
+    // No row chosen and no text, as a box holds before the user picks.
+    static void chooseNothing(QComboBox* combo);
     // The items a menu of LauncherMenu has not taken yet, by its number.
     std::array<std::optional<std::vector<MenuItem>>, kLauncherMenus> pendingItems_;
     Launcher launcher_;

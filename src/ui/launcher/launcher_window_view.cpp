@@ -133,6 +133,11 @@ void frmKirvo::showConfigurationSelector(const std::vector<std::string>& names, 
 
 // The combo boxes.
 
+void frmKirvo::chooseNothing(QComboBox* combo) {
+    combo->setCurrentIndex(-1);
+    combo->clearEditText();
+}
+
 void frmKirvo::setLauncherItems(const std::vector<std::string>& names) {
     // Both combo boxes list the same items: they share one list, made once
     // (thousands of items cost their rows once, not twice); each keeps its
@@ -141,11 +146,9 @@ void frmKirvo::setLauncherItems(const std::vector<std::string>& names) {
     for (const std::string& name : names) rows << qText(name);
     combos_[0]->clear();
     combos_[0]->addItems(rows);
+    // Filling selects the first row; nothing is chosen until the user does.
     for (QComboBox* combo : combos_) {
-        if (combo == nullptr) continue;
-        // Filling selects the first row; nothing is chosen until the user does.
-        combo->setCurrentIndex(-1);
-        combo->clearEditText();
+        if (combo != nullptr) chooseNothing(combo);
     }
 }
 
